@@ -1,0 +1,20 @@
+# One interface target that every target links: language level, warnings, sanitizers.
+add_library(qd_common INTERFACE)
+target_compile_features(qd_common INTERFACE cxx_std_20)
+if(MSVC)
+    target_compile_options(qd_common INTERFACE /W4 /utf-8)
+else()
+    target_compile_options(qd_common INTERFACE -Wall -Wextra -Wpedantic)
+endif()
+
+if(QD_SANITIZE)
+    set(QD_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
+    target_compile_options(qd_common INTERFACE ${QD_SANITIZER_FLAGS})
+    target_link_options(qd_common INTERFACE ${QD_SANITIZER_FLAGS})
+endif()
+
+if(QD_FUZZ)
+    target_compile_options(qd_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -g)
+    target_link_options(qd_common INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,51 @@
+#pragma once
+
+// Changes to one table in memory. Each follows one order: the change-list entry is set, the
+// record store is updated in place, and the table's search-result cache is emptied. Turning on
+// the window's unsaved-changes flag is the caller's part.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+struct Table;
+
+struct ValueEdit {
+    bool applied = false;
+    std::size_t position = 0;  // the record's position
+    // Change of the record length: records behind `position` moved by this many bytes, so the
+    // caller adds it to every locator greater than `position`.
+    std::ptrdiff_t shift = 0;
+};
+
+// Replaces the value of grid column `column` (1-based) of the record at `position` with
+// `value` (Windows-1251), keeping the record text within 64000 bytes. Bytes that the record
+// format forbids are dropped from the value. Nothing changes when no record lies at the
+// position, its text lacks the unit separator or the column's marker is missing.
+ValueEdit replaceColumnValue(Table& table, std::size_t position, int column, std::string_view value);
+
+// Number for the next added record: the last record's number + 1, or 1 for an empty store.
+// Empty when the end of the store is not a well-formed record, or the number could not be
+// written as a record key.
+std::optional<std::uint32_t> nextRecordNumber(const Table& table);
+
+// Text of a new empty record: marker 1, numberLength '0' characters, markers 2..columnCount and
+// the unit separator.
+std::string newRecordText(int columnCount, int numberLength);
+
+struct AddedRecord {
+    std::uint32_t number;
+    std::size_t position;
+};
+
+// Appends a new empty record; empty when the store is damaged.
+std::optional<AddedRecord> addNewRecord(Table& table, int numberLength);
+
+// Deletes the record at `position`; false when there is none.
+bool deleteRecord(Table& table, std::size_t position);
+
+}  // namespace qd

@@ -1,0 +1,56 @@
+#pragma once
+
+// A directory held in memory: its header, and per table the record store, the change list, the
+// search-result cache and the field tables.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "search/search_cache.h"
+#include "store/change_list.h"
+#include "store/directory_header.h"
+#include "store/field_tables.h"
+#include "store/record_store.h"
+
+namespace qd {
+
+struct FieldTables {
+    // Field number -> grid column of its detail-search edit, 0 when it has no visible edit.
+    std::array<int, kMaxFields> columnOfField{};
+    // Grid column 1..n -> field number shown there (index 0 unused).
+    std::array<int, kMaxFields + 1> fieldOfColumn{};
+};
+
+// Builds the field tables of a table from the header (present fields, label lefts).
+FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table);
+
+struct Table {
+    explicit Table(TableKind k) : kind(k) {}
+
+    TableKind kind;
+    RecordStore store;
+    ChangeList changes;
+    SearchCache cache;
+    FieldTables fields;
+    int columnCount = 0;
+};
+
+struct Directory {
+    DirectoryHeader header;
+    std::uint32_t versionStamp = 0;
+    Table residential{TableKind::Residential};
+    Table organisation{TableKind::Organisation};
+
+    Table& table(TableKind kind) {
+        return kind == TableKind::Residential ? residential : organisation;
+    }
+    const Table& table(TableKind kind) const {
+        return kind == TableKind::Residential ? residential : organisation;
+    }
+    std::size_t changeCount() const {
+        return residential.changes.size() + organisation.changes.size();
+    }
+};
+
+}  // namespace qd

@@ -1,0 +1,108 @@
+#pragma once
+
+// Layout constants of the directory file and of record texts. Every reader and writer of the
+// format takes its numbers from here.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qd::format {
+
+// File layout (files written by creation and optimisation).
+inline constexpr std::size_t kHeaderSize = 736;
+inline constexpr std::size_t kHeaderFileOffset = 4;
+inline constexpr std::size_t kBaseDataOffset = kHeaderFileOffset + kHeaderSize;  // 740
+inline constexpr std::size_t kChangeBlockPrefix = 8;  // stamp + plain-size hint
+inline constexpr std::size_t kMinChangeRegion = 5;    // more than 4 bytes beyond X
+
+// Record text bytes.
+inline constexpr std::uint8_t kFirstColumnMarker = 0x01;
+inline constexpr std::uint8_t kLastColumnMarker = 0x08;
+inline constexpr std::uint8_t kLineFeed = 0x0A;
+inline constexpr std::uint8_t kPrefixMode = 0x1D;
+inline constexpr std::uint8_t kAnywhereMode = 0x1E;
+inline constexpr std::uint8_t kRecordSeparator = 0x1E;
+inline constexpr std::uint8_t kUnitSeparator = 0x1F;
+inline constexpr char kDeletionMarker[] = "\x1F";
+
+// True for the bytes that a value may not contain.
+constexpr bool isForbiddenValueByte(std::uint8_t b) {
+    return (b >= kFirstColumnMarker && b <= kLastColumnMarker) || b == kLineFeed ||
+           b == kRecordSeparator || b == kUnitSeparator;
+}
+
+// Record store layout: 3-byte number, 2-byte length, text.
+inline constexpr std::size_t kRecordNumberSize = 3;
+inline constexpr std::size_t kRecordHeaderSize = 5;
+inline constexpr std::size_t kMaxRecordLength = 0xFFFF;
+inline constexpr std::size_t kMaxStoredText = kMaxRecordLength - kRecordHeaderSize;
+inline constexpr std::uint32_t kMaxRecordNumber = 0xFFFFFF;
+inline constexpr std::uint32_t kMaxKeyedRecordNumber = 9'999'999;
+inline constexpr std::size_t kRecordKeyDigits = 7;
+
+// Editing and pasting keep a record text within this many bytes.
+inline constexpr std::size_t kMaxEditedText = 64000;
+
+// Stores grow by this many bytes (the header's store reserve as replaced after loading).
+inline constexpr std::size_t kStoreGrowthStep = 100000;
+// Store reserve written by creation; optimisation writes 6 per record plus the growth step.
+inline constexpr std::int32_t kNewDirectoryStoreReserve = 10000;
+inline constexpr std::int32_t kOptimisedReservePerRecord = 6;
+
+// Limits that protect the reader from hostile sizes. Real towns stay far below them.
+inline constexpr std::size_t kMaxStoreBytes = std::size_t{1} << 30;
+inline constexpr std::size_t kMaxChangeText = std::size_t{1} << 30;
+inline constexpr std::size_t kMaxStoreReserve = 6 * std::size_t{kMaxRecordNumber} + kStoreGrowthStep;
+inline constexpr std::size_t kMaxDeflateRatio = 1032;
+
+// Scramble parameters. The seeds, the two draw ranges and the mask byte are this program's own;
+// every reader and writer must use the same values.
+inline constexpr std::uint32_t kScrambleMultiplier = 134775813;
+inline constexpr std::uint32_t kHeaderSeed = 0x51D0C3A7;
+inline constexpr std::uint32_t kResidentialSeed = 0x2F6B19E5;
+inline constexpr std::uint32_t kOrganisationSeed = 0x7C4E8D31;
+inline constexpr std::uint32_t kHeaderDrawRange = 256;
+inline constexpr std::uint32_t kBlockDrawRange = 251;
+inline constexpr std::uint8_t kChangeMaskByte = 0xA5;
+
+inline constexpr std::size_t kResidentialScrambleStart = 20;
+inline constexpr std::size_t kResidentialScrambleDivisor = 97;
+inline constexpr std::size_t kOrganisationScrambleStart = 22;
+inline constexpr std::size_t kOrganisationScrambleDivisor = 137;
+inline constexpr std::size_t kChangeMaskStart = 20;
+inline constexpr std::size_t kChangeMaskStep = 7;
+
+inline constexpr int kZlibLevel = 9;
+
+// Header field offsets (unscrambled image).
+namespace header {
+inline constexpr std::size_t kFormatLetter = 0;
+inline constexpr std::size_t kTitle = 1;
+inline constexpr std::size_t kTitleSlot = 31;
+inline constexpr std::size_t kCaption = 32;
+inline constexpr std::size_t kCaptionSlot = 51;
+inline constexpr std::size_t kNumberLength = 84;
+inline constexpr std::size_t kResidentialColumnCount = 88;
+inline constexpr std::size_t kOrganisationColumnCount = 92;
+inline constexpr std::size_t kStoreReserve = 96;
+inline constexpr std::size_t kResidentialFieldSet = 100;
+inline constexpr std::size_t kOrganisationFieldSet = 101;
+inline constexpr std::size_t kResidentialLayout = 104;
+inline constexpr std::size_t kOrganisationLayout = 188;
+inline constexpr std::size_t kLayoutEntrySize = 12;
+inline constexpr std::size_t kResidentialWidths = 288;
+inline constexpr std::size_t kOrganisationWidths = 320;
+inline constexpr std::size_t kWidthSlots = 8;
+inline constexpr std::size_t kRestoreMark = 352;
+inline constexpr std::size_t kRestoreMarkSlot = 31;
+inline constexpr std::size_t kDescription = 383;
+inline constexpr std::size_t kDescriptionSlot = 251;
+inline constexpr std::size_t kCheckLetter = 734;
+}  // namespace header
+
+inline constexpr char kFormatLetterA = 'A';
+inline constexpr char kDefaultRestoreMark[] = "Abonix_Uni";
+inline constexpr char kFileExtension[] = ".qd";
+inline constexpr char kBackupExtension[] = ".~qd";
+
+}  // namespace qd::format

@@ -1,0 +1,56 @@
+#pragma once
+
+// Loading a directory file into memory, merging the change block into the base data in one pass.
+// The loader shows nothing and never ends the program: each failure is a distinct status with its
+// message, and the caller decides what to do.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "store/directory.h"
+
+namespace qd {
+
+enum class LoadStatus {
+    Ok,
+    VersionMismatch,     // change block of another version ignored; base data in use
+    DamagedChangeBlock,  // change block ignored from the damage on; base data in use
+    MissingFile,         // no such file: the caller offers a new directory
+    CannotOpen,          // I/O error before anything was read; nothing changed
+    DamagedHeader,       // fatal
+    UnsupportedFormat,   // fatal
+    DamagedBase,         // fatal
+};
+
+enum class MessageKind { None, Error, Information };
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::Ok;
+    MessageKind kind = MessageKind::None;
+    std::string message;                   // UTF-8, exactly as the window shows it
+    std::unique_ptr<Directory> directory;  // set for Ok, VersionMismatch and DamagedChangeBlock
+
+    bool usable() const { return directory != nullptr; }
+    // The window ends the program after showing the message.
+    bool fatal() const {
+        return status == LoadStatus::DamagedHeader || status == LoadStatus::UnsupportedFormat ||
+               status == LoadStatus::DamagedBase;
+    }
+};
+
+struct LoadOptions {
+    std::string webAddress{"https://qd.example.org"};
+};
+
+// `displayPath` is the path as the messages name it.
+LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& options = {});
+
+// Loads from bytes already in memory (the whole file).
+LoadResult loadDirectoryFromBytes(std::span<const std::uint8_t> bytes,
+                                  const std::string& displayPath,
+                                  const LoadOptions& options = {});
+
+}  // namespace qd

@@ -1,0 +1,26 @@
+#pragma once
+
+// Texts that the directory operations hand to the window (UTF-8). "\r\n" is the line break the
+// message boxes show.
+
+#include <string>
+#include <string_view>
+
+namespace qd::messages {
+
+inline constexpr std::string_view kDefaultWebAddress = "https://qd.example.org";
+
+inline constexpr std::string_view kNoDirectory =
+    "Для работы программы\r\nсоздайте базу пользователя.\r\nили загрузите готовые с сайта\r\n";
+inline constexpr std::string_view kDamagedHeader = "Поврежден заголовок.\r\nРабота не возможна.";
+inline constexpr std::string_view kUnsupportedFormat =
+    "Неподдерживаемый формат базы.\r\nНовая весия программы на: \r\n";
+inline constexpr std::string_view kDamagedBase = "Невозможно загрузить базу\r\nПрограмма повреждена!";
+inline constexpr std::string_view kBaseVariantInUse = "Работает исходный вариант базы.";
+inline constexpr std::string_view kDamagedHeaderNoSave =
+    "Поврежден заголовок.\r\nСохранение не возможно.";
+
+std::string versionMismatch(std::string_view path);
+std::string damagedChangeBlock(std::string_view path);
+
+}  // namespace qd::messages

@@ -1,0 +1,60 @@
+#pragma once
+
+// Optimisation: new base data from the record stores, records renumbered in store order, no
+// change block, a fresh version stamp and the previous file kept as the backup. The new file is
+// written beside the old one and moved into place only when complete, so a failure leaves the
+// previous file and the directory in memory as they were.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "store/directory.h"
+#include "store/saving.h"
+#include "store/status.h"
+
+namespace qd {
+
+struct OptimisationEstimate {
+    std::size_t records = 0;  // both stores together
+    std::size_t changes = 0;  // both change lists together
+    bool defined = false;     // false when there are no records (the quotients divide by zero)
+    double speedUp = 0;
+    double memory = 0;
+    std::string speedUpText;  // "  2", " 1.5", " 12"
+    std::string memoryText;   // " 1.2"
+};
+
+OptimisationEstimate estimateOptimisation(const Directory& directory);
+
+// Optimisation is offered when both change lists together hold more than this many entries.
+inline constexpr std::size_t kOptimiseThreshold = 1000;
+
+enum class OptimisationStage { Rebuilding, Indexing };
+
+struct OptimisationResult {
+    Status status = Status::success();
+    std::size_t residentialCount = 0;
+    std::size_t organisationCount = 0;
+};
+
+// `widths` are the grids' current column widths. `stage` (optional) is told when the
+// organisation table is about to be packed, for the splash caption.
+OptimisationResult optimiseDirectory(const std::filesystem::path& file, const Directory& directory,
+                                     const ColumnWidths& residentialWidths,
+                                     const ColumnWidths& organisationWidths,
+                                     const std::function<void(OptimisationStage)>& stage = {});
+
+// Writes a complete directory file without change block from a header (unscrambled) and the two
+// stores, records renumbered in store order. Shared by optimisation and the demo generator.
+Status writeBaseFile(const std::filesystem::path& file, DirectoryHeader header,
+                     const RecordStore& residential, const RecordStore& organisation,
+                     std::uint32_t versionStamp,
+                     const std::function<void(OptimisationStage)>& stage = {});
+
+// The message shown after optimisation (UTF-8).
+std::string optimisationDoneMessage(std::size_t residentialCount, std::size_t organisationCount);
+
+}  // namespace qd

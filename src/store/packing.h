@@ -1,0 +1,31 @@
+#pragma once
+
+// zlib streams of the directory file: base blocks (sparse scramble) and the change block (mask).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/field_tables.h"
+
+namespace qd {
+
+// zlib level 9 of the text, then the table's sparse scramble.
+std::vector<std::uint8_t> packBaseText(std::span<const std::uint8_t> text, TableKind table);
+
+// Undoes the sparse scramble of `packed` in place and inflates it into `out`, which must be
+// filled exactly: a stream that ends early, yields more, or is damaged gives false.
+bool unpackBaseText(std::span<std::uint8_t> packed, TableKind table, std::span<std::uint8_t> out);
+
+// zlib level 9 of the change text, then the change mask.
+std::vector<std::uint8_t> packChangeText(std::string_view text);
+
+// Undoes the mask of the whole region in place and inflates the stream at its start into
+// `out`, growing from the size hint (bounded, since the hint is outside input). Bytes after the
+// end of the stream are ignored. False when the stream is damaged or exceeds `limit`.
+bool unpackChangeText(std::span<std::uint8_t> region, std::uint32_t sizeHint, std::string& out,
+                      std::size_t limit);
+
+}  // namespace qd

@@ -1,0 +1,66 @@
+#pragma once
+
+// One table's records in one flat buffer: 3-byte record number, 2-byte record length (the whole
+// record, these 5 bytes included) and the record text, back to back in ascending record number.
+// Records are addressed by their record position, the 1-based position of their first byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace qd {
+
+class RecordStore {
+public:
+    struct Record {
+        std::uint32_t number;
+        std::size_t length;     // record length, header included
+        std::string_view text;  // the length - 5 bytes after the header
+    };
+
+    RecordStore() = default;
+    ~RecordStore();
+    RecordStore(RecordStore&& other) noexcept;
+    RecordStore& operator=(RecordStore&& other) noexcept;
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    std::size_t length() const { return m_length; }
+    std::size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_length == 0; }
+    // The bytes in use; index 0 is record position 1.
+    std::span<const std::uint8_t> bytes() const { return {m_data, m_length}; }
+
+    // The record at a position, when its header and its whole length lie inside the store and the
+    // length covers at least the header.
+    std::optional<Record> recordAt(std::size_t position) const;
+    // Position of the record after the one at `position` (position + record length).
+    std::size_t nextPosition(std::size_t position) const;
+    std::size_t countRecords() const;
+
+    // Growth rule: when length + extra would reach the capacity, the capacity becomes
+    // length + the growth step (more when extra needs it).
+    void ensureRoom(std::size_t extra);
+    // Appends a record and returns its position.
+    std::size_t append(std::uint32_t number, std::string_view text);
+    // Rewrites the text of the record at position; the bytes behind it move by the difference.
+    // Returns false, changing nothing, when no record lies at position.
+    bool replaceText(std::size_t position, std::string_view text);
+    // Removes the record at position; returns false when there is none.
+    bool remove(std::size_t position);
+    void clear();
+
+    // Raw access for building a store in place (loading).
+    std::uint8_t* data() { return m_data; }
+    void setCapacity(std::size_t capacity);  // keeps the bytes in use
+    void setLength(std::size_t length) { m_length = length; }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_length = 0;
+    std::size_t m_capacity = 0;
+};
+
+}  // namespace qd

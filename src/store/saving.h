@@ -1,0 +1,30 @@
+#pragma once
+
+// Rewrites of an existing directory file that leave its base data alone: saving the change
+// block, restoring the optimised state, and storing column widths in the header.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+#include "store/directory.h"
+#include "store/status.h"
+
+namespace qd {
+
+// Writes both change lists as the change block at the change-block offset and ends the file
+// right after it.
+Status saveChanges(const std::filesystem::path& file, const Directory& directory);
+
+// Cuts the file at the change-block offset.
+Status restoreOptimisedState(const std::filesystem::path& file);
+
+// Per table the widths of grid columns 1..8 (entries past the column count are ignored).
+using ColumnWidths = std::array<std::int32_t, 8>;
+
+// Writes the widths of columns 1..column count of each table into the file's header and into
+// `header`. A header that fails its check gives the "cannot save" message and writes nothing.
+Status storeColumnWidths(const std::filesystem::path& file, DirectoryHeader& header,
+                         const ColumnWidths& residential, const ColumnWidths& organisation);
+
+}  // namespace qd
