@@ -1,0 +1,166 @@
+#include "store/record_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/test_files.h"
+#include "store/directory_header.h"
+#include "store/format.h"
+#include "store/scramble.h"
+
+namespace qd {
+namespace {
+
+using test::Bytes;
+
+// The generator written out once more, to check the scrambles against.
+std::vector<std::uint8_t> draws(std::uint32_t seed, std::uint32_t range, std::size_t count) {
+    std::vector<std::uint8_t> values;
+    std::uint32_t state = seed;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 134775813U + 1U;
+        values.push_back(static_cast<std::uint8_t>((std::uint64_t{state} * range) >> 32));
+    }
+    return values;
+}
+
+std::vector<std::string> recordsOf(const RecordStore& store) {
+    std::vector<std::string> records;
+    for (std::size_t p = 1; p <= store.length(); p = store.nextPosition(p)) {
+        const auto record = store.recordAt(p);
+        records.push_back(std::to_string(record->number) + ":" + std::string(record->text));
+    }
+    return records;
+}
+
+TEST(RecordStoreTest, AppendReplaceRemoveKeepRecordsBackToBack) {
+    RecordStore store;
+    EXPECT_EQ(store.append(1, "\x01one\x1F"), 1U);
+    EXPECT_EQ(store.append(7, "\x01seven\x1F"), 11U);
+    EXPECT_EQ(store.append(0xFFFFFF, "\x01last\x1F"), 23U);
+    EXPECT_EQ(store.bytes()[0], 1);
+    EXPECT_EQ(store.bytes()[3], 10);  // record length includes the 5 header bytes
+    EXPECT_EQ(store.countRecords(), 3U);
+
+    ASSERT_TRUE(store.replaceText(11, "\x01seventy-seven\x1F"));
+    EXPECT_EQ(recordsOf(store),
+              (std::vector<std::string>{"1:\x01one\x1F", "7:\x01seventy-seven\x1F",
+                                        "16777215:\x01last\x1F"}));
+    ASSERT_TRUE(store.remove(1));
+    EXPECT_EQ(recordsOf(store),
+              (std::vector<std::string>{"7:\x01seventy-seven\x1F", "16777215:\x01last\x1F"}));
+    EXPECT_FALSE(store.remove(2));
+    EXPECT_FALSE(store.replaceText(store.length() + 1, "\x01x\x1F"));
+}
+
+TEST(RecordStoreTest, RecordAtRejectsPositionsOutsideTheRecords) {
+    RecordStore store;
+    store.append(1,
+                 "\x01"
+                 "abc\x1F");
+    for (const std::size_t position : {std::size_t{0}, std::size_t{6}, store.length() + 1}) {
+        EXPECT_FALSE(store.recordAt(position)) << position;
+    }
+    store.data()[3] = 200;  // a length beyond the store
+    EXPECT_FALSE(store.recordAt(1));
+    store.data()[3] = 4;  // shorter than the record header
+    EXPECT_FALSE(store.recordAt(1));
+}
+
+TEST(RecordStoreTest, GrowsByTheGrowthStepWhenTheLengthWouldReachTheCapacity) {
+    RecordStore store;
+    store.setCapacity(20);
+    store.append(1,
+                 "\x01"
+                 "abcdef\x1F");  // 13 bytes; the check of 8 + 8 stays below 20
+    EXPECT_EQ(store.capacity(), 20U);
+    store.ensureRoom(6);
+    EXPECT_EQ(store.capacity(), 20U);
+    store.ensureRoom(7);  // 13 + 7 reaches the capacity
+    EXPECT_EQ(store.capacity(), 13 + format::kStoreGrowthStep);
+    store.ensureRoom(format::kStoreGrowthStep);
+    EXPECT_GT(store.capacity(), 13 + format::kStoreGrowthStep);
+    EXPECT_EQ(store.bytes()[6], 'a');  // the bytes survive the growth
+}
+
+TEST(ScrambleTest, HeaderScrambleSparesFirstAndLastByteAndUndoesItself) {
+    const DirectoryHeader header = test::sampleHeader();
+    const DirectoryHeader::Image scrambled = header.scrambled();
+    const std::vector<std::uint8_t> key = draws(format::kHeaderSeed, format::kHeaderDrawRange, 734);
+    for (std::size_t i = 1; i < 735; ++i) {
+        ASSERT_EQ(scrambled[i], header.image()[i] ^ key[i - 1]) << i;
+    }
+    EXPECT_EQ(scrambled[0], 'A');
+    EXPECT_EQ(scrambled[735], header.image()[735]);
+    EXPECT_EQ(DirectoryHeader::fromScrambled(scrambled), header);
+}
+
+TEST(ScrambleTest, HeaderFieldsRoundTrip) {
+    DirectoryHeader header = test::sampleHeader();
+    header.setCaption(std::string(60, 'c'));
+    header.setRestoreMark(format::kDefaultRestoreMark);
+    header.setColumnWidth(TableKind::Organisation, 8, 77);
+    const DirectoryHeader back = DirectoryHeader::fromScrambled(header.scrambled());
+    EXPECT_EQ(back.caption(), std::string(50, 'c'));
+    EXPECT_EQ(back.restoreMark(), "Abonix_Uni");
+    EXPECT_EQ(back.columnWidth(TableKind::Organisation, 8), 77);
+    EXPECT_EQ(back.fieldSet(TableKind::Organisation), 0xFF);
+    EXPECT_TRUE(back.isIntact());
+}
+
+TEST(ScrambleTest, SparseScrambleTouchesStartThenEveryStrideButNeverTheLastByte) {
+    struct Case {
+        TableKind table;
+        std::size_t size;
+        std::vector<std::size_t> touched;  // 1-based positions
+    };
+    const auto every = [](std::size_t from, std::size_t below, std::size_t step) {
+        std::vector<std::size_t> positions;
+        for (std::size_t p = from; p < below; p += step) {
+            positions.push_back(p);
+        }
+        return positions;
+    };
+    const Case cases[] = {
+        {TableKind::Residential, 20, {}},
+        {TableKind::Residential, 96, {}},  // stride zero
+        {TableKind::Residential, 97, every(20, 97, 1)},
+        {TableKind::Residential, 1000, every(20, 1000, 10)},
+        {TableKind::Residential, 970 + 20, every(20, 990, 10)},  // would land on the last byte
+        {TableKind::Organisation, 136, {}},
+        {TableKind::Organisation, 137, every(22, 137, 1)},
+        {TableKind::Organisation, 5000, every(22, 5000, 36)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const bool residential = c.table == TableKind::Residential;
+        const auto key = draws(residential ? format::kResidentialSeed : format::kOrganisationSeed,
+                               format::kBlockDrawRange, c.touched.size());
+        Bytes expected(c.size, 0xC3);
+        for (std::size_t i = 0; i < c.touched.size(); ++i) {
+            expected[c.touched[i] - 1] ^= key[i];
+        }
+        Bytes block(c.size, 0xC3);
+        scrambleBaseBlock(block, c.table);
+        EXPECT_EQ(block, expected);
+        EXPECT_EQ(block.back(), 0xC3);
+        scrambleBaseBlock(block, c.table);
+        EXPECT_EQ(block, Bytes(c.size, 0xC3));
+    }
+}
+
+TEST(ScrambleTest, ChangeMaskEverySeventhByteFromTheTwentieth) {
+    for (const std::size_t size : {20, 21, 27, 28, 500}) {
+        Bytes block(size, 0x00);
+        maskChangeStream(block);
+        for (std::size_t p = 1; p <= size; ++p) {
+            const bool masked = p >= 20 && (p - 20) % 7 == 0 && p < size;
+            EXPECT_EQ(block[p - 1], masked ? format::kChangeMaskByte : 0) << size << " " << p;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qd
