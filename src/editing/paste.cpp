@@ -1,0 +1,102 @@
+#include "editing/paste.h"
+
+#include <string>
+
+#include "editing/record_editing.h"
+#include "store/directory.h"
+#include "store/format.h"
+
+namespace qd {
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr std::uint8_t kFirstTextByte = 0x20;
+
+void appendWithinLimit(std::string& text, char byte) {
+    if (text.size() < format::kMaxEditedText) {
+        text.push_back(byte);
+    }
+}
+
+// The record text of one line, or an empty text when the line gives no record. TAB moves to the
+// next column; cells beyond the last column are dropped; other control bytes are ignored, so no
+// value receives a byte that the record format reserves.
+std::string recordTextFromLine(std::string_view line, int columnCount) {
+    std::string text;
+    int column = 1;
+    for (char ch : line) {
+        if (ch == kTab) {
+            if (++column > columnCount) {
+                break;
+            }
+            appendWithinLimit(text, static_cast<char>(column));
+        } else if (static_cast<std::uint8_t>(ch) >= kFirstTextByte) {
+            appendWithinLimit(text, ch);
+        }
+    }
+    if (text.empty()) {
+        return text;
+    }
+    // Markers of missing trailing cells follow the cut, so that every column exists.
+    for (int marker = 2; marker <= columnCount; ++marker) {
+        if (text.find(static_cast<char>(marker)) == std::string::npos) {
+            text.push_back(static_cast<char>(marker));
+        }
+    }
+    text.insert(text.begin(), static_cast<char>(format::kFirstColumnMarker));
+    text.push_back(static_cast<char>(format::kUnitSeparator));
+    return text;
+}
+
+// Length of the line starting at `from` and the number of line-end bytes after it (0 when the
+// text ends first: the text counts as ending with a line end).
+struct LineBounds {
+    std::size_t length;
+    std::size_t endBytes;
+};
+
+LineBounds nextLine(std::string_view text, std::size_t from, LineEnds lineEnds) {
+    const std::string_view ends = lineEnds == LineEnds::Any ? "\r\n" : "\r";
+    const std::size_t end = text.find_first_of(ends, from);
+    if (end == std::string_view::npos) {
+        return {text.size() - from, 0};
+    }
+    const bool crLf = lineEnds == LineEnds::Any && text[end] == kCarriageReturn &&
+                      end + 1 < text.size() && text[end + 1] == kLineFeed;
+    return {end - from, crLf ? 2U : 1U};
+}
+
+}  // namespace
+
+std::optional<std::size_t> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
+    auto number = nextRecordNumber(table);
+    if (!number) {
+        return std::nullopt;
+    }
+    std::size_t added = 0;
+    std::size_t from = 0;
+    bool more = true;
+    while (more) {
+        const LineBounds line = nextLine(text, from, lineEnds);
+        const std::string record =
+            recordTextFromLine(text.substr(from, line.length), table.columnCount);
+        if (!record.empty()) {
+            if (*number > format::kMaxKeyedRecordNumber) {
+                break;
+            }
+            table.changes.record(*number, record);
+            table.store.append(*number, record);
+            ++*number;
+            ++added;
+        }
+        more = line.endBytes != 0;
+        from += line.length + line.endBytes;
+    }
+    table.cache.clear();
+    return added;
+}
+
+}  // namespace qd

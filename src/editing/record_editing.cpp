@@ -1,0 +1,152 @@
+#include "editing/record_editing.h"
+
+#include <algorithm>
+
+#include "store/byte_order.h"
+#include "store/directory.h"
+#include "store/format.h"
+
+namespace qd {
+
+namespace {
+
+// Start (inclusive) and end (exclusive, at the next marker or the unit separator) of the value
+// of a column inside a record text that ends at its first unit separator.
+struct ValueSpan {
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::optional<ValueSpan> findColumnValue(std::string_view text, int column, int columnCount) {
+    if (column < 1 || column > columnCount || column > format::kLastColumnMarker) {
+        return std::nullopt;
+    }
+    const std::size_t marker = text.find(static_cast<char>(column));
+    const char next =
+        static_cast<char>(column == columnCount ? format::kUnitSeparator : column + 1);
+    const std::size_t nextMarker = text.find(next);
+    if (marker == std::string_view::npos || nextMarker == std::string_view::npos ||
+        nextMarker <= marker) {
+        return std::nullopt;
+    }
+    return ValueSpan{marker + 1, nextMarker};
+}
+
+// The value without the bytes that would break the record's structure, at most `limit` bytes.
+std::string storableValue(std::string_view value, std::size_t limit) {
+    std::string kept;
+    for (char ch : value) {
+        if (kept.size() == limit) {
+            break;
+        }
+        if (!format::isForbiddenValueByte(static_cast<std::uint8_t>(ch))) {
+            kept.push_back(ch);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
+                             std::string_view value) {
+    const auto record = table.store.recordAt(position);
+    if (!record) {
+        return {};
+    }
+    const std::size_t separator = record->text.find(static_cast<char>(format::kUnitSeparator));
+    if (separator == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view oldText = record->text.substr(0, separator + 1);
+    const auto span = findColumnValue(oldText, column, table.columnCount);
+    if (!span) {
+        return {};
+    }
+
+    std::string text(oldText.substr(0, span->begin));
+    const std::string_view rest = oldText.substr(span->end);
+    const std::size_t keptLength = text.size() + rest.size();
+    const std::size_t room =
+        keptLength < format::kMaxEditedText ? format::kMaxEditedText - keptLength : 0;
+    text += storableValue(value, room);
+    text += rest;
+
+    const std::uint32_t number = record->number;
+    const auto shift =
+        static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(record->text.size());
+    table.changes.record(number, text);
+    table.store.replaceText(position, text);
+    table.cache.clear();
+    return {true, position, shift};
+}
+
+std::optional<std::uint32_t> nextRecordNumber(const Table& table) {
+    const auto bytes = table.store.bytes();
+    if (bytes.empty()) {
+        return 1;
+    }
+    if (bytes.back() != format::kUnitSeparator) {
+        return std::nullopt;
+    }
+    // Values hold no marker 1, so the nearest one from the end starts the last record's text,
+    // which a record length keeps within reach.
+    const std::size_t floor =
+        bytes.size() > format::kMaxRecordLength ? bytes.size() - format::kMaxRecordLength : 0;
+    std::size_t marker = bytes.size() - 1;
+    while (marker > floor && bytes[marker] != format::kFirstColumnMarker) {
+        --marker;
+    }
+    if (bytes[marker] != format::kFirstColumnMarker || marker < format::kRecordHeaderSize) {
+        return std::nullopt;
+    }
+    const std::size_t start = marker - format::kRecordHeaderSize;
+    const std::size_t length = readLe16(bytes.data() + marker - 2);
+    if (start + length != bytes.size()) {
+        return std::nullopt;
+    }
+    const std::uint32_t next = readLe24(bytes.data() + start) + 1;
+    if (next > format::kMaxKeyedRecordNumber) {
+        return std::nullopt;
+    }
+    return next;
+}
+
+std::string newRecordText(int columnCount, int numberLength) {
+    const int markers = std::clamp(columnCount, 1, static_cast<int>(format::kLastColumnMarker));
+    // The number placeholder comes from the header; keep the record within the edit limit.
+    const int zeros =
+        std::clamp(numberLength, 0, static_cast<int>(format::kMaxEditedText) - markers - 1);
+    std::string text(1, static_cast<char>(format::kFirstColumnMarker));
+    text.append(static_cast<std::size_t>(zeros), '0');
+    for (int marker = 2; marker <= markers; ++marker) {
+        text.push_back(static_cast<char>(marker));
+    }
+    text.push_back(static_cast<char>(format::kUnitSeparator));
+    return text;
+}
+
+std::optional<AddedRecord> addNewRecord(Table& table, int numberLength) {
+    const auto number = nextRecordNumber(table);
+    if (!number) {
+        return std::nullopt;
+    }
+    const std::string text = newRecordText(table.columnCount, numberLength);
+    table.changes.record(*number, text);
+    const std::size_t position = table.store.append(*number, text);
+    table.cache.clear();
+    return AddedRecord{*number, position};
+}
+
+bool deleteRecord(Table& table, std::size_t position) {
+    const auto record = table.store.recordAt(position);
+    if (!record) {
+        return false;
+    }
+    table.changes.recordDeletion(record->number);
+    table.store.remove(position);
+    table.cache.clear();
+    return true;
+}
+
+}  // namespace qd
