@@ -1,0 +1,24 @@
+#pragma once
+
+// Builds one table's record store from its packed base block merged with its change list, inside
+// the store's own buffer: the base text is inflated behind the store reserve and its records are
+// expanded towards the front, in one pass together with the change list.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "store/change_list.h"
+#include "store/field_tables.h"
+#include "store/record_store.h"
+
+namespace qd {
+
+// `packed` is unscrambled in place. `reserve` is the header's store reserve (values below 1 count
+// as 1). False when the base data is damaged: the stream does not give exactly `plainSize` bytes,
+// the last record lacks its unit separator, a record is too long for the store or there are more
+// records than a record number can count. The store comes out with the growth step of free room.
+bool buildStore(std::span<std::uint8_t> packed, std::size_t plainSize, std::size_t reserve,
+                TableKind table, const ChangeList& changes, RecordStore& store);
+
+}  // namespace qd

@@ -1,0 +1,466 @@
+#include "store/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/test_files.h"
+#include "store/byte_order.h"
+#include "store/change_text.h"
+#include "store/messages.h"
+
+namespace qd {
+namespace {
+
+using test::Bytes;
+using test::DirectoryFileSpec;
+using Records = std::vector<std::pair<std::uint32_t, std::string>>;
+using Changes = std::map<std::uint32_t, std::string>;
+
+constexpr char kPath[] = "towns/Town.qd";
+const std::string kDeletion = "\x1F";
+
+std::string person(std::uint32_t n, std::size_t padding = 0) {
+    return test::recordText({std::to_string(100000 + n),
+                             "Name " + std::to_string(n) + std::string(padding, '.'), "Street"});
+}
+
+std::vector<std::string> people(std::uint32_t count, std::size_t padding = 0) {
+    std::vector<std::string> records;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        records.push_back(person(n, padding));
+    }
+    return records;
+}
+
+std::string baseTextOf(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& record : records) {
+        text.append(record, 1);
+    }
+    return text;
+}
+
+std::string changeTextOf(const Changes& residential, const Changes& organisation = {}) {
+    ChangeList res;
+    ChangeList org;
+    for (const auto& [number, text] : residential) {
+        res.record(number, text);
+    }
+    for (const auto& [number, text] : organisation) {
+        org.record(number, text);
+    }
+    return buildChangeText(res, org);
+}
+
+// The store content the file stands for: base record k is number k, each change replaces, adds
+// or deletes its number.
+Records expectedRecords(const std::vector<std::string>& base, const Changes& changes) {
+    std::map<std::uint32_t, std::string> records;
+    for (std::size_t k = 0; k < base.size(); ++k) {
+        records[static_cast<std::uint32_t>(k + 1)] = base[k];
+    }
+    for (const auto& [number, text] : changes) {
+        if (text == kDeletion) {
+            records.erase(number);
+        } else {
+            records[number] = text;
+        }
+    }
+    return Records(records.begin(), records.end());
+}
+
+// Walks the raw store bytes: 3-byte number, 2-byte length, text; they must end exactly at the
+// store length.
+Records storeRecords(const RecordStore& store) {
+    Records records;
+    const auto bytes = store.bytes();
+    std::size_t at = 0;
+    while (at + 5 <= bytes.size()) {
+        const std::size_t length = readLe16(&bytes[at + 3]);
+        if (length < 5 || at + length > bytes.size()) {
+            break;
+        }
+        records.emplace_back(readLe24(&bytes[at]),
+                             std::string(bytes.begin() + at + 5, bytes.begin() + at + length));
+        at += length;
+    }
+    EXPECT_EQ(at, bytes.size());
+    return records;
+}
+
+LoadResult loadImage(const Bytes& bytes, const LoadOptions& options = {}) {
+    return loadDirectoryFromBytes(bytes, kPath, options);
+}
+
+LoadResult load(const DirectoryFileSpec& spec) {
+    return loadImage(test::buildDirectoryFile(spec).bytes);
+}
+
+void expectMessage(const LoadResult& result, LoadStatus status, MessageKind kind,
+                   const std::string& message) {
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.kind, kind);
+    EXPECT_EQ(result.message, message);
+}
+
+TEST(LoaderTest, OptimisedFileLoadsTheBaseAsItIs) {
+    DirectoryFileSpec spec;
+    const auto residential = people(3);
+    const std::vector<std::string> organisation = {test::recordText({"2001", "Bank", "", "Main"})};
+    spec.residentialBase = baseTextOf(residential);
+    spec.organisationBase = baseTextOf(organisation);
+    spec.versionStamp = 0x7EADBEEF;
+    spec.header.setFieldSet(TableKind::Residential, 0b1010011);
+    spec.header.setColumnCount(TableKind::Residential, 4);
+
+    const LoadResult result = load(spec);
+    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    ASSERT_TRUE(result.usable());
+    const Directory& directory = *result.directory;
+    EXPECT_EQ(storeRecords(directory.residential.store), expectedRecords(residential, {}));
+    EXPECT_EQ(storeRecords(directory.organisation.store), expectedRecords(organisation, {}));
+    EXPECT_TRUE(directory.residential.changes.empty());
+    EXPECT_EQ(directory.versionStamp, 0x7EADBEEFU);
+    EXPECT_EQ(directory.header.storeReserve(), 100000);
+    EXPECT_EQ(directory.header.caption(), "Test town");
+    for (const Table* table : {&directory.residential, &directory.organisation}) {
+        EXPECT_EQ(table->store.capacity(), table->store.length() + 100000);
+        EXPECT_EQ(table->fields.fieldOfColumn,
+                  buildFieldTables(directory.header, table->kind).fieldOfColumn);
+    }
+    EXPECT_EQ(directory.residential.columnCount, 4);
+    EXPECT_EQ(directory.residential.fields.fieldOfColumn[4], 6);
+    EXPECT_EQ(directory.organisation.columnCount, 8);
+}
+
+TEST(LoaderTest, NewDirectoryComesOutEmpty) {
+    const std::string dummy = "00000\x02\x03\x04\x05\x06\x07\x08\x1F";
+    DirectoryFileSpec spec;
+    spec.residentialBase = dummy;
+    spec.organisationBase = dummy;
+    spec.changeText =
+        "0000001\x1F\x1E"
+        "0000001\x1F";
+    const LoadResult result = load(spec);
+    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    ASSERT_TRUE(result.usable());
+    for (const Table* table : {&result.directory->residential, &result.directory->organisation}) {
+        EXPECT_TRUE(table->store.empty());
+        EXPECT_EQ(table->changes.entries(), (Changes{{1, kDeletion}}));
+    }
+}
+
+TEST(LoaderTest, MergesChangesIntoTheBaseInNumberOrder) {
+    struct Case {
+        const char* name;
+        std::uint32_t baseCount;
+        Changes changes;
+    };
+    const Case cases[] = {
+        {"changed first record", 4, {{1, person(101)}}},
+        {"changes among records", 6, {{2, kDeletion}, {3, person(33)}, {5, person(55)}}},
+        {"deleted last record", 4, {{4, kDeletion}}},
+        {"added beyond the base in key order",
+         3,
+         {{4, person(44)}, {9, person(99)}, {12, kDeletion}, {20, person(20)}}},
+        {"everything deleted", 3, {{1, kDeletion}, {2, kDeletion}, {3, kDeletion}}},
+        {"changes into an empty base", 0, {{1, person(1)}, {2, kDeletion}, {3, person(3)}}},
+        {"before, among and after",
+         5,
+         {{1, kDeletion}, {3, person(303, 500)}, {5, kDeletion}, {6, person(6)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = people(c.baseCount);
+        const std::vector<std::string> organisation = {test::recordText({"1", "Org"})};
+        DirectoryFileSpec spec;
+        spec.residentialBase = baseTextOf(base);
+        spec.organisationBase = baseTextOf(organisation);
+        spec.changeText = changeTextOf(c.changes, {{2, person(2)}});
+        const LoadResult result = load(spec);
+        expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        ASSERT_TRUE(result.usable());
+        EXPECT_EQ(storeRecords(result.directory->residential.store),
+                  expectedRecords(base, c.changes));
+        EXPECT_EQ(storeRecords(result.directory->organisation.store),
+                  expectedRecords(organisation, {{2, person(2)}}));
+        EXPECT_EQ(result.directory->residential.changes.entries(), c.changes);
+    }
+}
+
+TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
+    // Changed records near the front add far more bytes than the reserve leaves free, so the
+    // unread base text has to move back, some of it several times.
+    struct Case {
+        const char* name;
+        std::int32_t reserve;
+        std::uint32_t baseCount;
+        std::size_t padding;
+        Changes changes;
+    };
+    const Case cases[] = {
+        {"optimised reserve",
+         6 * 3000 + 100000,
+         3000,
+         40,
+         {{1, person(1, 60000)}, {2, person(2, 60000)}, {4, person(4, 60000)}, {7, kDeletion}}},
+        {"reserve zero", 0, 2000, 200, {{3, person(3, 1000)}}},
+        {"reserve below the record growth", 5, 5000, 20, {}},
+        {"reserve of one byte", 1, 1, 0, {{1, person(1, 65000)}, {2, person(2, 65000)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = people(c.baseCount, c.padding);
+        DirectoryFileSpec spec;
+        spec.header.setStoreReserve(c.reserve);
+        spec.residentialBase = baseTextOf(base);
+        spec.changeText = changeTextOf(c.changes);
+        const LoadResult result = load(spec);
+        expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        ASSERT_TRUE(result.usable());
+        const RecordStore& store = result.directory->residential.store;
+        EXPECT_EQ(storeRecords(store), expectedRecords(base, c.changes));
+        EXPECT_EQ(store.capacity(), store.length() + 100000);
+    }
+}
+
+TEST(LoaderTest, ChangeRegionOfOneToEightBytes) {
+    for (std::size_t extra = 1; extra <= 8; ++extra) {
+        SCOPED_TRACE(extra);
+        DirectoryFileSpec spec;
+        spec.residentialBase = baseTextOf(people(2));
+        Bytes region = test::changeBlock("0000001\x1F\x1E", spec.versionStamp);
+        region.resize(extra);
+        spec.rawChangeRegion = region;
+        const LoadResult result = load(spec);
+        if (extra <= 4) {
+            expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        } else {
+            expectMessage(result, LoadStatus::DamagedChangeBlock, MessageKind::Information,
+                          messages::damagedChangeBlock(kPath));
+        }
+        ASSERT_TRUE(result.usable());
+        EXPECT_TRUE(result.directory->residential.changes.empty());
+        EXPECT_EQ(storeRecords(result.directory->residential.store),
+                  expectedRecords(people(2), {}));
+    }
+}
+
+TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
+    const auto base = people(3);
+    const std::string mismatch = messages::versionMismatch(kPath);
+    const std::string damaged = messages::damagedChangeBlock(kPath);
+    const std::uint32_t stamp = DirectoryFileSpec{}.versionStamp;
+    Bytes truncated = test::changeBlock(changeTextOf({{1, person(7, 300)}}), stamp);
+    truncated.resize(truncated.size() - 5);
+    Bytes garbage = test::changeBlock("", stamp);
+    garbage.resize(8);
+    garbage.insert(garbage.end(), 50, 0x77);
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> changeStamp;
+        std::optional<Bytes> raw;
+        LoadStatus status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"other version", stamp + 1, std::nullopt, LoadStatus::VersionMismatch, mismatch},
+        {"other version, short region", std::nullopt, Bytes{1, 2, 3, 4, 5},
+         LoadStatus::VersionMismatch, mismatch},
+        {"truncated stream", std::nullopt, truncated, LoadStatus::DamagedChangeBlock, damaged},
+        {"not a stream", std::nullopt, garbage, LoadStatus::DamagedChangeBlock, damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectoryFileSpec spec;
+        spec.residentialBase = baseTextOf(base);
+        spec.changeText = changeTextOf({{2, kDeletion}});
+        spec.changeStamp = c.changeStamp;
+        spec.rawChangeRegion = c.raw;
+        const LoadResult result = load(spec);
+        expectMessage(result, c.status, MessageKind::Information, c.message);
+        EXPECT_FALSE(result.fatal());
+        ASSERT_TRUE(result.usable());
+        EXPECT_TRUE(result.directory->residential.changes.empty());
+        EXPECT_EQ(storeRecords(result.directory->residential.store), expectedRecords(base, {}));
+    }
+}
+
+TEST(LoaderTest, DamagedChangeTextKeepsTheEntriesBeforeTheDamage) {
+    const auto base = people(3);
+    DirectoryFileSpec spec;
+    spec.residentialBase = baseTextOf(base);
+    spec.changeText =
+        "0000002\x1F"
+        "00x0003\x1F"
+        "0000001\x1F\x1E";
+    const LoadResult result = load(spec);
+    expectMessage(result, LoadStatus::DamagedChangeBlock, MessageKind::Information,
+                  messages::damagedChangeBlock(kPath));
+    ASSERT_TRUE(result.usable());
+    EXPECT_EQ(result.directory->residential.changes.entries(), (Changes{{2, kDeletion}}));
+    EXPECT_EQ(storeRecords(result.directory->residential.store),
+              expectedRecords(base, {{2, kDeletion}}));
+}
+
+// A header image whose letters are set directly, bypassing setFormatLetters.
+DirectoryHeader headerWithLetters(std::uint8_t format, std::uint8_t check) {
+    DirectoryHeader::Image image = test::sampleHeader().image();
+    image[format::header::kFormatLetter] = format;
+    image[format::header::kCheckLetter] = check;
+    return DirectoryHeader(image);
+}
+
+TEST(LoaderTest, FatalHeaderConditions) {
+    DirectoryFileSpec good;
+    good.residentialBase = baseTextOf(people(2));
+    const test::DirectoryFileImage image = test::buildDirectoryFile(good);
+    const std::size_t x = image.changeBlockOffset;
+    const auto patched = [&image](std::size_t offset, std::uint32_t value) {
+        Bytes bytes = image.bytes;
+        writeLe32(bytes.data() + offset, value);
+        return bytes;
+    };
+    const auto imageWith = [&good](const DirectoryHeader& header) {
+        DirectoryFileSpec spec = good;
+        spec.header = header;
+        return test::buildDirectoryFile(spec).bytes;
+    };
+    const std::string unsupported =
+        std::string(messages::kUnsupportedFormat) + "http://example.net/qd";
+    const std::string damaged(messages::kDamagedHeader);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        LoadStatus status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"check letter differs", imageWith(headerWithLetters('A', 'B')), LoadStatus::DamagedHeader,
+         damaged},
+        {"other format letter, same check letter", imageWith(headerWithLetters('B', 'B')),
+         LoadStatus::UnsupportedFormat, unsupported},
+        {"empty file", Bytes{}, LoadStatus::DamagedHeader, damaged},
+        {"three bytes", Bytes{1, 2, 3}, LoadStatus::DamagedHeader, damaged},
+        {"X beyond the end", patched(0, static_cast<std::uint32_t>(image.bytes.size() + 1)),
+         LoadStatus::DamagedHeader, damaged},
+        {"X negative", patched(0, 0x80000000U), LoadStatus::DamagedHeader, damaged},
+        {"X below the trailer", patched(0, 7), LoadStatus::DamagedHeader, damaged},
+        {"Y negative", patched(x - 8, 0xFFFFFFFFU), LoadStatus::DamagedHeader, damaged},
+        {"Y puts the header before the file", patched(x - 8, static_cast<std::uint32_t>(x - 735)),
+         LoadStatus::DamagedHeader, damaged},
+    };
+    LoadOptions options;
+    options.webAddress = "http://example.net/qd";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = loadImage(c.bytes, options);
+        expectMessage(result, c.status, MessageKind::Error, c.message);
+        EXPECT_TRUE(result.fatal());
+        EXPECT_FALSE(result.usable());
+    }
+}
+
+TEST(LoaderTest, DamagedBaseData) {
+    DirectoryFileSpec good;
+    good.residentialBase = baseTextOf(people(40));
+    good.organisationBase = baseTextOf({test::recordText({"1", "Org"})});
+    good.changeText = changeTextOf({{1, kDeletion}});
+    const test::DirectoryFileImage image = test::buildDirectoryFile(good);
+    const std::size_t res = image.residentialBlock;
+    const std::size_t org = image.organisationBlock;
+    const auto patched = [&image](std::size_t offset, std::uint32_t value) {
+        Bytes bytes = image.bytes;
+        writeLe32(bytes.data() + offset, value);
+        return bytes;
+    };
+    const auto withSpec = [&good](auto change) {
+        DirectoryFileSpec spec = good;
+        change(spec);
+        return test::buildDirectoryFile(spec).bytes;
+    };
+    Bytes garbled = image.bytes;
+    for (std::size_t i = res + 10; i < org - 4; i += 2) {
+        garbled[i] ^= 0x3C;
+    }
+    const std::uint32_t resPlain = readLe32(&image.bytes[res]);
+    const std::uint32_t orgPacked = readLe32(&image.bytes[org + 4]);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"base stamp differs", patched(format::kBaseDataOffset, good.versionStamp ^ 1)},
+        {"garbage stream", garbled},
+        {"plain size one more", patched(res, resPlain + 1)},
+        {"plain size one less", patched(res, resPlain - 1)},
+        {"plain size negative", patched(res, 0xFFFFFFF0U)},
+        {"plain size beyond any deflate ratio", patched(res, 0x7FFFFFF0U)},
+        {"packed size beyond the file", patched(org + 4, orgPacked + 1000)},
+        {"packed size negative", patched(org + 4, 0x80000000U)},
+        {"store reserve negative",
+         withSpec([](DirectoryFileSpec& s) { s.header.setStoreReserve(-1); })},
+        {"store reserve too large",
+         withSpec([](DirectoryFileSpec& s) { s.header.setStoreReserve(0x7FFFFFFF); })},
+        {"last record without unit separator",
+         withSpec([](DirectoryFileSpec& s) { s.organisationBase.pop_back(); })},
+        {"record too long for the store", withSpec([](DirectoryFileSpec& s) {
+             s.residentialBase += std::string(65530, 'z') + "\x1F";
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = loadImage(c.bytes);
+        expectMessage(result, LoadStatus::DamagedBase, MessageKind::Information,
+                      std::string(messages::kDamagedBase));
+        EXPECT_TRUE(result.fatal());
+        EXPECT_FALSE(result.usable());
+    }
+}
+
+TEST(LoaderTest, LongestBaseRecordFits) {
+    const std::string longest = "\x01" + std::string(65528, 'z') + "\x1F";  // record length 65535
+    DirectoryFileSpec spec;
+    spec.residentialBase = baseTextOf({longest});
+    const LoadResult result = load(spec);
+    ASSERT_TRUE(result.usable());
+    EXPECT_EQ(storeRecords(result.directory->residential.store), (Records{{1, longest}}));
+}
+
+TEST(LoaderTest, LoadsFromFileAndNamesThePathAsGiven) {
+    test::TempDir dir;
+    DirectoryFileSpec spec;
+    spec.residentialBase = baseTextOf(people(5));
+    spec.changeText = changeTextOf({{2, kDeletion}});
+    spec.changeStamp = spec.versionStamp + 1;
+    const Bytes bytes = test::buildDirectoryFile(spec).bytes;
+    const std::filesystem::path file = dir.write("Town.qd", bytes);
+
+    const LoadResult result = loadDirectory(file);
+    expectMessage(result, LoadStatus::VersionMismatch, MessageKind::Information,
+                  messages::versionMismatch(file.string()));
+    ASSERT_TRUE(result.usable());
+    EXPECT_EQ(storeRecords(result.directory->residential.store), expectedRecords(people(5), {}));
+
+    const LoadResult missing = loadDirectory(dir.path() / "Other.qd");
+    expectMessage(missing, LoadStatus::MissingFile, MessageKind::None, "");
+    EXPECT_FALSE(missing.usable());
+    EXPECT_FALSE(missing.fatal());
+}
+
+TEST(LoaderTest, UnreadableFileGivesTheSystemsError) {
+    test::TempDir dir;
+    const LoadResult result = loadDirectory(dir.path());  // a folder, not a file
+    EXPECT_EQ(result.status, LoadStatus::CannotOpen);
+    EXPECT_EQ(result.kind, MessageKind::Error);
+    EXPECT_NE(result.message.find(dir.path().string()), std::string::npos) << result.message;
+    EXPECT_FALSE(result.usable());
+    EXPECT_FALSE(result.fatal());
+}
+
+}  // namespace
+}  // namespace qd
