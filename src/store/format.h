@@ -13,6 +13,7 @@ inline constexpr std::size_t kHeaderSize = 736;
 inline constexpr std::size_t kHeaderFileOffset = 4;
 inline constexpr std::size_t kBaseDataOffset = kHeaderFileOffset + kHeaderSize;  // 740
 inline constexpr std::size_t kChangeBlockPrefix = 8;  // stamp + plain-size hint
+inline constexpr std::size_t kBaseTrailerSize = 8;    // base-data length + second stamp copy
 inline constexpr std::size_t kMinChangeRegion = 5;    // more than 4 bytes beyond X
 
 // Record text bytes.
@@ -104,5 +105,10 @@ inline constexpr char kFormatLetterA = 'A';
 inline constexpr char kDefaultRestoreMark[] = "Abonix_Uni";
 inline constexpr char kFileExtension[] = ".qd";
 inline constexpr char kBackupExtension[] = ".~qd";
+// Optimisation writes the new file under the current name with this suffix, then moves it.
+inline constexpr char kTemporarySuffix[] = ".tmp";
+
+// Optimisation draws the version stamp from 0 up to this value.
+inline constexpr std::uint32_t kMaxVersionStamp = 2147483646;
 
 }  // namespace qd::format

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace qd {
+struct OptimisationEstimate;
+}
+
 namespace qd::messages {
 
 inline constexpr std::string_view kDefaultWebAddress = "https://qd.example.org";
@@ -22,5 +26,18 @@ inline constexpr std::string_view kDamagedHeaderNoSave =
 
 std::string versionMismatch(std::string_view path);
 std::string damagedChangeBlock(std::string_view path);
+// The stored offsets of the file do not fit it; the rewrite was refused.
+std::string damagedFileLayout(std::string_view path);
+
+// Confirmation questions; `directoryName` is the current directory name without extension.
+std::string restoreQuestion(std::string_view directoryName);
+// Without defined estimates (no records at all) the question leaves out the estimate sentence.
+std::string optimiseQuestion(std::string_view directoryName, const OptimisationEstimate& estimate);
+
+
+// Asked before a new directory replaces an existing file; `fileName` carries the extension.
+inline std::string replaceDirectoryQuestion(std::string_view fileName) {
+    return "База " + std::string(fileName) + "\r\n" + "  уже существует. Заменить её?";
+}
 
 }  // namespace qd::messages

@@ -22,6 +22,11 @@ Status restoreOptimisedState(const std::filesystem::path& file);
 // Per table the widths of grid columns 1..8 (entries past the column count are ignored).
 using ColumnWidths = std::array<std::int32_t, 8>;
 
+// Sets the widths of columns 1..column count of each table in `header`, the column counts taken
+// from `counts`.
+void setColumnWidths(DirectoryHeader& header, const DirectoryHeader& counts,
+                     const ColumnWidths& residential, const ColumnWidths& organisation);
+
 // Writes the widths of columns 1..column count of each table into the file's header and into
 // `header`. A header that fails its check gives the "cannot save" message and writes nothing.
 Status storeColumnWidths(const std::filesystem::path& file, DirectoryHeader& header,

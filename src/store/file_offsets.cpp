@@ -1,0 +1,57 @@
+#include "store/file_offsets.h"
+
+#include <string>
+
+#include "store/format.h"
+#include "store/messages.h"
+
+namespace qd {
+
+namespace {
+
+constexpr std::uint64_t kBaseTrailerSize = format::kBaseTrailerSize;
+constexpr std::uint64_t kMinChangeBlockOffset = format::kBaseDataOffset + kBaseTrailerSize;
+
+Status damaged(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return Status::failure(messages::damagedFileLayout(std::string(utf8.begin(), utf8.end())));
+}
+
+}  // namespace
+
+Status readChangeBlockOffset(File& file, const std::filesystem::path& path,
+                             std::uint64_t& changeBlockOffset) {
+    std::uint64_t length = 0;
+    std::int32_t offset = 0;
+    if (Status status = file.size(length); !status) {
+        return status;
+    }
+    if (Status status = readInt32At(file, 0, offset); !status) {
+        return status;
+    }
+    if (offset < 0 || static_cast<std::uint64_t>(offset) < kMinChangeBlockOffset ||
+        static_cast<std::uint64_t>(offset) > length) {
+        return damaged(path);
+    }
+    changeBlockOffset = static_cast<std::uint64_t>(offset);
+    return Status::success();
+}
+
+Status readHeaderPosition(File& file, const std::filesystem::path& path,
+                          std::uint64_t changeBlockOffset, std::uint64_t& headerPosition) {
+    std::int32_t baseLength = 0;
+    if (Status status = readInt32At(file, changeBlockOffset - kBaseTrailerSize, baseLength);
+        !status) {
+        return status;
+    }
+    // changeBlockOffset >= kMinChangeBlockOffset, so the subtraction below cannot wrap.
+    if (baseLength < 0 || static_cast<std::uint64_t>(baseLength) < kBaseTrailerSize ||
+        static_cast<std::uint64_t>(baseLength) > changeBlockOffset - format::kBaseDataOffset) {
+        return damaged(path);
+    }
+    headerPosition =
+        changeBlockOffset - static_cast<std::uint64_t>(baseLength) - format::kHeaderSize;
+    return Status::success();
+}
+
+}  // namespace qd

@@ -1,0 +1,144 @@
+#include "store/optimiser.h"
+
+#include <charconv>
+#include <chrono>
+#include <random>
+#include <system_error>
+
+#include "store/file_io.h"
+#include "store/file_offsets.h"
+#include "store/format.h"
+
+namespace qd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fixed notation with a point, padded on the left to `width`; independent of the C locale.
+std::string fixedText(double value, int decimals, std::size_t width) {
+    char buffer[400];  // room for any finite double in fixed notation
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ptr);
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string speedUpText(double speedUp) {
+    return speedUp >= 2 ? fixedText(speedUp, 0, 3) : fixedText(speedUp, 1, 4);
+}
+
+// The header of the file when it is sound; otherwise the loaded one, which is, and which is
+// enough since the whole file is written anew.
+DirectoryHeader headerForNewFile(const fs::path& path, const DirectoryHeader& loaded) {
+    File file;
+    std::uint64_t changeBlockOffset = 0;
+    std::uint64_t headerPosition = 0;
+    DirectoryHeader::Image image{};
+    if (file.open(path, File::Mode::Read) && readChangeBlockOffset(file, path, changeBlockOffset) &&
+        readHeaderPosition(file, path, changeBlockOffset, headerPosition) &&
+        file.readAt(headerPosition, image)) {
+        DirectoryHeader stored = DirectoryHeader::fromScrambled(image);
+        if (stored.isIntact()) {
+            return stored;
+        }
+    }
+    return loaded;
+}
+
+// A fresh stamp from a clock-seeded generator, never the previous one, so that a change block
+// of the previous base data can never pass for one of the new.
+std::uint32_t freshVersionStamp(std::uint32_t previous) {
+    std::mt19937 generator(
+        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<std::uint32_t> draw(0, format::kMaxVersionStamp);
+    std::uint32_t stamp = draw(generator);
+    while (stamp == previous) {
+        stamp = draw(generator);
+    }
+    return stamp;
+}
+
+fs::path backupPath(const fs::path& path) {
+    fs::path backup = path;
+    backup.replace_extension(format::kBackupExtension);
+    return backup;
+}
+
+// Keeps the current file as the backup and moves the new one into its place. Failures around the
+// backup do not matter; when the move fails, the current file is put back.
+Status installNewFile(const fs::path& newFile, const fs::path& path) {
+    const fs::path backup = backupPath(path);
+    std::error_code ignored;
+    fs::remove(backup, ignored);
+    const bool backedUp = replaceFile(path, backup).ok();
+    Status status = replaceFile(newFile, path);
+    if (!status && backedUp) {
+        replaceFile(backup, path);
+    }
+    return status;
+}
+
+}  // namespace
+
+OptimisationEstimate estimateOptimisation(const Directory& directory) {
+    OptimisationEstimate estimate;
+    estimate.records =
+        directory.residential.store.countRecords() + directory.organisation.store.countRecords();
+    estimate.changes = directory.changeCount();
+    estimate.defined = estimate.records > 0;
+    if (!estimate.defined) {
+        return estimate;
+    }
+    const auto records = static_cast<double>(estimate.records);
+    const auto changes = static_cast<double>(estimate.changes);
+    estimate.speedUp = (records + 11 * changes) / records;
+    estimate.memory = (records + changes) / records;
+    estimate.speedUpText = speedUpText(estimate.speedUp);
+    estimate.memoryText = fixedText(estimate.memory, 1, 4);
+    return estimate;
+}
+
+OptimisationResult optimiseDirectory(const fs::path& path, const Directory& directory,
+                                     const ColumnWidths& residentialWidths,
+                                     const ColumnWidths& organisationWidths,
+                                     const std::function<void(OptimisationStage)>& stage) {
+    OptimisationResult result;
+    if (Status s = makeWritable(path); !s) {
+        result.status = s;
+        return result;
+    }
+    DirectoryHeader header = headerForNewFile(path, directory.header);
+    setColumnWidths(header, header, residentialWidths, organisationWidths);
+    if (header.restoreMark().empty()) {
+        header.setRestoreMark(format::kDefaultRestoreMark);
+    }
+
+    fs::path newFile = path;
+    newFile += format::kTemporarySuffix;
+    result.status =
+        writeBaseFile(newFile, header, directory.residential.store, directory.organisation.store,
+                      freshVersionStamp(directory.versionStamp), stage);
+    if (result.status) {
+        result.status = installNewFile(newFile, path);
+    }
+    if (!result.status) {
+        std::error_code ignored;
+        fs::remove(newFile, ignored);
+        return result;
+    }
+    result.residentialCount = directory.residential.store.countRecords();
+    result.organisationCount = directory.organisation.store.countRecords();
+    return result;
+}
+
+std::string optimisationDoneMessage(std::size_t residentialCount, std::size_t organisationCount) {
+    return "База Оптимизирована.\r\n" + std::to_string(residentialCount) +
+           " квартирных телефонов и" + "\r\n" + std::to_string(organisationCount) +
+           " телефонов организаций.";
+}
+
+}  // namespace qd
