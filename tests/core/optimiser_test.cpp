@@ -1,0 +1,352 @@
+#include "store/optimiser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/test_files.h"
+#include "store/cp1251.h"
+#include "store/file_io.h"
+#include "store/loader.h"
+#include "store/messages.h"
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::recordText;
+
+constexpr std::uint32_t kStamp = 0x0BADF00D;
+
+// -- Estimates and texts ---------------------------------------------------------------------
+
+struct EstimateCase {
+    std::size_t records;
+    std::size_t changes;
+    const char* speedUp;
+    const char* memory;
+};
+
+Directory directoryOfSize(std::size_t records, std::size_t changes) {
+    Directory directory;
+    for (std::uint32_t n = 1; n <= records; ++n) {
+        directory.table(n % 2 == 0 ? TableKind::Residential : TableKind::Organisation)
+            .store.append(n, recordText({"1"}));
+    }
+    for (std::uint32_t n = 1; n <= changes; ++n) {
+        directory.table(n % 2 == 0 ? TableKind::Organisation : TableKind::Residential)
+            .changes.recordDeletion(n);
+    }
+    return directory;
+}
+
+TEST(OptimisationEstimate, FormatsByTheSizeOfTheSpeedUp) {
+    // speed-up (r + 11c) / r, memory (r + c) / r
+    const std::vector<EstimateCase> cases{
+        {22, 1, " 1.5", " 1.0"},    // 1.5
+        {55, 7, "  2", " 1.1"},     // 2.4
+        {55, 8, "  3", " 1.1"},     // 2.6: rounded
+        {275, 24, " 2.0", " 1.1"},  // 1.96: below 2, one decimal
+        {55, 57, " 12", " 2.0"},    // 12.4
+        {10, 0, " 1.0", " 1.0"},   {1, 11, "122", "12.0"}, {1, 1000, "11001", "1001.0"},
+    };
+    for (const EstimateCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, " + std::to_string(c.changes));
+        const OptimisationEstimate estimate =
+            estimateOptimisation(directoryOfSize(c.records, c.changes));
+        EXPECT_TRUE(estimate.defined);
+        EXPECT_EQ(estimate.records, c.records);
+        EXPECT_EQ(estimate.changes, c.changes);
+        EXPECT_EQ(estimate.speedUpText, c.speedUp);
+        EXPECT_EQ(estimate.memoryText, c.memory);
+    }
+}
+
+TEST(OptimisationEstimate, UndefinedWithoutRecordsAndTheQuestionSkipsIt) {
+    const OptimisationEstimate estimate = estimateOptimisation(directoryOfSize(0, 1001));
+    EXPECT_FALSE(estimate.defined);
+    EXPECT_EQ(estimate.changes, 1001U);
+    EXPECT_EQ(messages::optimiseQuestion("Town", estimate),
+              "Вы Действительно хотите выполнить\r\n  оптимизацию базы \"Town.qd\" ?\r\n"
+              " (все изменения базы пользователем \r\n"
+              "  после оптимизации будут зафиксированы)");
+}
+
+TEST(OptimisationEstimate, QuestionCarriesBothEstimates) {
+    const OptimisationEstimate estimate = estimateOptimisation(directoryOfSize(55, 7));
+    EXPECT_EQ(messages::optimiseQuestion("Town", estimate),
+              "Вы Действительно хотите выполнить\r\n  оптимизацию базы \"Town.qd\" ?\r\n"
+              " (все изменения базы пользователем \r\n"
+              "  после оптимизации будут зафиксированы)\r\n"
+              " По грубой оценке скорость загрузки базы\r\n"
+              " возрастет в   2 раз, при работе про-\r\n"
+              " грамме понадобится в 1.1 раза меньше\r\n"
+              " памяти.");
+}
+
+TEST(OptimisationEstimate, DoneMessageCountsWithoutPadding) {
+    EXPECT_EQ(optimisationDoneMessage(5, 120),
+              "База Оптимизирована.\r\n5 квартирных телефонов и\r\n120 телефонов организаций.");
+}
+
+// -- Rewriting the file ----------------------------------------------------------------------
+
+const ColumnWidths kResidentialWidths{31, 32, 33, 34, 35, 36, 37, 0};
+const ColumnWidths kOrganisationWidths{41, 42, 43, 44, 45, 46, 47, 48};
+
+const std::string kAnna = recordText({"1001", qd::utf8ToCp1251("Анна"), "Lenina"});
+const std::string kBoris = recordText({"1002", "Boris", "Mira"});
+const std::string kVera = recordText({"1003", "Vera", "Sadovaya"});
+const std::string kVeraMoved = recordText({"1003", "Vera", "Nevsky"});
+const std::string kGleb = recordText({"1004", "Gleb"});
+const std::string kDina = recordText({"1005", "Dina"});
+const std::string kEgor = recordText({"1006", "Egor"});
+const std::string kBakery = recordText({"2001", "Bakery"});
+const std::string kPost = recordText({"2002", "Post office"});
+
+// The directory as loading builds it from the file of sampleFile(): record 2 deleted, record 3
+// changed, records 5 and 6 added.
+Directory loadedDirectory(const DirectoryHeader& header) {
+    Directory directory;
+    directory.header = header;
+    directory.versionStamp = kStamp;
+    RecordStore& residential = directory.residential.store;
+    residential.append(1, kAnna);
+    residential.append(3, kVeraMoved);
+    residential.append(4, kGleb);
+    residential.append(5, kDina);
+    residential.append(6, kEgor);
+    directory.organisation.store.append(1, kBakery);
+    directory.organisation.store.append(2, kPost);
+    ChangeList& changes = directory.residential.changes;
+    changes.recordDeletion(2);
+    changes.record(3, kVeraMoved);
+    changes.record(5, kDina);
+    changes.record(6, kEgor);
+    return directory;
+}
+
+test::DirectoryFileSpec sampleFile() {
+    test::DirectoryFileSpec spec;
+    spec.versionStamp = kStamp;
+    spec.residentialBase = test::baseText({kAnna, kBoris, kVera, kGleb});
+    spec.organisationBase = test::baseText({kBakery, kPost});
+    spec.changeText = "0000002\x1F" + ("0000003" + kVeraMoved) + ("0000005" + kDina) +
+                      ("0000006" + kEgor) + "\x1E";
+    return spec;
+}
+
+// Everything optimisation must leave alone in memory.
+struct Snapshot {
+    Bytes residential;
+    Bytes organisation;
+    ChangeList::Entries residentialChanges;
+    ChangeList::Entries organisationChanges;
+    DirectoryHeader header;
+    std::uint32_t stamp;
+
+    explicit Snapshot(const Directory& d)
+        : residential(d.residential.store.bytes().begin(), d.residential.store.bytes().end()),
+          organisation(d.organisation.store.bytes().begin(), d.organisation.store.bytes().end()),
+          residentialChanges(d.residential.changes.entries()),
+          organisationChanges(d.organisation.changes.entries()),
+          header(d.header),
+          stamp(d.versionStamp) {}
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+DirectoryHeader expectedHeader(DirectoryHeader header, std::size_t largerCount) {
+    setColumnWidths(header, header, kResidentialWidths, kOrganisationWidths);
+    if (header.restoreMark().empty()) {
+        header.setRestoreMark(format::kDefaultRestoreMark);
+    }
+    header.setStoreReserve(static_cast<std::int32_t>(6 * largerCount + 100000));
+    return header;
+}
+
+std::uint32_t stampOf(const Bytes& file) {
+    return readLe32(file.data() + format::kBaseDataOffset);
+}
+
+class OptimiserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_original = test::buildDirectoryFile(sampleFile()).bytes;
+        m_file = m_dir.write("town.qd", m_original);
+        m_backup = m_dir.path() / "town.~qd";
+    }
+
+    OptimisationResult optimise(const Directory& directory) {
+        return optimiseDirectory(m_file, directory, kResidentialWidths, kOrganisationWidths);
+    }
+    std::vector<fs::path> folderContents() const {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+            names.push_back(entry.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TempDir m_dir;
+    fs::path m_file;
+    fs::path m_backup;
+    Bytes m_original;
+};
+
+TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
+    for (const std::string mark : {"", "Mine"}) {
+        SCOPED_TRACE(mark);
+        DirectoryHeader header = test::sampleHeader();
+        header.setRestoreMark(mark);
+        test::DirectoryFileSpec spec = sampleFile();
+        spec.header = header;
+        m_original = test::buildDirectoryFile(spec).bytes;
+        m_dir.write("town.qd", m_original);
+        const Directory directory = loadedDirectory(test::sampleHeader());
+        const Snapshot before(directory);
+        std::vector<OptimisationStage> stages;
+
+        const OptimisationResult result =
+            optimiseDirectory(m_file, directory, kResidentialWidths, kOrganisationWidths,
+                              [&](OptimisationStage stage) { stages.push_back(stage); });
+
+        ASSERT_TRUE(result.status) << result.status.message();
+        EXPECT_EQ(result.residentialCount, 5U);
+        EXPECT_EQ(result.organisationCount, 2U);
+        EXPECT_EQ(stages,
+                  (std::vector{OptimisationStage::Rebuilding, OptimisationStage::Indexing}));
+        EXPECT_EQ(Snapshot(directory), before);
+        EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+        EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.~qd"}));
+
+        // Exactly the layout of a fresh file: header from the file, records renumbered.
+        const Bytes written = test::readWholeFile(m_file);
+        EXPECT_NE(stampOf(written), kStamp);
+        EXPECT_LE(stampOf(written), format::kMaxVersionStamp);
+        test::DirectoryFileSpec expected;
+        expected.header = expectedHeader(header, 5);
+        expected.residentialBase = test::baseText({kAnna, kVeraMoved, kGleb, kDina, kEgor});
+        expected.organisationBase = test::baseText({kBakery, kPost});
+        expected.versionStamp = stampOf(written);
+        EXPECT_EQ(written, test::buildDirectoryFile(expected).bytes);
+
+        const LoadResult loaded = loadDirectory(m_file);
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        EXPECT_EQ(loaded.kind, MessageKind::None);
+        EXPECT_EQ(loaded.directory->changeCount(), 0U);
+        EXPECT_EQ(loaded.directory->header.restoreMark(), mark.empty() ? "Abonix_Uni" : mark);
+        const RecordStore& store = loaded.directory->residential.store;
+        std::vector<std::pair<std::uint32_t, std::string>> records;
+        for (std::size_t p = 1; p <= store.length(); p = store.nextPosition(p)) {
+            records.emplace_back(store.recordAt(p)->number, std::string(store.recordAt(p)->text));
+        }
+        EXPECT_EQ(records, (std::vector<std::pair<std::uint32_t, std::string>>{
+                               {1, kAnna}, {2, kVeraMoved}, {3, kGleb}, {4, kDina}, {5, kEgor}}));
+    }
+}
+
+TEST_F(OptimiserTest, SecondOptimisationKeepsTheStateBeforeItAsTheOneBackup) {
+    const Directory directory = loadedDirectory(test::sampleHeader());
+    ASSERT_TRUE(optimise(directory).status);
+    const Bytes first = test::readWholeFile(m_file);
+
+    ASSERT_TRUE(optimise(directory).status);
+
+    EXPECT_EQ(test::readWholeFile(m_backup), first);
+    EXPECT_NE(test::readWholeFile(m_file), first);  // a new stamp
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.~qd"}));
+}
+
+TEST_F(OptimiserTest, DamagedHeaderInTheFileGivesWayToTheLoadedOne) {
+    test::DirectoryFileSpec spec = sampleFile();
+    DirectoryHeader::Image image = spec.header.image();
+    image[format::header::kCheckLetter] = 'B';
+    spec.header = DirectoryHeader(image);
+    m_dir.write("town.qd", test::buildDirectoryFile(spec).bytes);
+    DirectoryHeader loadedHeader = test::sampleHeader();
+    loadedHeader.setDescription("As loaded");
+
+    ASSERT_TRUE(optimise(loadedDirectory(loadedHeader)).status);
+
+    const Bytes written = test::readWholeFile(m_file);
+    DirectoryHeader::Image stored{};
+    std::copy_n(written.begin() + format::kHeaderFileOffset, stored.size(), stored.begin());
+    EXPECT_EQ(DirectoryHeader::fromScrambled(stored), expectedHeader(loadedHeader, 5));
+}
+
+TEST_F(OptimiserTest, ReadOnlyFileIsOptimised) {
+    fs::permissions(m_file,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    ASSERT_TRUE(optimise(loadedDirectory(test::sampleHeader())).status);
+
+    EXPECT_NE(fs::status(m_file).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(fs::status(m_backup).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+}
+
+// A failed rename to the backup does not stop optimisation; every other failure must leave the
+// previous file in place. The attempts go on until one gets through with its backup.
+TEST_F(OptimiserTest, FailureAtAnyStepLeavesFileAndMemoryAsTheyWere) {
+    const Directory directory = loadedDirectory(test::sampleHeader());
+    const Snapshot before(directory);
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 30) << "optimisation never gets through";
+        failIoOperationAfter(n);
+        const OptimisationResult result = optimise(directory);
+        failIoOperationAfter(0);
+        EXPECT_EQ(Snapshot(directory), before);
+        EXPECT_FALSE(fs::exists(m_dir.path() / "town.qd.tmp"));
+        if (!result.status) {
+            EXPECT_EQ(test::readWholeFile(m_file), m_original);
+            continue;
+        }
+        const LoadResult loaded = loadDirectory(m_file);
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
+        if (fs::exists(m_backup)) {
+            EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+            break;
+        }
+        m_dir.write("town.qd", m_original);
+    }
+}
+
+// Tables larger than one chunk of gathered records still give exactly the one-shot stream.
+TEST(WriteBaseFile, LargeStoresMatchTheOneShotLayout) {
+    RecordStore residential;
+    RecordStore organisation;
+    std::vector<std::string> residentialTexts;
+    for (std::uint32_t n = 1; n <= 40000; ++n) {
+        const std::string text =
+            recordText({std::to_string(100000 + n * 7 % 90000), "Subscriber " + std::to_string(n),
+                        "Street " + std::to_string(n % 301), std::to_string(n % 97)});
+        residential.append(n * 2, text);
+        residentialTexts.push_back(text);
+    }
+    organisation.append(7, kBakery);
+    const test::TempDir dir;
+    const fs::path file = dir.path() / "big.qd";
+
+    ASSERT_TRUE(writeBaseFile(file, test::sampleHeader(), residential, organisation, 12345));
+
+    test::DirectoryFileSpec expected;
+    expected.header = test::sampleHeader();
+    expected.header.setStoreReserve(6 * 40000 + 100000);
+    for (const std::string& text : residentialTexts) {
+        expected.residentialBase.append(text, 1);
+    }
+    ASSERT_GT(expected.residentialBase.size(), std::size_t{1} << 20);
+    expected.organisationBase = test::baseText({kBakery});
+    expected.versionStamp = 12345;
+    EXPECT_EQ(test::readWholeFile(file), test::buildDirectoryFile(expected).bytes);
+}
+
+}  // namespace
+}  // namespace qd

@@ -1,0 +1,406 @@
+#include "store/saving.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "core/test_files.h"
+#include "store/file_io.h"
+#include "store/loader.h"
+#include "store/messages.h"
+#include "store/packing.h"
+
+namespace qd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using Entries = ChangeList::Entries;
+
+constexpr std::uint32_t kStamp = 0x0BADF00D;
+
+bool runningAsRoot() {
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
+
+test::DirectoryFileSpec sampleSpec() {
+    test::DirectoryFileSpec spec;
+    spec.versionStamp = kStamp;
+    spec.residentialBase = test::baseText({test::recordText({"1001", "Anna", "Lenina"}),
+                                           test::recordText({"1002", "Boris", "Mira"}),
+                                           test::recordText({"1003", "Vera", "Sadovaya"})});
+    spec.organisationBase = test::baseText(
+        {test::recordText({"2001", "Bakery"}), test::recordText({"2002", "Post office"})});
+    return spec;
+}
+
+std::uint32_t le32At(const Bytes& bytes, std::size_t offset) {
+    return readLe32(bytes.data() + offset);
+}
+
+struct ChangeBlock {
+    std::uint32_t stamp = 0;
+    std::uint32_t sizeHint = 0;
+    std::string text;
+};
+
+// Decodes the change block that starts at `offset`; the stream must run to the end of the file.
+ChangeBlock decodeChangeBlock(Bytes bytes, std::size_t offset) {
+    ChangeBlock block;
+    block.stamp = le32At(bytes, offset);
+    block.sizeHint = le32At(bytes, offset + 4);
+    std::span<std::uint8_t> region(bytes.data() + offset + 8, bytes.size() - offset - 8);
+    EXPECT_TRUE(unpackChangeText(region, block.sizeHint, block.text, format::kMaxChangeText));
+    EXPECT_EQ(packChangeText(block.text).size(), region.size()) << "bytes after the stream";
+    return block;
+}
+
+class SavingTest : public ::testing::Test {
+protected:
+    void writeFile(const test::DirectoryFileSpec& spec) {
+        m_original = test::buildDirectoryFile(spec);
+        m_file = m_dir.write("town.qd", m_original.bytes);
+    }
+
+    Bytes fileBytes() const { return test::readWholeFile(m_file); }
+    // Header and base data: everything in front of the change block.
+    Bytes originalBase() const {
+        return Bytes(
+            m_original.bytes.begin(),
+            m_original.bytes.begin() + static_cast<std::ptrdiff_t>(m_original.changeBlockOffset));
+    }
+    Bytes currentBase() const {
+        Bytes bytes = fileBytes();
+        bytes.resize(std::min(bytes.size(), m_original.changeBlockOffset));
+        return bytes;
+    }
+
+    test::TempDir m_dir;
+    fs::path m_file;
+    test::DirectoryFileImage m_original;
+};
+
+Directory directoryWithChanges(const Entries& residential, const Entries& organisation) {
+    Directory directory;
+    directory.versionStamp = kStamp;
+    for (const auto& [number, text] : residential) {
+        directory.residential.changes.record(number, text);
+    }
+    for (const auto& [number, text] : organisation) {
+        directory.organisation.changes.record(number, text);
+    }
+    return directory;
+}
+
+struct SaveCase {
+    const char* name;
+    Entries residential;
+    Entries organisation;
+    std::string changeText;
+};
+
+class SaveRoundTrip : public SavingTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveRoundTrip, WritesTheChangeBlockAndLoadsBack) {
+    const SaveCase& c = GetParam();
+    writeFile(sampleSpec());
+    const Directory directory = directoryWithChanges(c.residential, c.organisation);
+
+    ASSERT_TRUE(saveChanges(m_file, directory));
+
+    const Bytes saved = fileBytes();
+    EXPECT_EQ(currentBase(), originalBase());
+    const ChangeBlock block = decodeChangeBlock(saved, m_original.changeBlockOffset);
+    EXPECT_EQ(block.stamp, kStamp);
+    EXPECT_EQ(block.text, c.changeText);
+    EXPECT_EQ(block.sizeHint, c.changeText.size());
+
+    const LoadResult loaded = loadDirectory(m_file);
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    EXPECT_EQ(loaded.kind, MessageKind::None);
+    EXPECT_EQ(loaded.directory->residential.changes.entries(), c.residential);
+    EXPECT_EQ(loaded.directory->organisation.changes.entries(), c.organisation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveRoundTrip,
+    ::testing::Values(SaveCase{"EmptyListsGiveOneRecordSeparator", {}, {}, "\x1E"},
+                      SaveCase{"ChangedDeletedAndAdded",
+                               {{2,
+                                 "\x01"
+                                 "1002\x02"
+                                 "Boris\x03Nevsky\x1F"},
+                                {3, "\x1F"}},
+                               {{3,
+                                 "\x01"
+                                 "2003\x02Library\x1F"}},
+                               "0000002\x01"
+                               "1002\x02"
+                               "Boris\x03Nevsky\x1F"
+                               "0000003\x1F\x1E"
+                               "0000003\x01"
+                               "2003\x02Library\x1F"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavingTest, SmallerSaveShortensTheFile) {
+    writeFile(sampleSpec());
+    Entries many;
+    for (std::uint32_t number = 1; number <= 300; ++number) {
+        many[number] = test::recordText({std::to_string(number * 7919), "Somebody"});
+    }
+    ASSERT_TRUE(saveChanges(m_file, directoryWithChanges(many, many)));
+    const std::size_t longer = fileBytes().size();
+
+    const Entries few{{1, "\x1F"}};
+    ASSERT_TRUE(saveChanges(m_file, directoryWithChanges(few, {})));
+
+    const std::size_t expected = m_original.changeBlockOffset + format::kChangeBlockPrefix +
+                                 packChangeText("0000001\x1F\x1E").size();
+    EXPECT_EQ(fileBytes().size(), expected);
+    EXPECT_LT(expected, longer);
+    const LoadResult loaded = loadDirectory(m_file);
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    EXPECT_EQ(loaded.directory->residential.changes.entries(), few);
+    EXPECT_TRUE(loaded.directory->organisation.changes.empty());
+}
+
+TEST_F(SavingTest, RestoreCutsAtTheChangeBlockOffset) {
+    for (const bool withChangeBlock : {true, false}) {
+        SCOPED_TRACE(withChangeBlock);
+        test::DirectoryFileSpec spec = sampleSpec();
+        if (withChangeBlock) {
+            spec.changeText = "0000001\x1F\x1E";
+        }
+        writeFile(spec);
+
+        ASSERT_TRUE(restoreOptimisedState(m_file));
+
+        EXPECT_EQ(fileBytes(), originalBase());
+        const LoadResult loaded = loadDirectory(m_file);
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        EXPECT_EQ(loaded.directory->changeCount(), 0U);
+        EXPECT_EQ(loaded.directory->residential.store.countRecords(), 3U);
+    }
+}
+
+const ColumnWidths kResidentialWidths{101, 102, 103, 104, 105, 106, 107, 108};
+const ColumnWidths kOrganisationWidths{201, 202, 203, 204, 205, 206, 207, 208};
+
+// A header with three residential fields and distinct widths in every slot.
+DirectoryHeader threeColumnHeader() {
+    DirectoryHeader header = test::sampleHeader();
+    header.setFieldSet(TableKind::Residential, 0b111);
+    header.setColumnCount(TableKind::Residential, 3);
+    for (int column = 1; column <= 8; ++column) {
+        header.setColumnWidth(TableKind::Residential, column, 10 + column);
+        header.setColumnWidth(TableKind::Organisation, column, 20 + column);
+    }
+    return header;
+}
+
+DirectoryHeader headerInFile(const Bytes& bytes) {
+    DirectoryHeader::Image image{};
+    std::copy_n(bytes.begin() + format::kHeaderFileOffset, image.size(), image.begin());
+    return DirectoryHeader::fromScrambled(image);
+}
+
+TEST_F(SavingTest, WidthsFillTheColumnCountAndLeaveTheOtherSlots) {
+    test::DirectoryFileSpec spec = sampleSpec();
+    spec.header = threeColumnHeader();
+    spec.changeText = "0000002\x1F\x1E";
+    writeFile(spec);
+    DirectoryHeader inMemory = spec.header;
+
+    ASSERT_TRUE(storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths));
+
+    DirectoryHeader expected = spec.header;
+    for (int column = 1; column <= 8; ++column) {
+        if (column <= 3) {
+            expected.setColumnWidth(TableKind::Residential, column, 100 + column);
+        }
+        expected.setColumnWidth(TableKind::Organisation, column, 200 + column);
+    }
+    const Bytes after = fileBytes();
+    EXPECT_EQ(headerInFile(after), expected);
+    EXPECT_EQ(inMemory, expected);
+    Bytes outsideHeader = after;
+    std::copy_n(m_original.bytes.begin() + format::kHeaderFileOffset, format::kHeaderSize,
+                outsideHeader.begin() + format::kHeaderFileOffset);
+    EXPECT_EQ(outsideHeader, m_original.bytes);
+}
+
+TEST_F(SavingTest, DamagedHeaderRefusesWidthsAndWritesNothing) {
+    test::DirectoryFileSpec spec = sampleSpec();
+    DirectoryHeader::Image image = spec.header.image();
+    image[format::header::kCheckLetter] = 'B';
+    spec.header = DirectoryHeader(image);
+    writeFile(spec);
+    DirectoryHeader inMemory = test::sampleHeader();
+
+    const Status status =
+        storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths);
+
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.message(), messages::kDamagedHeaderNoSave);
+    EXPECT_EQ(fileBytes(), m_original.bytes);
+    EXPECT_EQ(inMemory, test::sampleHeader());
+}
+
+using Rewrite = std::function<Status(const fs::path&)>;
+
+struct RewriteCase {
+    const char* name;
+    Rewrite run;
+};
+
+std::vector<RewriteCase> rewrites() {
+    return {
+        {"Save",
+         [](const fs::path& file) {
+             return saveChanges(file, directoryWithChanges({{1, "\x1F"}}, {}));
+         }},
+        {"Restore", [](const fs::path& file) { return restoreOptimisedState(file); }},
+        {"Widths",
+         [](const fs::path& file) {
+             DirectoryHeader header = test::sampleHeader();
+             return storeColumnWidths(file, header, kResidentialWidths, kOrganisationWidths);
+         }},
+    };
+}
+
+TEST_F(SavingTest, ReadOnlyFileIsMadeWritableAndRewritten) {
+    for (const RewriteCase& rewrite : rewrites()) {
+        SCOPED_TRACE(rewrite.name);
+        test::DirectoryFileSpec spec = sampleSpec();
+        spec.changeText = "0000003\x1F\x1E";
+        writeFile(spec);
+        fs::permissions(m_file,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        if (!runningAsRoot()) {  // root writes whatever the permissions say
+            File probe;
+            ASSERT_FALSE(probe.open(m_file, File::Mode::ReadWrite));
+        }
+
+        const Status status = rewrite.run(m_file);
+
+        EXPECT_TRUE(status) << status.message();
+        EXPECT_NE(fs::status(m_file).permissions() & fs::perms::owner_write, fs::perms::none);
+        EXPECT_NE(fileBytes(), m_original.bytes);
+    }
+}
+
+// Stored offsets that do not fit the file: X out of range, or a base-data length that would put
+// the header over the change-block offset field.
+TEST_F(SavingTest, OffsetsThatDoNotFitTheFileAreRefusedUntouched) {
+    struct Damage {
+        const char* name;
+        std::size_t offset;
+        std::uint32_t value;
+        bool headerOnly;  // only the widths read the base-data length
+    };
+    const std::size_t x = test::buildDirectoryFile(sampleSpec()).changeBlockOffset;
+    const std::vector<Damage> damages{
+        {"OffsetZero", 0, 0, false},
+        {"OffsetNegative", 0, 0xFFFFFFFF, false},
+        {"OffsetInsideHeader", 0, 100, false},
+        {"OffsetBeyondTheFile", 0, static_cast<std::uint32_t>(x + 1), false},
+        {"BaseLengthTooLarge", x - 8, static_cast<std::uint32_t>(x - 739), true},
+        {"BaseLengthNegative", x - 8, 0x80000000, true},
+    };
+    for (const Damage& damage : damages) {
+        for (const RewriteCase& rewrite : rewrites()) {
+            if (damage.headerOnly && std::string(rewrite.name) != "Widths") {
+                continue;
+            }
+            SCOPED_TRACE(std::string(damage.name) + " " + rewrite.name);
+            test::DirectoryFileImage image = test::buildDirectoryFile(sampleSpec());
+            writeLe32(image.bytes.data() + damage.offset, damage.value);
+            m_original = image;
+            m_file = m_dir.write("town.qd", image.bytes);
+
+            const Status status = rewrite.run(m_file);
+
+            EXPECT_FALSE(status);
+            EXPECT_EQ(status.message(), messages::damagedFileLayout(m_file.string()));
+            EXPECT_EQ(fileBytes(), image.bytes);
+        }
+    }
+}
+
+// Fails the n-th file operation for n = 1, 2, ... until the rewrite gets through, checking the
+// file after each failure.
+void failEachStepInTurn(const std::function<Status()>& rewrite,
+                        const std::function<void()>& checkAfterFailure) {
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        failIoOperationAfter(n);
+        const Status status = rewrite();
+        failIoOperationAfter(0);
+        if (status) {
+            break;
+        }
+        ASSERT_LT(n, 20) << "the rewrite never gets through";
+        checkAfterFailure();
+    }
+}
+
+TEST_F(SavingTest, FailedSaveLeavesHeaderAndBaseData) {
+    test::DirectoryFileSpec spec = sampleSpec();
+    spec.changeText = "0000001\x1F\x1E";
+    writeFile(spec);
+    const Directory directory = directoryWithChanges({{2, "\x1F"}}, {{1, "\x1F"}});
+
+    failEachStepInTurn([&] { return saveChanges(m_file, directory); },
+                       [&] {
+                           EXPECT_EQ(currentBase(), originalBase());
+                           writeFile(spec);
+                       });
+
+    const LoadResult loaded = loadDirectory(m_file);
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    EXPECT_EQ(loaded.directory->changeCount(), 2U);
+}
+
+TEST_F(SavingTest, FailedWidthsLeaveASoundFile) {
+    test::DirectoryFileSpec spec = sampleSpec();
+    spec.header = threeColumnHeader();
+    writeFile(spec);
+    DirectoryHeader inMemory = spec.header;
+
+    failEachStepInTurn(
+        [&] {
+            return storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths);
+        },
+        [&] {
+            EXPECT_EQ(inMemory, spec.header);
+            const Bytes after = fileBytes();
+            ASSERT_EQ(after.size(), m_original.bytes.size());
+            EXPECT_TRUE(headerInFile(after).isIntact());
+            EXPECT_TRUE(std::equal(after.begin() + format::kBaseDataOffset, after.end(),
+                                   m_original.bytes.begin() + format::kBaseDataOffset));
+            writeFile(spec);
+        });
+
+    EXPECT_EQ(inMemory.columnWidth(TableKind::Residential, 3), 103);
+    EXPECT_EQ(headerInFile(fileBytes()), inMemory);
+}
+
+TEST(SavingMessages, RestoreQuestion) {
+    EXPECT_EQ(messages::restoreQuestion("Town"),
+              "Вы Действительно хотите восстановить\r\n  исходное систояние базы \"Town.qd\" ?\r\n"
+              " (все изменения базы пользователем \r\n  после оптимизации будут анулированы)");
+}
+
+}  // namespace
+}  // namespace qd
