@@ -120,10 +120,12 @@ signals:
     // A character key pressed in the grid or its editor, as a Windows-1251 byte; Enter is 13,
     // Esc 27, Backspace 8. Raised before the grid acts on the key; Esc never reverts a cell.
     void keyPress(int key);
-    // Every mouse press in the cells, also one that starts a column resize, after the grid
-    // has moved the current cell for it.
+    // Every mouse press on the grid, also one that starts a column resize and each press of a
+    // double-click, after the grid has moved the current cell for it (left button only).
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
                    Qt::KeyboardModifiers modifiers, QPoint pos);
+    // A left double-click; the editor opens afterwards on the cell under the mouse unless the
+    // handler changed the rows or the current cell.
     void doubleClicked();
     // The user dragged the right edge of a column in the header rows.
     void columnResized(int col, int width);
@@ -165,14 +167,13 @@ private:
 
     // Current cell and editor (string_grid_editor.cpp).
     bool isSelectable(int col, int row) const;
-    void moveCurrent(int col, int row, bool extendSelection);
-    void clampCurrent();
+    GridCell clampToScrollingCells(GridCell cell) const;
+    void moveCurrent(GridCell target, bool extendSelection);
     void placeEditor();
-    void showEditorText();
+    void showEditorText(int cursor);
     void onEditorEdited(const QString& text);
     bool handleEditorKey(QKeyEvent* event);
-    bool handleEditorFocusOut(QFocusEvent* event);
-    void closeEditorIfCellGone();
+    void handleEditorFocusOut(const QFocusEvent* event);
 
     // Keys and mouse (string_grid_input.cpp).
     bool moveByKey(int key, Qt::KeyboardModifiers modifiers);
@@ -180,8 +181,11 @@ private:
     void emitKeyPress(const QKeyEvent* event);
     void startColumnResize(int col, int x);
 
+    // Cells and structure (string_grid.cpp).
     std::size_t cellIndex(int col, int row) const;
     bool isInside(int col, int row) const;
+    void structureChanged();
+    void layoutChanged();
 
     int m_rowCount = 2;
     int m_colCount = 2;
@@ -196,6 +200,7 @@ private:
 
     QLineEdit* m_editor = nullptr;
     bool m_editorOpen = false;
+    bool m_forwardingKey = false;  // a key that opened the editor goes on to it
 
     DrawCellHandler m_drawCell;
     QMenu* m_popupMenu = nullptr;
