@@ -4,6 +4,7 @@
 // cache, listing at most 1000 records.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -29,9 +30,12 @@ enum class SearchStatus { Completed, Stopped, Restart };
 struct SearchResults {
     std::vector<std::uint32_t> positions;  // record positions in listing order, at most 1000
     bool more = false;                     // a further record matched: the continuation row
+    // Records the search went through, tested or passed over by the byte scan.
+    std::size_t visited = 0;
     void clear() {
         positions.clear();
         more = false;
+        visited = 0;
     }
 };
 
