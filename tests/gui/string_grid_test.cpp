@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -56,7 +58,8 @@ QString logText(const std::vector<std::string>& lines) {
 class StringGridTest : public QObject {
     Q_OBJECT
 
-private:
+    enum class CloseBy { Enter, Hiding, LeavingTheGrid, EditingOff };
+
     // Three data columns, a caption row and rows of "<column letter><row>".
     void fillGrid(StringGrid& grid, int rows, int fixedRows = 1) {
         grid.setColCount(4);
@@ -73,8 +76,8 @@ private:
     void showGrid(StringGrid& grid, QSize size = {300, 200}) {
         grid.setOption(StringGrid::Option::Editing);
         grid.resize(size);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(grid.window()));
         grid.setFocus();
     }
     QLineEdit* editor(StringGrid& grid) { return grid.findChild<QLineEdit*>(); }
@@ -108,19 +111,47 @@ private slots:
                     "edit 1,1 'x' cell 'x'");
     }
 
-    void openingAndClosingWithoutTypingReportsOnce() {
-        StringGrid grid;
-        fillGrid(grid, 5);
-        showGrid(grid);
+    void closingWithoutTypingReportsOnce_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Enter") << int(CloseBy::Enter);
+        QTest::newRow("grid hidden, as by a fill") << int(CloseBy::Hiding);
+        QTest::newRow("focus to another control") << int(CloseBy::LeavingTheGrid);
+        QTest::newRow("editing switched off") << int(CloseBy::EditingOff);
+    }
+    void closingWithoutTypingReportsOnce() {
+        QFETCH(int, way);
+        QWidget window;
+        auto* grid = new StringGrid(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 220);
+        fillGrid(*grid, 5);
+        showGrid(*grid);
         EventLog log;
-        log.watch(grid);
+        log.watch(*grid);
 
         QTest::keyClick(focus(), Qt::Key_F2);
-        QCOMPARE(editor(grid)->text(), QString("a1"));
-        grid.hide();  // as a fill does
+        QCOMPARE(editor(*grid)->text(), QString("a1"));
+        switch (CloseBy(way)) {
+            case CloseBy::Enter:
+                QTest::keyClick(focus(), Qt::Key_Enter);
+                break;
+            case CloseBy::Hiding:
+                grid->hide();
+                break;
+            case CloseBy::LeavingTheGrid:
+                other->setFocus(Qt::TabFocusReason);
+                break;
+            case CloseBy::EditingOff:
+                grid->setOption(StringGrid::Option::Editing, false);
+                break;
+        }
 
-        QVERIFY(!grid.isEditorOpen());
-        COMPARE_LOG(log.take(), "edit 1,1 'a1' cell 'a1'");
+        QVERIFY(!grid->isEditorOpen());
+        std::vector<std::string> expected{"edit 1,1 'a1' cell 'a1'"};
+        if (CloseBy(way) == CloseBy::Enter) {
+            expected.insert(expected.begin(), "key 13");
+        }
+        QCOMPARE(logText(log.take()), logText(expected));
     }
 
     void movingWithTheEditorOpenReportsTheCellLeft() {
@@ -183,6 +214,30 @@ private slots:
         QCOMPARE(grid.currentCell(), (GridCell{1, 4}));
         COMPARE_LOG(log.take(), "select 2,1 from 1,1", "select 1,3 from 2,1",
                     "select 1,4 from 1,3");
+    }
+
+    void rightPressReportsWithoutMovingAndOpensThePopup() {
+        StringGrid grid;
+        fillGrid(grid, 5);
+        showGrid(grid);
+        QMenu menu;
+        menu.addAction("item");
+        grid.setPopupMenu(&menu);
+        std::vector<std::pair<Qt::MouseButton, QPoint>> presses;
+        QObject::connect(&grid, &StringGrid::mouseDown,
+                         [&](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
+                             QPoint pos) { presses.emplace_back(button, pos); });
+        const QPoint pos = centre(grid, 2, 3);
+
+        QTest::mousePress(grid.viewport(), Qt::RightButton, {}, pos);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, pos, grid.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(grid.viewport(), &request);
+
+        QCOMPARE(grid.currentCell(), (GridCell{1, 1}));
+        QCOMPARE(presses,
+                 (std::vector<std::pair<Qt::MouseButton, QPoint>>{{Qt::RightButton, pos}}));
+        QTRY_VERIFY(menu.isVisible());
+        menu.close();
     }
 
     void fixedRowsAreNeitherSelectableNorEditable() {
