@@ -1,0 +1,20 @@
+#pragma once
+
+// A clipboard for tests, holding Windows-1251 text in memory.
+
+#include <string>
+
+#include "platform/clipboard.h"
+
+namespace qd::test {
+
+class MemoryClipboard final : public Clipboard {
+public:
+    std::string text() const override { return m_text; }
+    void setText(std::string_view cp1251) override { m_text = cp1251; }
+
+private:
+    std::string m_text;
+};
+
+}  // namespace qd::test

@@ -1,0 +1,55 @@
+#pragma once
+
+// Message boxes for tests: every box is recorded with its kind and text, and the questions are
+// answered from a script. An unscripted question gets the answer of Esc.
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/message_boxes.h"
+
+namespace qd::test {
+
+struct ShownBox {
+    BoxKind kind;
+    std::string text;
+    friend bool operator==(const ShownBox&, const ShownBox&) = default;
+};
+
+class ScriptedMessageBoxes final : public MessageBoxes {
+public:
+    void answerNext(Answer answer) { m_answers.push_back(answer); }
+    const std::vector<ShownBox>& shown() const { return m_shown; }
+
+    void error(std::string_view text) override { record(BoxKind::Error, text); }
+    void information(std::string_view text) override { record(BoxKind::Information, text); }
+    Answer confirm(std::string_view text) override {
+        record(BoxKind::Confirm, text);
+        return nextAnswer(Answer::No);
+    }
+    Answer confirmOrCancel(std::string_view text) override {
+        record(BoxKind::ConfirmOrCancel, text);
+        return nextAnswer(Answer::Cancel);
+    }
+
+private:
+    void record(BoxKind kind, std::string_view text) {
+        m_shown.push_back({kind, std::string(text)});
+    }
+
+    Answer nextAnswer(Answer escape) {
+        if (m_answers.empty()) {
+            return escape;
+        }
+        const Answer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+
+    std::deque<Answer> m_answers;
+    std::vector<ShownBox> m_shown;
+};
+
+}  // namespace qd::test
