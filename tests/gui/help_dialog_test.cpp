@@ -1,0 +1,156 @@
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "dialogs/help_dialog.h"
+#include "dialogs/information_text.h"
+#include "store/cp1251.h"
+
+namespace qd {
+namespace {
+
+QStringList linesOf(const QPlainTextEdit* memo) {
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+int markerLine(const QStringList& lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QStringLiteral("* *"))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+class HelpDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void informationTextIsRestored();
+    void storedFormIsScrambled();
+    void fixedLinesNeverWrap();
+    void descriptionReplacesTheEarlierOne();
+    void newDirectoryHelpText();
+    void textShownDependsOnTheHelp();
+    void enterAndEscClose_data();
+    void enterAndEscClose();
+    void tabStaysInTheText();
+};
+
+void HelpDialogTest::informationTextIsRestored() {
+    const THelpDlg dialog;
+    const QStringList lines = linesOf(dialog.findChild<QPlainTextEdit*>("Memo1"));
+    QVERIFY(markerLine(lines) >= information_text::kDescriptionLine);
+    const QString text = lines.join('\n');
+    for (const char* word : {"Ctrl+Insert", "Ctrl+Delete", "F12", "Shift", "телефонный"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(word)), word);
+    }
+}
+
+void HelpDialogTest::storedFormIsScrambled() {
+    std::vector<std::string> lines = information_text::restoredLines();
+    const std::vector<std::string> plain = lines;
+    information_text::scramble(lines);
+    QVERIFY(lines != plain);
+    QVERIFY(lines[0].find("qd") == std::string::npos);
+    information_text::scramble(lines);
+    QVERIFY(lines == plain);
+}
+
+// The description index counts displayed lines; it equals the paragraph index only while the
+// lines above it stay within the width of the text.
+void HelpDialogTest::fixedLinesNeverWrap() {
+    const THelpDlg dialog;
+    const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
+    const int room = memo->width() - memo->verticalScrollBar()->sizeHint().width() -
+                     2 * static_cast<int>(memo->document()->documentMargin());
+    const QStringList lines = linesOf(memo);
+    for (int i = 0; i < information_text::kDescriptionLine; ++i) {
+        QVERIFY2(memo->fontMetrics().horizontalAdvance(lines[i]) < room, qPrintable(lines[i]));
+    }
+}
+
+void HelpDialogTest::descriptionReplacesTheEarlierOne() {
+    THelpDlg dialog;
+    const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
+    const QStringList before = linesOf(memo);
+    const int tail = before.size() - markerLine(before);
+
+    dialog.insertDescription(utf8ToCp1251("Первый город, все улицы"));
+    dialog.insertDescription(utf8ToCp1251("Второй город"));
+
+    const QStringList after = linesOf(memo);
+    const int line = information_text::kDescriptionLine;
+    QCOMPARE(after.mid(0, line), before.mid(0, line));
+    QCOMPARE(after[line], QStringLiteral("Второй город"));
+    QCOMPARE(after[line + 1], QString());
+    QCOMPARE(markerLine(after), line + 2);
+    QCOMPARE(after.size() - markerLine(after), tail);
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+void HelpDialogTest::newDirectoryHelpText() {
+    const THelpDlg dialog;
+    const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo2");
+    const QStringList lines = linesOf(memo);
+    QCOMPARE(lines.size(), 25);
+    QCOMPARE(lines[0], QStringLiteral("В этом окне задаются параметры новой"));
+    QCOMPARE(lines[1], QString(25, ' ') + QStringLiteral("телефонной базы."));
+    QCOMPARE(lines[3], QStringLiteral(" Поле \"Имя базы\" задает наименование файла "));
+    QCOMPARE(lines[24], QStringLiteral("для определения полей в новой базе данных. "));
+    for (int i : {4, 14}) {
+        QVERIFY(lines[i].endsWith(' '));
+    }
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+// The help for the new-directory dialog first, the information text next.
+void HelpDialogTest::textShownDependsOnTheHelp() {
+    THelpDlg dialog;
+    const auto* memo2 = dialog.findChild<QPlainTextEdit*>("Memo2");
+    QVERIFY(memo2->isHidden());
+    dialog.showNewDirectoryHelp();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.isModal());
+    QVERIFY(memo2->isVisible());
+    dialog.showInformation();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(memo2->isHidden());
+}
+
+void HelpDialogTest::enterAndEscClose_data() {
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter in the information") << "Memo1" << int(Qt::Key_Return);
+    QTest::newRow("Esc in the information") << "Memo1" << int(Qt::Key_Escape);
+    QTest::newRow("Enter in the help") << "Memo2" << int(Qt::Key_Enter);
+}
+
+void HelpDialogTest::enterAndEscClose() {
+    QFETCH(QString, memo);
+    QFETCH(int, key);
+    THelpDlg dialog;
+    dialog.showNewDirectoryHelp();
+    QTest::keyClick(dialog.findChild<QPlainTextEdit*>(memo), Qt::Key(key));
+    QVERIFY(!dialog.isVisible());
+    // Closing only hides: the help stays the text shown.
+    QVERIFY(!dialog.findChild<QPlainTextEdit*>("Memo2")->isHidden());
+}
+
+void HelpDialogTest::tabStaysInTheText() {
+    THelpDlg dialog;
+    dialog.showInformation();
+    auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(dialog.focusWidget(), memo);
+    QVERIFY(dialog.isVisible());
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::HelpDialogTest)
+#include "help_dialog_test.moc"
