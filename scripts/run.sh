@@ -14,3 +14,12 @@ fi
 qdtool=build/release/src/qdtool/qdtool
 "$qdtool" info "$demo/Демоград.qd"
 "$qdtool" search "$demo/Демоград.qd" --table residential "иванов ленина"
+
+# The window works in the demo folder, which holds the directory files it lists.
+qd=$PWD/build/release/src/app/qd
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    (cd "$demo" && "$qd")
+else
+    echo "No display. Start the window with: (cd $demo && $qd)"
+    echo "or without a screen of its own: (cd $demo && xvfb-run -a $qd)"
+fi

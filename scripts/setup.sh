@@ -7,6 +7,8 @@ packages=(
     zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libcsv-dev
     clang libclang-rt-14-dev
+    qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
+    fonts-dejavu-core fonts-dejavu-extra xvfb xauth
 )
 
 missing=()

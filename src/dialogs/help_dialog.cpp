@@ -50,6 +50,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place) 
     memo->setUndoRedoEnabled(false);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFont(designFont(8, true));
     QPalette palette = memo->palette();
@@ -108,6 +109,7 @@ THelpDlg::THelpDlg(QWidget* parent)
     for (std::string_view line : kNewDirectoryHelp) {
         m_memo2->appendPlainText(fromUtf8(line));
     }
+    m_memo2->moveCursor(QTextCursor::Start);
     m_memo2->hide();
     m_memo1->installEventFilter(this);
     m_memo2->installEventFilter(this);
@@ -118,6 +120,7 @@ void THelpDlg::FormCreate() {
     for (const std::string& line : information_text::restoredLines()) {
         m_memo1->appendPlainText(fromCp1251(line));
     }
+    m_memo1->moveCursor(QTextCursor::Start);
 }
 
 void THelpDlg::showInformation() {
