@@ -134,9 +134,6 @@ void THelpDlg::showNewDirectoryHelp() {
 }
 
 void THelpDlg::showWindow() {
-    if (!isVisible()) {
-        centreOnScreen(this);
-    }
     show();
     raise();
     activateWindow();
