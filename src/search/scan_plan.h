@@ -1,12 +1,17 @@
 #pragma once
 
-// A necessary condition for a match that a fast byte scan can test: a byte that every record the
-// pattern matches must hold, in one of the (at most two) forms that fold to it.
+// A necessary condition for a match that a fast byte scan can test. Every record that the pattern
+// matches holds each word (each term text) of it with its literal bytes in place: it holds the
+// chosen anchor byte, in one of the at most two forms that fold to it, with the other literal
+// bytes of its word at their distances around it.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "search/byte_scan.h"
 #include "search/text_match.h"
 
 namespace qd {
@@ -14,12 +19,24 @@ namespace qd {
 struct ScanPlan {
     enum class Kind {
         EveryRecord,  // nothing to scan for: test every record
-        Needle,       // only records holding `first` or `second` can match
+        Needle,       // only records holding the needle can match
         NoRecord,     // the pattern matches no record at all
     };
+    struct Neighbour {
+        std::ptrdiff_t distance;  // from the needle byte
+        std::uint8_t folded;
+    };
+    static constexpr std::size_t kMaxNeighbours = 15;
+
     Kind kind = Kind::EveryRecord;
-    std::uint8_t first = 0;
-    std::uint8_t second = 0;  // equals `first` when one byte value is enough
+    ByteChoice anchor;   // the needle byte: the rarest literal of its word
+    ByteChoice partner;  // a second literal of that word, `partnerDistance` bytes further on
+    std::size_t partnerDistance = 0;                     // 0: the word has no second literal
+    std::array<Neighbour, kMaxNeighbours> neighbours{};  // the word's literals, anchor excluded
+    std::size_t neighbourCount = 0;
+
+    // True when the bytes around an anchor found at `hit` agree with the anchor's word.
+    bool neighboursAgree(std::span<const std::uint8_t> bytes, std::size_t hit) const;
 };
 
 // Picks the literal byte of the pattern that is rarest in a sample of the store.

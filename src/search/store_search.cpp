@@ -139,14 +139,28 @@ private:
         return Step::Done;
     }
 
-    // Only a record that holds a needle byte can match: scan the bytes for the next one, pass the
-    // records before it by their lengths, and test the record it lies in.
+    // The next needle byte in [from, to) whose word is around it; `to` when there is none.
+    std::size_t findCandidate(std::size_t from, std::size_t to, const ScanPlan& plan) const {
+        const std::span<const std::uint8_t> bytes(m_data, m_length);
+        auto next = [&](std::size_t at) {
+            return plan.partnerDistance == 0 ? findByte(bytes, at, to, plan.anchor)
+                                             : findBytePair(bytes, at, to, plan.anchor,
+                                                            plan.partner, plan.partnerDistance);
+        };
+        std::size_t hit = next(from);
+        while (hit != to && !plan.neighboursAgree(bytes, hit)) {
+            hit = next(hit + 1);
+        }
+        return hit;
+    }
+
+    // Only a record that holds a needle with its word around it can match: scan the bytes for
+    // the next one, pass the records before it by their lengths, and test the record it lies in.
     Step walkWithNeedle(std::size_t offset, const ScanPlan& plan) {
         std::size_t scanFrom = offset;
         while (offset < m_length) {
             const std::size_t windowEnd = std::min(m_length, scanFrom + kScanWindow);
-            const std::size_t hit =
-                findEitherByte(m_data, scanFrom, windowEnd, plan.first, plan.second);
+            const std::size_t hit = findCandidate(scanFrom, windowEnd, plan);
             std::size_t skipped = 0;
             std::size_t length = 0;
             while ((length = recordLength(offset)) != 0 && offset + length <= hit) {

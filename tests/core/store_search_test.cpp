@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "search/byte_scan.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "store/cp1251.h"
@@ -189,6 +191,34 @@ TEST(StoreSearchTest, ByteScanListsWhatTestingEveryRecordLists) {
         table.cache.clear();
         expectSameListing(search(table, pattern, mode), walkEveryRecord(table.store, pattern, mode),
                           pattern);
+    }
+}
+
+TEST(StoreSearchTest, BytePairScanFindsWhatAPlainLoopFinds) {
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> bytes(300);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>('a' + rng() % 4);
+    }
+    const std::span<const std::uint8_t> all(bytes);
+    const ByteChoice first{'a', 'b'};
+    const ByteChoice second{'c', 'c'};
+    for (int i = 0; i < 2000; ++i) {
+        const std::size_t to = rng() % (bytes.size() + 1);
+        const std::size_t from = rng() % (to + 1);
+        const std::size_t distance = rng() % 40;
+        std::size_t expected = from;
+        while (expected < to && !(first.holds(bytes[expected]) &&
+                                  (distance == 0 || (expected + distance < bytes.size() &&
+                                                     second.holds(bytes[expected + distance]))))) {
+            ++expected;
+        }
+        ASSERT_EQ(findBytePair(all, from, to, first, second, distance), expected)
+            << from << " " << to << " " << distance;
+        const std::size_t single = std::find_if(bytes.begin() + from, bytes.begin() + to,
+                                                [](std::uint8_t b) { return b == 'd'; }) -
+                                   bytes.begin();
+        ASSERT_EQ(findByte(all, from, to, ByteChoice{'d', 'd'}), single);
     }
 }
 
