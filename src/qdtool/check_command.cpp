@@ -1,0 +1,28 @@
+// qdtool check: exit status 0 when the file loads cleanly, otherwise the load message and 1.
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "qdtool/command_support.h"
+#include "qdtool/commands.h"
+#include "store/loader.h"
+
+namespace qd::tool {
+
+void addCheckCommand(CLI::App& app) {
+    auto file = std::make_shared<std::string>();
+    CLI::App* command =
+        app.add_subcommand("check", "Exit with 0 when a directory file loads cleanly");
+    command->add_option("FILE", *file, "directory file (.qd)")->required();
+    command->callback([file] {
+        const LoadResult result = loadDirectory(*file);
+        if (result.status == LoadStatus::MissingFile) {
+            throw CommandError("no such directory file: " + *file);
+        }
+        if (result.status != LoadStatus::Ok) {
+            throw CommandError(terminalText(result.message));
+        }
+    });
+}
+
+}  // namespace qd::tool

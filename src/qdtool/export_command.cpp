@@ -1,0 +1,103 @@
+// qdtool export: every record of a table under a line of column captions, as TSV or CSV.
+
+#include <csv.h>
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qdtool/command_support.h"
+#include "qdtool/commands.h"
+#include "qdtool/text_output.h"
+#include "store/cp1251.h"
+
+namespace qd::tool {
+
+namespace {
+
+enum class ExportFormat { Tsv, Csv };
+
+struct ExportOptions {
+    std::string file;
+    TableKind table = TableKind::Residential;
+    ExportFormat format = ExportFormat::Tsv;
+};
+
+// A CSV field quoted as RFC 4180 asks.
+std::string csvField(const std::string& value) {
+    std::string quoted(value.size() * 2 + 2, '\0');
+    quoted.resize(csv_write(quoted.data(), quoted.size(), value.data(), value.size()));
+    return quoted;
+}
+
+class RowWriter {
+public:
+    RowWriter(Output& out, ExportFormat format) : m_out(out), m_format(format) {}
+
+    void write(const std::vector<std::string>& cells) {
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) {
+                line += m_format == ExportFormat::Csv ? ',' : '\t';
+            }
+            line += m_format == ExportFormat::Csv ? csvField(cells[i]) : cells[i];
+        }
+        line += m_format == ExportFormat::Csv ? "\r\n" : "\n";
+        m_out.write(line);
+    }
+
+private:
+    Output& m_out;
+    ExportFormat m_format;
+};
+
+std::vector<std::string> captions(const Table& table) {
+    const auto fields = fieldDescriptors(table.kind);
+    std::vector<std::string> row;
+    for (int column = 1; column <= table.columnCount; ++column) {
+        const auto field = static_cast<std::size_t>(table.fields.fieldOfColumn[column]);
+        row.emplace_back(fields[field].columnCaption);
+    }
+    return row;
+}
+
+void exportTable(const ExportOptions& options) {
+    const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
+    const Table& table = directory->table(options.table);
+    Output out;
+    RowWriter rows(out, options.format);
+    rows.write(captions(table));
+    std::vector<std::string> cells;
+    for (std::size_t position = 1; position <= table.store.length();
+         position = table.store.nextPosition(position)) {
+        const auto record = table.store.recordAt(position);
+        if (!record) {
+            throw CommandError("the record store is damaged at position " +
+                               std::to_string(position));
+        }
+        cells.clear();
+        for (std::string_view value : columnValues(record->text, table.columnCount)) {
+            cells.push_back(cp1251ToUtf8(value));
+        }
+        rows.write(cells);
+    }
+    out.flush();
+}
+
+}  // namespace
+
+void addExportCommand(CLI::App& app) {
+    static const std::map<std::string, ExportFormat> kFormats{{"tsv", ExportFormat::Tsv},
+                                                              {"csv", ExportFormat::Csv}};
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* command = app.add_subcommand(
+        "export", "Write every record of a table with a caption line, as TSV or CSV (UTF-8)");
+    command->add_option("FILE", options->file, "directory file (.qd)")->required();
+    addTableOption(*command, options->table);
+    command->add_option("--format", options->format, "tsv (default) or csv")
+        ->transform(CLI::CheckedTransformer(kFormats));
+    command->callback([options] { exportTable(*options); });
+}
+
+}  // namespace qd::tool

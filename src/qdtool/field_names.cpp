@@ -1,0 +1,67 @@
+#include "qdtool/field_names.h"
+
+#include <array>
+
+#include "qdtool/command_support.h"
+
+namespace qd::tool {
+
+namespace {
+
+constexpr std::array<std::string_view, kResidentialFieldCount> kResidentialNames{
+    "number", "subscriber", "street", "house", "building", "flat", "district"};
+constexpr std::array<std::string_view, kOrganisationFieldCount> kOrganisationNames{
+    "number", "organisation", "department", "street", "house", "building", "office", "district"};
+
+std::span<const std::string_view> namesOf(TableKind table) {
+    if (table == TableKind::Residential) {
+        return kResidentialNames;
+    }
+    return kOrganisationNames;
+}
+
+}  // namespace
+
+std::string_view fieldName(TableKind table, std::size_t field) {
+    return namesOf(table)[field];
+}
+
+std::uint16_t fieldSetFromNames(TableKind table, const std::vector<std::string>& names) {
+    const auto fields = fieldDescriptors(table);
+    std::uint16_t set = 0;
+    for (std::size_t field = 0; field < fields.size(); ++field) {
+        if (!fields[field].optional) {
+            set |= static_cast<std::uint16_t>(1u << field);
+        }
+    }
+    const auto known = namesOf(table);
+    for (const std::string& name : names) {
+        std::size_t field = 0;
+        while (field < known.size() && known[field] != name) {
+            ++field;
+        }
+        if (field == known.size()) {
+            throw CommandError("unknown " + std::string(tableName(table)) + " field: " + name +
+                               " (known: " + fieldNameList(table, 0xFFFF) + ")");
+        }
+        set |= static_cast<std::uint16_t>(1u << field);
+    }
+    return set;
+}
+
+std::string fieldNameList(TableKind table, std::uint16_t fieldSet) {
+    std::string list;
+    const auto names = namesOf(table);
+    for (std::size_t field = 0; field < names.size(); ++field) {
+        if ((fieldSet >> field & 1u) == 0) {
+            continue;
+        }
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += names[field];
+    }
+    return list;
+}
+
+}  // namespace qd::tool

@@ -1,0 +1,24 @@
+#pragma once
+
+// The English names by which the command line speaks of the fields of the two tables.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/field_tables.h"
+
+namespace qd::tool {
+
+// Name of field `field` of the table ("subscriber", "office").
+std::string_view fieldName(TableKind table, std::size_t field);
+
+// Field set (bit k for field k) of a list of names. The fields every directory has are always
+// included; an unknown name ends the command.
+std::uint16_t fieldSetFromNames(TableKind table, const std::vector<std::string>& names);
+
+// "number, subscriber, street"
+std::string fieldNameList(TableKind table, std::uint16_t fieldSet);
+
+}  // namespace qd::tool

@@ -1,0 +1,69 @@
+// qdtool optimise and restore: the two rewrites of a whole directory, without asking.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "qdtool/command_support.h"
+#include "qdtool/commands.h"
+#include "store/optimiser.h"
+#include "store/saving.h"
+
+namespace qd::tool {
+
+namespace {
+
+// The widths stored in the header stand in for the grids' current widths.
+ColumnWidths storedWidths(const DirectoryHeader& header, TableKind table) {
+    ColumnWidths widths{};
+    for (int column = 1; column <= static_cast<int>(widths.size()); ++column) {
+        widths[static_cast<std::size_t>(column - 1)] = header.columnWidth(table, column);
+    }
+    return widths;
+}
+
+void optimise(const std::string& file) {
+    const auto directory = loadForCommand(file, LoadPolicy::RequireClean);
+    const OptimisationResult result =
+        optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
+                          storedWidths(directory->header, TableKind::Organisation));
+    require(result.status);
+    std::cout << terminalText(
+                     optimisationDoneMessage(result.residentialCount, result.organisationCount))
+              << '\n';
+}
+
+// A damaged change block or one of another version is discarded too: restoring is the way to
+// get rid of it.
+void restore(const std::string& file) {
+    const auto directory = loadForCommand(file, LoadPolicy::WarnAndUse);
+    if (directory->header.restoreMark().empty()) {
+        throw CommandError(file + " has never been optimised: there is no state to restore");
+    }
+    ReplacementFile output(file);
+    output.copyTarget();
+    require(restoreOptimisedState(output.path()));
+    output.commit();
+    std::cout << "Restored the optimised state of " << file << "; " << directory->changeCount()
+              << " change entries discarded\n";
+}
+
+}  // namespace
+
+void addOptimiseCommand(CLI::App& app) {
+    auto file = std::make_shared<std::string>();
+    CLI::App* command = app.add_subcommand(
+        "optimise", "Fold all changes into new base data (the previous file becomes .~qd)");
+    command->add_option("FILE", *file, "directory file (.qd)")->required();
+    command->callback([file] { optimise(*file); });
+}
+
+void addRestoreCommand(CLI::App& app) {
+    auto file = std::make_shared<std::string>();
+    CLI::App* command =
+        app.add_subcommand("restore", "Discard every change since the last optimisation");
+    command->add_option("FILE", *file, "directory file (.qd)")->required();
+    command->callback([file] { restore(*file); });
+}
+
+}  // namespace qd::tool

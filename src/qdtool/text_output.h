@@ -1,0 +1,41 @@
+#pragma once
+
+// Output of records on stdout: values as UTF-8 text, or the stored bytes with --raw.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/record_store.h"
+
+namespace qd::tool {
+
+// The row that follows the 1000th listed record when more records match.
+inline constexpr std::string_view kContinuationRow = ". . . . .";
+
+// Buffered writes to a stream; a failed write ends the command.
+class Output {
+public:
+    explicit Output(std::FILE* stream = stdout) : m_stream(stream) {}
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::string_view bytes);
+    void flush();
+
+private:
+    std::FILE* m_stream;
+    std::string m_buffer;
+};
+
+// The values of columns 1..columnCount of a record text (Windows-1251), each the bytes between
+// the column's marker and the next one, as the result grid shows them.
+std::vector<std::string_view> columnValues(std::string_view recordText, int columnCount);
+
+// Record number, TAB, the values separated by TAB (UTF-8), LF; with `raw` the record text
+// exactly as stored instead of the values.
+void writeRecordLine(Output& out, const RecordStore::Record& record, int columnCount, bool raw);
+
+}  // namespace qd::tool

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# End-to-end checks of qdtool on small generated directories. Needs $QDTOOL.
+set -euo pipefail
+
+: "${QDTOOL:?QDTOOL must name the qdtool binary}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# expect_fail DESCRIPTION COMMAND...: the command must exit non-zero; its stderr is in $work/err.
+expect_fail() {
+    local what=$1
+    shift
+    if "$@" >out 2>err; then
+        fail "$what: succeeded"
+    fi
+}
+expect_in() {  # expect_in FILE TEXT
+    grep -qF -- "$2" "$1" || fail "'$2' not in $1: $(head -c 400 "$1")"
+}
+q() { "$QDTOOL" "$@"; }
+
+demo=town/Демоград.qd
+
+# demo: deterministic for a seed, loads cleanly
+q demo town --residential 3000 --organisations 400 --seed 7 >/dev/null
+q demo again --residential 3000 --organisations 400 --seed 7 >/dev/null
+cmp -s "$demo" again/Демоград.qd || fail "demo differs for the same seed"
+q check "$demo" || fail "demo does not load cleanly"
+
+# info --json
+q info "$demo" --json >info.json
+python3 - info.json <<'PY' || fail "info --json"
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert d["residential"]["records"] == 3000, d["residential"]
+assert d["organisation"]["records"] == 400, d["organisation"]
+assert d["numberLength"] == 7 and d["restoreMark"] == "Abonix_Uni"
+assert d["changeBlock"] == "none" and d["storeReserve"] == 6 * 3000 + 100000
+assert d["caption"].startswith("Демоград")
+assert len(d["residential"]["fieldLayout"]) == 7 and len(d["organisation"]["columnWidths"]) == 8
+PY
+
+# dump: number, TAB, 7 values; --raw keeps the stored bytes
+q dump "$demo" --table residential >dump.txt
+[[ $(wc -l <dump.txt) -eq 3000 ]] || fail "dump line count"
+awk -F'\t' 'NF != 8 { exit 1 }' dump.txt || fail "dump field count"
+q dump "$demo" --table organisation --raw >raw.bin
+head -1 raw.bin | od -An -tx1 | grep -q ' 01 ' || fail "raw dump lacks column marker 1"
+
+# search, universal and detailed; the 1000 limit and the continuation row
+surname=$(head -1 dump.txt | cut -f3 | cut -d' ' -f1)
+q search "$demo" --table residential "$surname" >found.txt
+[[ -s found.txt ]] || fail "universal search found nothing"
+grep -vqF "$surname" found.txt && fail "universal search listed a record without $surname"
+q search "$demo" --table residential >all.txt
+[[ $(wc -l <all.txt) -eq 1001 && $(tail -1 all.txt) == ". . . . ." ]] ||
+    fail "empty search should list 1000 records and the continuation row"
+number=$(sed -n 5p dump.txt | cut -f2)
+q search "$demo" --table residential --detailed "HnumbEd=$number" >one.txt
+[[ $(wc -l <one.txt) -eq 1 ]] || fail "number search should list one record"
+expect_in one.txt "$number"
+q search "$demo" --table residential --detailed "HnumbEd=$number" HfioEd=zzz >one.txt
+[[ $(wc -l <one.txt) -eq 1 ]] || fail "a complete number should empty the other edits"
+q search "$demo" --table residential --detailed "HfioEd=$surname" HulEd=zzzz >none.txt
+[[ ! -s none.txt ]] || fail "detailed terms should all have to match: $(head -1 none.txt)"
+
+# --queries: one result per line, each followed by an empty line
+printf '%s\n%s\n' "$surname" "$number" | q search "$demo" --table residential --queries - >multi.txt
+[[ $(grep -c '^$' multi.txt) -eq 2 ]] || fail "--queries should end each result with an empty line"
+printf 'HnumbEd=%s\tHulEd=x\n' "$number" |
+    q search "$demo" --table residential --detailed --queries - >multi.txt
+expect_in multi.txt "$number"
+
+# create with field lists, import, dump, export
+q create small.qd --caption "Тест" --digits 5 --residential-fields street,flat \
+    --organisation-fields department >/dev/null
+q info small.qd --json | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["residential"]["fields"] == ["number", "subscriber", "street", "flat"], d
+assert d["organisation"]["fields"] == ["number", "organisation", "department"], d
+assert d["numberLength"] == 5 and d["caption"] == "Тест" and d["restoreMark"] == ""
+' || fail "create with field lists"
+printf '12345\tПетров Пётр\tМира\t7\r\n\n23456\tСидорова, "Анна"\n' >in.tsv
+q import small.qd --table residential in.tsv >/dev/null
+q dump small.qd --table residential >small.txt
+printf '1\t12345\tПетров Пётр\tМира\t7\n2\t23456\tСидорова, "Анна"\t\t\n' | cmp -s - small.txt ||
+    fail "dump after import: $(cat small.txt)"
+q check small.qd || fail "imported directory does not load cleanly"
+q export small.qd --table residential >small.tsv
+printf 'Номер\tФИО\tулица\tкв.\n12345\tПетров Пётр\tМира\t7\n23456\tСидорова, "Анна"\t\t\n' |
+    cmp -s - small.tsv || fail "tsv export: $(cat small.tsv)"
+q export small.qd --table residential --format csv | python3 -c '
+import csv, sys
+rows = list(csv.reader(sys.stdin))
+assert rows[0] == ["Номер", "ФИО", "улица", "кв."], rows
+assert rows[2] == ["23456", "Сидорова, \"Анна\"", "", ""], rows
+' || fail "csv export"
+
+# restore needs an optimised directory; optimise, change, restore
+expect_fail "restore before optimisation" q restore small.qd
+q optimise small.qd >opt.txt
+expect_in opt.txt "База Оптимизирована."
+[[ -f small.~qd ]] || fail "optimise keeps no backup"
+echo 34567 | q import small.qd --table residential >/dev/null
+q restore small.qd >/dev/null
+[[ $(q dump small.qd --table residential | wc -l) -eq 2 ]] || fail "restore kept the import"
+q info small.qd --json | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["changeBlock"] == "none" and d["restoreMark"] == "Abonix_Uni", d
+' || fail "state after restore"
+
+# errors: a message, a non-zero exit, and no file written
+expect_fail "missing file" q import missing.qd --table residential in.tsv
+[[ ! -e missing.qd ]] || fail "import created missing.qd"
+expect_fail "optimise missing file" q optimise missing.qd
+[[ -z $(ls missing* 2>/dev/null) ]] || fail "optimise of a missing file wrote $(ls missing*)"
+expect_fail "bad table" q dump "$demo" --table people
+expect_fail "unknown edit name" q search "$demo" --table residential --detailed HfooEd=1
+expect_in err "HfooEd"
+expect_fail "edit of the other table" q search "$demo" --table residential --detailed OorgEd=x
+expect_fail "create over an existing file" q create small.qd
+expect_fail "unknown field" q create other.qd --residential-fields street,colour
+[[ ! -e other.qd ]] || fail "create wrote other.qd after an error"
+
+# damaged header: check reports the load message; nothing is imported
+cp small.qd damaged.qd
+printf '\xff' | dd of=damaged.qd bs=1 seek=738 conv=notrunc status=none
+sum_before=$(md5sum damaged.qd)
+expect_fail "check of a damaged header" q check damaged.qd
+expect_in err "Поврежден заголовок."
+expect_in err "Работа не возможна."
+expect_fail "import into a damaged file" q import damaged.qd --table residential in.tsv
+[[ $(md5sum damaged.qd) == "$sum_before" ]] || fail "import changed a damaged file"
+
+# a change block that cannot be used: check fails, import refuses and writes nothing
+cp small.qd changed.qd
+echo 45678 | q import changed.qd --table residential >/dev/null
+printf '\x00\x00\x00\x00' | dd of=changed.qd bs=1 seek="$(stat -c %s small.qd)" conv=notrunc status=none
+sum_before=$(md5sum changed.qd)
+expect_fail "check of a change block of another version" q check changed.qd
+expect_in err "Несоответствие версии."
+expect_fail "import into a file with an unusable change block" q import changed.qd --table residential in.tsv
+[[ $(md5sum changed.qd) == "$sum_before" ]] || fail "refused import changed the file"
+[[ -z $(ls ./*.tmp 2>/dev/null) ]] || fail "temporary files left behind: $(ls ./*.tmp)"
+
+echo "qdtool CLI: all checks passed"
