@@ -65,10 +65,10 @@ TOKBottomDlg::TOKBottomDlg(THelpDlg& help, MessageBoxes& boxes, QWidget* parent)
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
     buildEdits(*layout);
-    layout->addWidget(m_groupBox1 = buildGroup(TableKind::Residential, "GroupBox1",
-                                               "Поля для квартирных телефонов"));
-    layout->addWidget(m_groupBox2 = buildGroup(TableKind::Organisation, "GroupBox2",
-                                               "Поля для телефонов организаций"));
+    layout->addWidget(
+        buildGroup(TableKind::Residential, "GroupBox1", "Поля для квартирных телефонов"));
+    layout->addWidget(
+        buildGroup(TableKind::Organisation, "GroupBox2", "Поля для телефонов организаций"));
     buildButtons(*layout);
     applyTabOrder();
     setFixedSize(sizeHint().expandedTo(kDesignSize));

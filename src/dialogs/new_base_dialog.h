@@ -63,8 +63,6 @@ private:
     QLineEdit* m_edit2 = nullptr;
     QSpinBox* m_spinEdit1 = nullptr;
     QLineEdit* m_edit3 = nullptr;
-    QGroupBox* m_groupBox1 = nullptr;
-    QGroupBox* m_groupBox2 = nullptr;
     // Per table, in field order.
     std::array<std::array<QCheckBox*, kMaxFields>, 2> m_checkBoxes{};
 };
