@@ -1,0 +1,81 @@
+#include "bench_data.h"
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "editing/record_editing.h"
+#include "search/search_pattern.h"
+#include "store/cp1251.h"
+#include "store/loader.h"
+
+namespace qd::bench {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !fs::exists(value)) {
+        throw std::runtime_error(std::string(name) + " must name a demo directory file");
+    }
+    return value;
+}
+
+}  // namespace
+
+const fs::path& largeDirectory() {
+    static const fs::path path = fromEnvironment("QD_BENCH_LARGE");
+    return path;
+}
+
+const fs::path& smallDirectory() {
+    static const fs::path path = fromEnvironment("QD_BENCH_SMALL");
+    return path;
+}
+
+Directory& loadedLarge() {
+    static std::unique_ptr<Directory> directory = [] {
+        LoadResult result = loadDirectory(largeDirectory());
+        if (!result.usable()) {
+            throw std::runtime_error("cannot load " + largeDirectory().string());
+        }
+        return std::move(result.directory);
+    }();
+    return *directory;
+}
+
+fs::path scratchCopy(const fs::path& source, std::string_view name) {
+    const fs::path folder = fs::temp_directory_path() / "qd-bench";
+    fs::create_directories(folder);
+    const fs::path target = folder / std::string(name);
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    return target;
+}
+
+void editSpread(Directory& directory, std::size_t count, std::size_t span) {
+    Table& table = directory.residential;
+    const std::size_t records = span != 0 ? span : table.store.countRecords();
+    const std::size_t step = std::max<std::size_t>(1, records / count);
+    std::size_t index = 0;
+    std::size_t edited = 0;
+    for (std::size_t p = 1; p <= table.store.length() && edited < count;) {
+        const auto record = table.store.recordAt(p);
+        if (!record) {
+            break;
+        }
+        std::size_t next = p + record->length;
+        if (index++ % step == 0) {
+            const ValueEdit edit = replaceColumnValue(table, p, 2, "x");
+            next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(next) + edit.shift);
+            ++edited;
+        }
+        p = next;
+    }
+}
+
+std::string universalPattern(std::string_view utf8) {
+    return buildUniversalPattern(utf8ToCp1251(utf8));
+}
+
+}  // namespace qd::bench

@@ -1,0 +1,31 @@
+#pragma once
+
+// The directories the benchmarks run on and helpers shared by the benchmark files.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "store/directory.h"
+
+namespace qd::bench {
+
+// The large (1M residential) and the small (10x smaller) demo directory, from QD_BENCH_LARGE and
+// QD_BENCH_SMALL.
+const std::filesystem::path& largeDirectory();
+const std::filesystem::path& smallDirectory();
+
+// Loaded once and kept for benchmarks that only read or edit in memory.
+Directory& loadedLarge();
+
+// A copy of `source` in a scratch folder, for benchmarks that rewrite files.
+std::filesystem::path scratchCopy(const std::filesystem::path& source, std::string_view name);
+
+// Changes `count` records spread evenly over the first `span` residential records (all of them
+// when span is 0): the subscriber value becomes "x", as typing would.
+void editSpread(Directory& directory, std::size_t count, std::size_t span = 0);
+
+// UTF-8 to the universal search pattern.
+std::string universalPattern(std::string_view utf8);
+
+}  // namespace qd::bench

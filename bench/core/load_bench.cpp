@@ -1,0 +1,92 @@
+// Loading against its anchor: inflating the two base blocks alone.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "bench_data.h"
+#include "store/byte_order.h"
+#include "store/loader.h"
+#include "store/saving.h"
+#include "store/scramble.h"
+
+namespace qd::bench {
+namespace {
+
+struct PackedBlock {
+    std::vector<std::uint8_t> packed;
+    std::size_t plainSize;
+};
+
+// The two base blocks of a file written by optimisation, unscrambled.
+std::vector<PackedBlock> readBaseBlocks(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const std::uint32_t x = readLe32(file.data());
+    const std::uint32_t y = readLe32(file.data() + x - 8);
+    std::size_t at = x - y + 4;
+    std::vector<PackedBlock> blocks;
+    for (TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+        const std::size_t plain = readLe32(file.data() + at);
+        const std::size_t packed = readLe32(file.data() + at + 4);
+        PackedBlock block{{file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + 8 + packed)},
+                          plain};
+        scrambleBaseBlock(block.packed, table);
+        blocks.push_back(std::move(block));
+        at += 8 + packed;
+    }
+    return blocks;
+}
+
+void inflateAnchor(benchmark::State& state) {
+    const auto blocks = readBaseBlocks(largeDirectory());
+    for (auto _ : state) {
+        for (const PackedBlock& block : blocks) {
+            std::vector<std::uint8_t> plain(block.plainSize);
+            uLongf length = plain.size();
+            uncompress(plain.data(), &length, block.packed.data(), block.packed.size());
+            benchmark::DoNotOptimize(plain.data());
+        }
+    }
+}
+
+void loadDirectoryFile(benchmark::State& state, const std::filesystem::path& path) {
+    for (auto _ : state) {
+        LoadResult result = loadDirectory(path);
+        if (result.status != LoadStatus::Ok) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(result.directory.get());
+    }
+}
+
+void loadPlain(benchmark::State& state) {
+    loadDirectoryFile(state, largeDirectory());
+}
+
+void loadWithChanges(benchmark::State& state) {
+    static const std::filesystem::path path = [] {
+        const auto copy = scratchCopy(largeDirectory(), "changes10k.qd");
+        LoadResult result = loadDirectory(copy);
+        editSpread(*result.directory, 10000);
+        saveChanges(copy, *result.directory);
+        return copy;
+    }();
+    loadDirectoryFile(state, path);
+}
+
+BENCHMARK(inflateAnchor)->Name("Load/inflate_anchor")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(loadPlain)->Name("Load/directory")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(loadWithChanges)
+    ->Name("Load/directory_10k_changes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+}  // namespace qd::bench

@@ -1,0 +1,79 @@
+// Runs the core benchmarks and prints each figure as a ratio to its anchor from the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "memory_report.h"
+
+namespace {
+
+struct Ratio {
+    const char* measured;
+    const char* anchor;
+    const char* meaning;
+    double limit;  // 0: reported only
+    bool atLeast;  // the ratio anchor/measured must reach the limit
+};
+
+const std::vector<Ratio> kRatios = {
+    {"Load/directory", "Load/inflate_anchor", "load / inflate", 1.3, false},
+    {"Load/directory_10k_changes", "Load/inflate_anchor", "load with 10k changes / inflate", 1.3,
+     false},
+    {"Search/absent_word", "Search/grep_anchor", "absent word / grep -c -F", 1.0, false},
+    {"Search/word_100", "Search/grep_anchor", "word with ~100 matches / grep", 0, false},
+    {"Search/two_words", "Search/grep_anchor", "two words / grep", 0, false},
+    {"Search/narrowed_cached", "Search/narrowed_full_walk", "full walk / cached (speed-up)", 20,
+     true},
+    {"Save/10k_changes_large", "Save/10k_changes_small", "save large / save 10x smaller", 1.2,
+     false},
+    {"Optimise/directory", "Optimise/zlib9_anchor", "optimise / zlib level 9", 1.1, false},
+};
+
+// Collects the real time per iteration of each benchmark, in seconds.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            m_seconds[run.run_name.function_name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const {
+        std::printf("\n%-34s %10s %8s\n", "figure", "ratio", "target");
+        for (const Ratio& r : kRatios) {
+            const auto measured = m_seconds.find(r.measured);
+            const auto anchor = m_seconds.find(r.anchor);
+            if (measured == m_seconds.end() || anchor == m_seconds.end()) {
+                continue;
+            }
+            const double ratio =
+                r.atLeast ? anchor->second / measured->second : measured->second / anchor->second;
+            std::string target = "-";
+            if (r.limit > 0) {
+                target = (r.atLeast ? ">= " : "<= ") + std::to_string(r.limit).substr(0, 4);
+            }
+            std::printf("%-34s %10.2f %8s\n", r.meaning, ratio, target.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    qd::bench::reportLoadMemory();
+    benchmark::Shutdown();
+    return 0;
+}

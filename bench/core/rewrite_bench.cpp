@@ -1,0 +1,101 @@
+// Saving, optimising and editing: the operations that rewrite stores or files.
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "bench_data.h"
+#include "editing/record_editing.h"
+#include "store/loader.h"
+#include "store/optimiser.h"
+#include "store/saving.h"
+
+namespace qd::bench {
+namespace {
+
+constexpr auto kMs = benchmark::kMillisecond;
+
+void saveChanges10k(benchmark::State& state, const std::filesystem::path& source,
+                    const char* name) {
+    const auto copy = scratchCopy(source, name);
+    LoadResult loaded = loadDirectory(copy);
+    // The demo towns share their first records, so both directories get the same changes and
+    // only the size of the directory differs.
+    editSpread(*loaded.directory, 10000, 100000);
+    for (auto _ : state) {
+        if (!saveChanges(copy, *loaded.directory)) {
+            state.SkipWithError("save failed");
+        }
+    }
+    state.counters["changes"] = static_cast<double>(loaded.directory->changeCount());
+}
+
+void saveLarge(benchmark::State& state) {
+    saveChanges10k(state, largeDirectory(), "save-l.qd");
+}
+void saveSmall(benchmark::State& state) {
+    saveChanges10k(state, smallDirectory(), "save-s.qd");
+}
+
+// The base texts of the large directory's stores: each record text without marker 1.
+std::vector<std::uint8_t> baseText(const RecordStore& store) {
+    std::vector<std::uint8_t> text;
+    text.reserve(store.length());
+    for (std::size_t p = 1; p <= store.length(); p = store.nextPosition(p)) {
+        const auto record = store.recordAt(p)->text.substr(1);
+        text.insert(text.end(), record.begin(), record.end());
+    }
+    return text;
+}
+
+void compressAnchor(benchmark::State& state) {
+    const Directory& d = loadedLarge();
+    const std::vector<std::vector<std::uint8_t>> texts{baseText(d.residential.store),
+                                                       baseText(d.organisation.store)};
+    for (auto _ : state) {
+        for (const auto& text : texts) {
+            std::vector<std::uint8_t> packed(compressBound(text.size()));
+            uLongf length = packed.size();
+            compress2(packed.data(), &length, text.data(), text.size(), 9);
+            benchmark::DoNotOptimize(packed.data());
+        }
+    }
+}
+
+void optimiseLarge(benchmark::State& state) {
+    const auto copy = scratchCopy(largeDirectory(), "optimise.qd");
+    LoadResult loaded = loadDirectory(copy);
+    const Directory& d = *loaded.directory;
+    ColumnWidths residential{}, organisation{};
+    for (int c = 1; c <= 8; ++c) {
+        residential[c - 1] = d.header.columnWidth(TableKind::Residential, c);
+        organisation[c - 1] = d.header.columnWidth(TableKind::Organisation, c);
+    }
+    for (auto _ : state) {
+        const OptimisationResult result = optimiseDirectory(copy, d, residential, organisation);
+        if (!result.status) {
+            state.SkipWithError(result.status.message().c_str());
+        }
+    }
+}
+
+// Every keystroke in a cell of the first record moves the whole tail of the store.
+void replaceFirstValue(benchmark::State& state) {
+    Table& table = loadedLarge().residential;
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        const ValueEdit edit = replaceColumnValue(table, 1, 2, longer ? "ab" : "a");
+        benchmark::DoNotOptimize(edit.shift);
+    }
+}
+
+BENCHMARK(saveLarge)->Name("Save/10k_changes_large")->Unit(kMs)->MinTime(2.0);
+BENCHMARK(saveSmall)->Name("Save/10k_changes_small")->Unit(kMs)->MinTime(2.0);
+BENCHMARK(compressAnchor)->Name("Optimise/zlib9_anchor")->Unit(kMs)->Iterations(2);
+BENCHMARK(optimiseLarge)->Name("Optimise/directory")->Unit(kMs)->Iterations(2);
+BENCHMARK(replaceFirstValue)->Name("Edit/replace_first_value")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qd::bench

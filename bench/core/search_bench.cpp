@@ -1,0 +1,186 @@
+// Universal searches over the large residential store against `grep -c -F` on the same records.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "bench_data.h"
+#include "search/store_search.h"
+#include "store/cp1251.h"
+#include "store/directory.h"
+
+namespace qd::bench {
+namespace {
+
+// Value of grid column `column` of a record text (Windows-1251).
+std::string columnValue(std::string_view text, int column) {
+    const auto start = text.find(static_cast<char>(column));
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const auto end = text.find_first_of("\x01\x02\x03\x04\x05\x06\x07\x08\x1F", start + 1);
+    return std::string(text.substr(start + 1, end - start - 1));
+}
+
+std::size_t countMatches(const std::string& pattern) {
+    Table& table = loadedLarge().residential;
+    table.cache.clear();
+    SearchResults results;
+    searchTable(table, pattern, SearchMode::Universal, results);
+    return results.positions.size() + (results.more ? 1 : 0);
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xC0 && b <= 0xDF) {
+            c = static_cast<char>(b + 0x20);
+        }
+    }
+    return text;
+}
+
+struct Queries {
+    std::string absentWord = "\xFA\xFA\xE9\xF9";  // "ъъйщ"
+    std::string hundredWord;
+    std::size_t hundredCount = 0;
+    std::string twoWords;
+    std::string wideQuery;    // fewer than 1000 results
+    std::string narrowQuery;  // the same with one more letter
+};
+
+// Picks from the store a word with about 100 matches, a two-word query and a pair of queries for
+// the cached narrowing.
+Queries chooseQueries() {
+    Queries q;
+    const RecordStore& store = loadedLarge().residential.store;
+    std::size_t bestDistance = SIZE_MAX;
+    std::size_t p = 1;
+    for (int probe = 0; probe < 60 && p <= store.length(); ++probe) {
+        const auto record = store.recordAt(p);
+        const std::string number = columnValue(record->text, 1);
+        const std::string subscriber = lowered(columnValue(record->text, 2));
+        const std::string street = lowered(columnValue(record->text, 3));
+        const std::string surname = subscriber.substr(0, subscriber.find(' '));
+        const std::string candidate =
+            probe % 3 == 0 ? surname : number.substr(1, probe % 3 == 1 ? 4 : 5);
+        const std::size_t count = countMatches(candidate + "\x1F");
+        const std::size_t distance = count > 100 ? count - 100 : 100 - count;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            q.hundredWord = candidate;
+            q.hundredCount = count;
+        }
+        if (probe == 1) {
+            q.twoWords = surname + " " + street.substr(0, street.find(' '));
+            const std::string name = subscriber.substr(subscriber.find(' ') + 1);
+            for (std::size_t letters = 1; letters + 1 < name.size(); ++letters) {
+                const std::string wide = surname + " " + name.substr(0, letters);
+                if (countMatches(wide + "\x1F") < 1000) {
+                    q.wideQuery = wide;
+                    q.narrowQuery = surname + " " + name.substr(0, letters + 1);
+                    break;
+                }
+            }
+        }
+        for (int skip = 0; skip < 16000 && p <= store.length(); ++skip) {
+            p = store.nextPosition(p);
+        }
+    }
+    std::printf(
+        "Queries: ~100 matches \"%s\" (%zu), two words \"%s\", narrowing \"%s\" -> \"%s\"\n",
+        cp1251ToUtf8(q.hundredWord).c_str(), q.hundredCount, cp1251ToUtf8(q.twoWords).c_str(),
+        cp1251ToUtf8(q.wideQuery).c_str(), cp1251ToUtf8(q.narrowQuery).c_str());
+    return q;
+}
+
+const Queries& queries() {
+    static const Queries q = chooseQueries();
+    return q;
+}
+
+// The residential records as TSV (values only), the text that grep reads.
+const std::string& tsvFile() {
+    static const std::string path = [] {
+        const auto file = std::filesystem::temp_directory_path() / "qd-bench" / "residential.tsv";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
+        const RecordStore& store = loadedLarge().residential.store;
+        std::string line;
+        for (std::size_t p = 1; p <= store.length(); p = store.nextPosition(p)) {
+            const auto text = store.recordAt(p)->text;
+            line.assign(text.substr(1, text.size() - 2));
+            for (char& c : line) {
+                if (static_cast<unsigned char>(c) <= 8) {
+                    c = '\t';
+                }
+            }
+            line += '\n';
+            out << line;
+        }
+        return file.string();
+    }();
+    return path;
+}
+
+void grepAnchor(benchmark::State& state) {
+    const std::string command =
+        "LC_ALL=C grep -c -F -- '" + queries().absentWord + "' '" + tsvFile() + "' >/dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) == -1) {
+            state.SkipWithError("grep failed");
+        }
+    }
+}
+
+void searchWalk(benchmark::State& state, const std::string& words) {
+    Table& table = loadedLarge().residential;
+    const std::string pattern = words + "\x1F";
+    SearchResults results;
+    for (auto _ : state) {
+        table.cache.clear();
+        searchTable(table, pattern, SearchMode::Universal, results);
+        benchmark::DoNotOptimize(results.positions.data());
+    }
+    state.counters["listed"] = static_cast<double>(results.positions.size());
+}
+
+void absentWord(benchmark::State& state) {
+    searchWalk(state, queries().absentWord);
+}
+void hundredWord(benchmark::State& state) {
+    searchWalk(state, queries().hundredWord);
+}
+void twoWords(benchmark::State& state) {
+    searchWalk(state, queries().twoWords);
+}
+void narrowFullWalk(benchmark::State& state) {
+    searchWalk(state, queries().narrowQuery);
+}
+
+void narrowCached(benchmark::State& state) {
+    Table& table = loadedLarge().residential;
+    SearchResults results;
+    table.cache.clear();
+    searchTable(table, queries().wideQuery + "\x1F", SearchMode::Universal, results);
+    const std::string narrow = queries().narrowQuery + "\x1F";
+    for (auto _ : state) {
+        searchTable(table, narrow, SearchMode::Universal, results);
+        benchmark::DoNotOptimize(results.positions.data());
+    }
+    state.counters["listed"] = static_cast<double>(results.positions.size());
+}
+
+constexpr auto kMs = benchmark::kMillisecond;
+BENCHMARK(grepAnchor)->Name("Search/grep_anchor")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(absentWord)->Name("Search/absent_word")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(hundredWord)->Name("Search/word_100")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(twoWords)->Name("Search/two_words")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(narrowFullWalk)->Name("Search/narrowed_full_walk")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(narrowCached)->Name("Search/narrowed_cached")->Unit(kMs)->MinTime(0.5);
+
+}  // namespace
+}  // namespace qd::bench

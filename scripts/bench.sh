@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs (release) and runs them on demo directories of 1 000 000 and
+# 100 000 residential records.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_TESTS=OFF \
+      -DQD_BUILD_BENCHMARKS=ON
+cmake --build build/bench
+
+data=build/bench-data
+qdtool=build/bench/src/qdtool/qdtool
+if [[ ! -d "$data/large" ]]; then
+    "$qdtool" demo "$data/large" --residential 1000000 --organisations 100000
+fi
+if [[ ! -d "$data/small" ]]; then
+    "$qdtool" demo "$data/small" --residential 100000 --organisations 10000
+fi
+
+export QD_BENCH_LARGE="$(ls "$data"/large/*.qd | head -n 1)"
+export QD_BENCH_SMALL="$(ls "$data"/small/*.qd | head -n 1)"
+build/bench/bench/core_benchmark "$@"
+for program in build/bench/bench/*_benchmark; do
+    [[ "$program" == */core_benchmark ]] || "$program"
+done
