@@ -112,4 +112,17 @@ void ReplacementFile::commit() {
     m_committed = true;
 }
 
+void forEachRecord(const RecordStore& store,
+                   const std::function<void(const RecordStore::Record&)>& visit) {
+    for (std::size_t position = 1; position <= store.length();
+         position = store.nextPosition(position)) {
+        const auto record = store.recordAt(position);
+        if (!record) {
+            throw CommandError("the record store is damaged at position " +
+                               std::to_string(position));
+        }
+        visit(*record);
+    }
+}
+
 }  // namespace qd::tool

@@ -4,6 +4,7 @@
 // input, and replacing a file only once its new content is complete.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,10 @@ std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, Loa
 // Loads a directory that can be used, with the status of its change block; a missing or
 // unusable file ends the command.
 LoadResult loadUsable(const std::filesystem::path& file);
+
+// Calls `visit` with every record of the store in store order; a damaged store ends the command.
+void forEachRecord(const RecordStore& store,
+                   const std::function<void(const RecordStore::Record&)>& visit);
 
 // Adds the required option --table residential|organisation.
 void addTableOption(CLI::App& command, TableKind& table);

@@ -21,15 +21,9 @@ void dump(const DumpOptions& options) {
     const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
     const Table& table = directory->table(options.table);
     Output out;
-    for (std::size_t position = 1; position <= table.store.length();
-         position = table.store.nextPosition(position)) {
-        const auto record = table.store.recordAt(position);
-        if (!record) {
-            throw CommandError("the record store is damaged at position " +
-                               std::to_string(position));
-        }
-        writeRecordLine(out, *record, table.columnCount, options.raw);
-    }
+    forEachRecord(table.store, [&](const RecordStore::Record& record) {
+        writeRecordLine(out, record, table.columnCount, options.raw);
+    });
     out.flush();
 }
 

@@ -69,19 +69,13 @@ void exportTable(const ExportOptions& options) {
     RowWriter rows(out, options.format);
     rows.write(captions(table));
     std::vector<std::string> cells;
-    for (std::size_t position = 1; position <= table.store.length();
-         position = table.store.nextPosition(position)) {
-        const auto record = table.store.recordAt(position);
-        if (!record) {
-            throw CommandError("the record store is damaged at position " +
-                               std::to_string(position));
-        }
+    forEachRecord(table.store, [&](const RecordStore::Record& record) {
         cells.clear();
-        for (std::string_view value : columnValues(record->text, table.columnCount)) {
+        for (std::string_view value : columnValues(record.text, table.columnCount)) {
             cells.push_back(cp1251ToUtf8(value));
         }
         rows.write(cells);
-    }
+    });
     out.flush();
 }
 
