@@ -16,7 +16,7 @@ namespace qd {
 namespace {
 
 using test::Bytes;
-using test::DirectoryFileSpec;
+using test::DirectoryFileParts;
 using Records = std::vector<std::pair<std::uint32_t, std::string>>;
 using Changes = std::map<std::uint32_t, std::string>;
 
@@ -96,8 +96,8 @@ LoadResult loadImage(const Bytes& bytes, const LoadOptions& options = {}) {
     return loadDirectoryFromBytes(bytes, kPath, options);
 }
 
-LoadResult load(const DirectoryFileSpec& spec) {
-    return loadImage(test::buildDirectoryFile(spec).bytes);
+LoadResult load(const DirectoryFileParts& parts) {
+    return loadImage(test::buildDirectoryFile(parts).bytes);
 }
 
 void expectMessage(const LoadResult& result, LoadStatus status, MessageKind kind,
@@ -108,16 +108,16 @@ void expectMessage(const LoadResult& result, LoadStatus status, MessageKind kind
 }
 
 TEST(LoaderTest, OptimisedFileLoadsTheBaseAsItIs) {
-    DirectoryFileSpec spec;
+    DirectoryFileParts parts;
     const auto residential = people(3);
     const std::vector<std::string> organisation = {test::recordText({"2001", "Bank", "", "Main"})};
-    spec.residentialBase = baseTextOf(residential);
-    spec.organisationBase = baseTextOf(organisation);
-    spec.versionStamp = 0x7EADBEEF;
-    spec.header.setFieldSet(TableKind::Residential, 0b1010011);
-    spec.header.setColumnCount(TableKind::Residential, 4);
+    parts.residentialBase = baseTextOf(residential);
+    parts.organisationBase = baseTextOf(organisation);
+    parts.versionStamp = 0x7EADBEEF;
+    parts.header.setFieldSet(TableKind::Residential, 0b1010011);
+    parts.header.setColumnCount(TableKind::Residential, 4);
 
-    const LoadResult result = load(spec);
+    const LoadResult result = load(parts);
     expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
     ASSERT_TRUE(result.usable());
     const Directory& directory = *result.directory;
@@ -139,13 +139,13 @@ TEST(LoaderTest, OptimisedFileLoadsTheBaseAsItIs) {
 
 TEST(LoaderTest, NewDirectoryComesOutEmpty) {
     const std::string dummy = "00000\x02\x03\x04\x05\x06\x07\x08\x1F";
-    DirectoryFileSpec spec;
-    spec.residentialBase = dummy;
-    spec.organisationBase = dummy;
-    spec.changeText =
+    DirectoryFileParts parts;
+    parts.residentialBase = dummy;
+    parts.organisationBase = dummy;
+    parts.changeText =
         "0000001\x1F\x1E"
         "0000001\x1F";
-    const LoadResult result = load(spec);
+    const LoadResult result = load(parts);
     expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
     ASSERT_TRUE(result.usable());
     for (const Table* table : {&result.directory->residential, &result.directory->organisation}) {
@@ -177,11 +177,11 @@ TEST(LoaderTest, MergesChangesIntoTheBaseInNumberOrder) {
         SCOPED_TRACE(c.name);
         const auto base = people(c.baseCount);
         const std::vector<std::string> organisation = {test::recordText({"1", "Org"})};
-        DirectoryFileSpec spec;
-        spec.residentialBase = baseTextOf(base);
-        spec.organisationBase = baseTextOf(organisation);
-        spec.changeText = changeTextOf(c.changes, {{2, person(2)}});
-        const LoadResult result = load(spec);
+        DirectoryFileParts parts;
+        parts.residentialBase = baseTextOf(base);
+        parts.organisationBase = baseTextOf(organisation);
+        parts.changeText = changeTextOf(c.changes, {{2, person(2)}});
+        const LoadResult result = load(parts);
         expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
         ASSERT_TRUE(result.usable());
         EXPECT_EQ(storeRecords(result.directory->residential.store),
@@ -215,11 +215,11 @@ TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto base = people(c.baseCount, c.padding);
-        DirectoryFileSpec spec;
-        spec.header.setStoreReserve(c.reserve);
-        spec.residentialBase = baseTextOf(base);
-        spec.changeText = changeTextOf(c.changes);
-        const LoadResult result = load(spec);
+        DirectoryFileParts parts;
+        parts.header.setStoreReserve(c.reserve);
+        parts.residentialBase = baseTextOf(base);
+        parts.changeText = changeTextOf(c.changes);
+        const LoadResult result = load(parts);
         expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
         ASSERT_TRUE(result.usable());
         const RecordStore& store = result.directory->residential.store;
@@ -231,12 +231,12 @@ TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
 TEST(LoaderTest, ChangeRegionOfOneToEightBytes) {
     for (std::size_t extra = 1; extra <= 8; ++extra) {
         SCOPED_TRACE(extra);
-        DirectoryFileSpec spec;
-        spec.residentialBase = baseTextOf(people(2));
-        Bytes region = test::changeBlock("0000001\x1F\x1E", spec.versionStamp);
+        DirectoryFileParts parts;
+        parts.residentialBase = baseTextOf(people(2));
+        Bytes region = test::changeBlock("0000001\x1F\x1E", parts.versionStamp);
         region.resize(extra);
-        spec.rawChangeRegion = region;
-        const LoadResult result = load(spec);
+        parts.rawChangeRegion = region;
+        const LoadResult result = load(parts);
         if (extra <= 4) {
             expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
         } else {
@@ -254,7 +254,7 @@ TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
     const auto base = people(3);
     const std::string mismatch = messages::versionMismatch(kPath);
     const std::string damaged = messages::damagedChangeBlock(kPath);
-    const std::uint32_t stamp = DirectoryFileSpec{}.versionStamp;
+    const std::uint32_t stamp = DirectoryFileParts{}.versionStamp;
     Bytes truncated = test::changeBlock(changeTextOf({{1, person(7, 300)}}), stamp);
     truncated.resize(truncated.size() - 5);
     Bytes garbage = test::changeBlock("", stamp);
@@ -276,12 +276,12 @@ TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DirectoryFileSpec spec;
-        spec.residentialBase = baseTextOf(base);
-        spec.changeText = changeTextOf({{2, kDeletion}});
-        spec.changeStamp = c.changeStamp;
-        spec.rawChangeRegion = c.raw;
-        const LoadResult result = load(spec);
+        DirectoryFileParts parts;
+        parts.residentialBase = baseTextOf(base);
+        parts.changeText = changeTextOf({{2, kDeletion}});
+        parts.changeStamp = c.changeStamp;
+        parts.rawChangeRegion = c.raw;
+        const LoadResult result = load(parts);
         expectMessage(result, c.status, MessageKind::Information, c.message);
         EXPECT_FALSE(result.fatal());
         ASSERT_TRUE(result.usable());
@@ -292,13 +292,13 @@ TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
 
 TEST(LoaderTest, DamagedChangeTextKeepsTheEntriesBeforeTheDamage) {
     const auto base = people(3);
-    DirectoryFileSpec spec;
-    spec.residentialBase = baseTextOf(base);
-    spec.changeText =
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(base);
+    parts.changeText =
         "0000002\x1F"
         "00x0003\x1F"
         "0000001\x1F\x1E";
-    const LoadResult result = load(spec);
+    const LoadResult result = load(parts);
     expectMessage(result, LoadStatus::DamagedChangeBlock, MessageKind::Information,
                   messages::damagedChangeBlock(kPath));
     ASSERT_TRUE(result.usable());
@@ -316,7 +316,7 @@ DirectoryHeader headerWithLetters(std::uint8_t format, std::uint8_t check) {
 }
 
 TEST(LoaderTest, FatalHeaderConditions) {
-    DirectoryFileSpec good;
+    DirectoryFileParts good;
     good.residentialBase = baseTextOf(people(2));
     const test::DirectoryFileImage image = test::buildDirectoryFile(good);
     const std::size_t x = image.changeBlockOffset;
@@ -326,9 +326,9 @@ TEST(LoaderTest, FatalHeaderConditions) {
         return bytes;
     };
     const auto imageWith = [&good](const DirectoryHeader& header) {
-        DirectoryFileSpec spec = good;
-        spec.header = header;
-        return test::buildDirectoryFile(spec).bytes;
+        DirectoryFileParts parts = good;
+        parts.header = header;
+        return test::buildDirectoryFile(parts).bytes;
     };
     const std::string unsupported =
         std::string(messages::kUnsupportedFormat) + "http://example.net/qd";
@@ -366,7 +366,7 @@ TEST(LoaderTest, FatalHeaderConditions) {
 }
 
 TEST(LoaderTest, DamagedBaseData) {
-    DirectoryFileSpec good;
+    DirectoryFileParts good;
     good.residentialBase = baseTextOf(people(40));
     good.organisationBase = baseTextOf({test::recordText({"1", "Org"})});
     good.changeText = changeTextOf({{1, kDeletion}});
@@ -378,10 +378,10 @@ TEST(LoaderTest, DamagedBaseData) {
         writeLe32(bytes.data() + offset, value);
         return bytes;
     };
-    const auto withSpec = [&good](auto change) {
-        DirectoryFileSpec spec = good;
-        change(spec);
-        return test::buildDirectoryFile(spec).bytes;
+    const auto withParts = [&good](auto change) {
+        DirectoryFileParts parts = good;
+        change(parts);
+        return test::buildDirectoryFile(parts).bytes;
     };
     Bytes garbled = image.bytes;
     for (std::size_t i = res + 10; i < org - 4; i += 2) {
@@ -403,12 +403,12 @@ TEST(LoaderTest, DamagedBaseData) {
         {"packed size beyond the file", patched(org + 4, orgPacked + 1000)},
         {"packed size negative", patched(org + 4, 0x80000000U)},
         {"store reserve negative",
-         withSpec([](DirectoryFileSpec& s) { s.header.setStoreReserve(-1); })},
+         withParts([](DirectoryFileParts& s) { s.header.setStoreReserve(-1); })},
         {"store reserve too large",
-         withSpec([](DirectoryFileSpec& s) { s.header.setStoreReserve(0x7FFFFFFF); })},
+         withParts([](DirectoryFileParts& s) { s.header.setStoreReserve(0x7FFFFFFF); })},
         {"last record without unit separator",
-         withSpec([](DirectoryFileSpec& s) { s.organisationBase.pop_back(); })},
-        {"record too long for the store", withSpec([](DirectoryFileSpec& s) {
+         withParts([](DirectoryFileParts& s) { s.organisationBase.pop_back(); })},
+        {"record too long for the store", withParts([](DirectoryFileParts& s) {
              s.residentialBase += std::string(65530, 'z') + "\x1F";
          })},
     };
@@ -424,20 +424,20 @@ TEST(LoaderTest, DamagedBaseData) {
 
 TEST(LoaderTest, LongestBaseRecordFits) {
     const std::string longest = "\x01" + std::string(65528, 'z') + "\x1F";  // record length 65535
-    DirectoryFileSpec spec;
-    spec.residentialBase = baseTextOf({longest});
-    const LoadResult result = load(spec);
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf({longest});
+    const LoadResult result = load(parts);
     ASSERT_TRUE(result.usable());
     EXPECT_EQ(storeRecords(result.directory->residential.store), (Records{{1, longest}}));
 }
 
 TEST(LoaderTest, LoadsFromFileAndNamesThePathAsGiven) {
     test::TempDir dir;
-    DirectoryFileSpec spec;
-    spec.residentialBase = baseTextOf(people(5));
-    spec.changeText = changeTextOf({{2, kDeletion}});
-    spec.changeStamp = spec.versionStamp + 1;
-    const Bytes bytes = test::buildDirectoryFile(spec).bytes;
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(people(5));
+    parts.changeText = changeTextOf({{2, kDeletion}});
+    parts.changeStamp = parts.versionStamp + 1;
+    const Bytes bytes = test::buildDirectoryFile(parts).bytes;
     const std::filesystem::path file = dir.write("Town.qd", bytes);
 
     const LoadResult result = loadDirectory(file);

@@ -129,14 +129,14 @@ Directory loadedDirectory(const DirectoryHeader& header) {
     return directory;
 }
 
-test::DirectoryFileSpec sampleFile() {
-    test::DirectoryFileSpec spec;
-    spec.versionStamp = kStamp;
-    spec.residentialBase = test::baseText({kAnna, kBoris, kVera, kGleb});
-    spec.organisationBase = test::baseText({kBakery, kPost});
-    spec.changeText = "0000002\x1F" + ("0000003" + kVeraMoved) + ("0000005" + kDina) +
-                      ("0000006" + kEgor) + "\x1E";
-    return spec;
+test::DirectoryFileParts sampleFile() {
+    test::DirectoryFileParts parts;
+    parts.versionStamp = kStamp;
+    parts.residentialBase = test::baseText({kAnna, kBoris, kVera, kGleb});
+    parts.organisationBase = test::baseText({kBakery, kPost});
+    parts.changeText = "0000002\x1F" + ("0000003" + kVeraMoved) + ("0000005" + kDina) +
+                       ("0000006" + kEgor) + "\x1E";
+    return parts;
 }
 
 // Everything optimisation must leave alone in memory.
@@ -202,9 +202,9 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
         SCOPED_TRACE(mark);
         DirectoryHeader header = test::sampleHeader();
         header.setRestoreMark(mark);
-        test::DirectoryFileSpec spec = sampleFile();
-        spec.header = header;
-        m_original = test::buildDirectoryFile(spec).bytes;
+        test::DirectoryFileParts parts = sampleFile();
+        parts.header = header;
+        m_original = test::buildDirectoryFile(parts).bytes;
         m_dir.write("town.qd", m_original);
         const Directory directory = loadedDirectory(test::sampleHeader());
         const Snapshot before(directory);
@@ -227,7 +227,7 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
         const Bytes written = test::readWholeFile(m_file);
         EXPECT_NE(stampOf(written), kStamp);
         EXPECT_LE(stampOf(written), format::kMaxVersionStamp);
-        test::DirectoryFileSpec expected;
+        test::DirectoryFileParts expected;
         expected.header = expectedHeader(header, 5);
         expected.residentialBase = test::baseText({kAnna, kVeraMoved, kGleb, kDina, kEgor});
         expected.organisationBase = test::baseText({kBakery, kPost});
@@ -262,11 +262,11 @@ TEST_F(OptimiserTest, SecondOptimisationKeepsTheStateBeforeItAsTheOneBackup) {
 }
 
 TEST_F(OptimiserTest, DamagedHeaderInTheFileGivesWayToTheLoadedOne) {
-    test::DirectoryFileSpec spec = sampleFile();
-    DirectoryHeader::Image image = spec.header.image();
+    test::DirectoryFileParts parts = sampleFile();
+    DirectoryHeader::Image image = parts.header.image();
     image[format::header::kCheckLetter] = 'B';
-    spec.header = DirectoryHeader(image);
-    m_dir.write("town.qd", test::buildDirectoryFile(spec).bytes);
+    parts.header = DirectoryHeader(image);
+    m_dir.write("town.qd", test::buildDirectoryFile(parts).bytes);
     DirectoryHeader loadedHeader = test::sampleHeader();
     loadedHeader.setDescription("As loaded");
 
@@ -336,7 +336,7 @@ TEST(WriteBaseFile, LargeStoresMatchTheOneShotLayout) {
 
     ASSERT_TRUE(writeBaseFile(file, test::sampleHeader(), residential, organisation, 12345));
 
-    test::DirectoryFileSpec expected;
+    test::DirectoryFileParts expected;
     expected.header = test::sampleHeader();
     expected.header.setStoreReserve(6 * 40000 + 100000);
     for (const std::string& text : residentialTexts) {

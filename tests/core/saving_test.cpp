@@ -33,15 +33,15 @@ bool runningAsRoot() {
 #endif
 }
 
-test::DirectoryFileSpec sampleSpec() {
-    test::DirectoryFileSpec spec;
-    spec.versionStamp = kStamp;
-    spec.residentialBase = test::baseText({test::recordText({"1001", "Anna", "Lenina"}),
-                                           test::recordText({"1002", "Boris", "Mira"}),
-                                           test::recordText({"1003", "Vera", "Sadovaya"})});
-    spec.organisationBase = test::baseText(
+test::DirectoryFileParts sampleParts() {
+    test::DirectoryFileParts parts;
+    parts.versionStamp = kStamp;
+    parts.residentialBase = test::baseText({test::recordText({"1001", "Anna", "Lenina"}),
+                                            test::recordText({"1002", "Boris", "Mira"}),
+                                            test::recordText({"1003", "Vera", "Sadovaya"})});
+    parts.organisationBase = test::baseText(
         {test::recordText({"2001", "Bakery"}), test::recordText({"2002", "Post office"})});
-    return spec;
+    return parts;
 }
 
 std::uint32_t le32At(const Bytes& bytes, std::size_t offset) {
@@ -67,8 +67,8 @@ ChangeBlock decodeChangeBlock(Bytes bytes, std::size_t offset) {
 
 class SavingTest : public ::testing::Test {
 protected:
-    void writeFile(const test::DirectoryFileSpec& spec) {
-        m_original = test::buildDirectoryFile(spec);
+    void writeFile(const test::DirectoryFileParts& parts) {
+        m_original = test::buildDirectoryFile(parts);
         m_file = m_dir.write("town.qd", m_original.bytes);
     }
 
@@ -113,7 +113,7 @@ class SaveRoundTrip : public SavingTest, public ::testing::WithParamInterface<Sa
 
 TEST_P(SaveRoundTrip, WritesTheChangeBlockAndLoadsBack) {
     const SaveCase& c = GetParam();
-    writeFile(sampleSpec());
+    writeFile(sampleParts());
     const Directory directory = directoryWithChanges(c.residential, c.organisation);
 
     ASSERT_TRUE(saveChanges(m_file, directory));
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavingTest, SmallerSaveShortensTheFile) {
-    writeFile(sampleSpec());
+    writeFile(sampleParts());
     Entries many;
     for (std::uint32_t number = 1; number <= 300; ++number) {
         many[number] = test::recordText({std::to_string(number * 7919), "Somebody"});
@@ -177,11 +177,11 @@ TEST_F(SavingTest, SmallerSaveShortensTheFile) {
 TEST_F(SavingTest, RestoreCutsAtTheChangeBlockOffset) {
     for (const bool withChangeBlock : {true, false}) {
         SCOPED_TRACE(withChangeBlock);
-        test::DirectoryFileSpec spec = sampleSpec();
+        test::DirectoryFileParts parts = sampleParts();
         if (withChangeBlock) {
-            spec.changeText = "0000001\x1F\x1E";
+            parts.changeText = "0000001\x1F\x1E";
         }
-        writeFile(spec);
+        writeFile(parts);
 
         ASSERT_TRUE(restoreOptimisedState(m_file));
 
@@ -215,15 +215,15 @@ DirectoryHeader headerInFile(const Bytes& bytes) {
 }
 
 TEST_F(SavingTest, WidthsFillTheColumnCountAndLeaveTheOtherSlots) {
-    test::DirectoryFileSpec spec = sampleSpec();
-    spec.header = threeColumnHeader();
-    spec.changeText = "0000002\x1F\x1E";
-    writeFile(spec);
-    DirectoryHeader inMemory = spec.header;
+    test::DirectoryFileParts parts = sampleParts();
+    parts.header = threeColumnHeader();
+    parts.changeText = "0000002\x1F\x1E";
+    writeFile(parts);
+    DirectoryHeader inMemory = parts.header;
 
     ASSERT_TRUE(storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths));
 
-    DirectoryHeader expected = spec.header;
+    DirectoryHeader expected = parts.header;
     for (int column = 1; column <= 8; ++column) {
         if (column <= 3) {
             expected.setColumnWidth(TableKind::Residential, column, 100 + column);
@@ -240,11 +240,11 @@ TEST_F(SavingTest, WidthsFillTheColumnCountAndLeaveTheOtherSlots) {
 }
 
 TEST_F(SavingTest, DamagedHeaderRefusesWidthsAndWritesNothing) {
-    test::DirectoryFileSpec spec = sampleSpec();
-    DirectoryHeader::Image image = spec.header.image();
+    test::DirectoryFileParts parts = sampleParts();
+    DirectoryHeader::Image image = parts.header.image();
     image[format::header::kCheckLetter] = 'B';
-    spec.header = DirectoryHeader(image);
-    writeFile(spec);
+    parts.header = DirectoryHeader(image);
+    writeFile(parts);
     DirectoryHeader inMemory = test::sampleHeader();
 
     const Status status =
@@ -281,9 +281,9 @@ std::vector<RewriteCase> rewrites() {
 TEST_F(SavingTest, ReadOnlyFileIsMadeWritableAndRewritten) {
     for (const RewriteCase& rewrite : rewrites()) {
         SCOPED_TRACE(rewrite.name);
-        test::DirectoryFileSpec spec = sampleSpec();
-        spec.changeText = "0000003\x1F\x1E";
-        writeFile(spec);
+        test::DirectoryFileParts parts = sampleParts();
+        parts.changeText = "0000003\x1F\x1E";
+        writeFile(parts);
         fs::permissions(m_file,
                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
@@ -309,7 +309,7 @@ TEST_F(SavingTest, OffsetsThatDoNotFitTheFileAreRefusedUntouched) {
         std::uint32_t value;
         bool headerOnly;  // only the widths read the base-data length
     };
-    const std::size_t x = test::buildDirectoryFile(sampleSpec()).changeBlockOffset;
+    const std::size_t x = test::buildDirectoryFile(sampleParts()).changeBlockOffset;
     const std::vector<Damage> damages{
         {"OffsetZero", 0, 0, false},
         {"OffsetNegative", 0, 0xFFFFFFFF, false},
@@ -324,7 +324,7 @@ TEST_F(SavingTest, OffsetsThatDoNotFitTheFileAreRefusedUntouched) {
                 continue;
             }
             SCOPED_TRACE(std::string(damage.name) + " " + rewrite.name);
-            test::DirectoryFileImage image = test::buildDirectoryFile(sampleSpec());
+            test::DirectoryFileImage image = test::buildDirectoryFile(sampleParts());
             writeLe32(image.bytes.data() + damage.offset, damage.value);
             m_original = image;
             m_file = m_dir.write("town.qd", image.bytes);
@@ -356,15 +356,15 @@ void failEachStepInTurn(const std::function<Status()>& rewrite,
 }
 
 TEST_F(SavingTest, FailedSaveLeavesHeaderAndBaseData) {
-    test::DirectoryFileSpec spec = sampleSpec();
-    spec.changeText = "0000001\x1F\x1E";
-    writeFile(spec);
+    test::DirectoryFileParts parts = sampleParts();
+    parts.changeText = "0000001\x1F\x1E";
+    writeFile(parts);
     const Directory directory = directoryWithChanges({{2, "\x1F"}}, {{1, "\x1F"}});
 
     failEachStepInTurn([&] { return saveChanges(m_file, directory); },
                        [&] {
                            EXPECT_EQ(currentBase(), originalBase());
-                           writeFile(spec);
+                           writeFile(parts);
                        });
 
     const LoadResult loaded = loadDirectory(m_file);
@@ -373,23 +373,23 @@ TEST_F(SavingTest, FailedSaveLeavesHeaderAndBaseData) {
 }
 
 TEST_F(SavingTest, FailedWidthsLeaveASoundFile) {
-    test::DirectoryFileSpec spec = sampleSpec();
-    spec.header = threeColumnHeader();
-    writeFile(spec);
-    DirectoryHeader inMemory = spec.header;
+    test::DirectoryFileParts parts = sampleParts();
+    parts.header = threeColumnHeader();
+    writeFile(parts);
+    DirectoryHeader inMemory = parts.header;
 
     failEachStepInTurn(
         [&] {
             return storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths);
         },
         [&] {
-            EXPECT_EQ(inMemory, spec.header);
+            EXPECT_EQ(inMemory, parts.header);
             const Bytes after = fileBytes();
             ASSERT_EQ(after.size(), m_original.bytes.size());
             EXPECT_TRUE(headerInFile(after).isIntact());
             EXPECT_TRUE(std::equal(after.begin() + format::kBaseDataOffset, after.end(),
                                    m_original.bytes.begin() + format::kBaseDataOffset));
-            writeFile(spec);
+            writeFile(parts);
         });
 
     EXPECT_EQ(inMemory.columnWidth(TableKind::Residential, 3), 103);

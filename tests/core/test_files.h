@@ -71,7 +71,7 @@ inline DirectoryHeader sampleHeader(std::int32_t storeReserve = format::kNewDire
     return header;
 }
 
-struct DirectoryFileSpec {
+struct DirectoryFileParts {
     DirectoryHeader header = sampleHeader();  // unscrambled; the builder scrambles it
     std::string residentialBase;
     std::string organisationBase;
@@ -115,27 +115,28 @@ inline Bytes changeBlock(std::string_view text, std::uint32_t stamp,
     return bytes;
 }
 
-inline DirectoryFileImage buildDirectoryFile(const DirectoryFileSpec& spec) {
+inline DirectoryFileImage buildDirectoryFile(const DirectoryFileParts& parts) {
     DirectoryFileImage image;
     Bytes& bytes = image.bytes;
     appendLe32(bytes, 0);  // X, known at the end of the base data
-    const DirectoryHeader::Image header = spec.header.scrambled();
+    const DirectoryHeader::Image header = parts.header.scrambled();
     bytes.insert(bytes.end(), header.begin(), header.end());
-    appendLe32(bytes, spec.versionStamp);
+    appendLe32(bytes, parts.versionStamp);
     image.residentialBlock = bytes.size();
-    appendBaseBlock(bytes, spec.residentialBase, TableKind::Residential);
+    appendBaseBlock(bytes, parts.residentialBase, TableKind::Residential);
     image.organisationBlock = bytes.size();
-    appendBaseBlock(bytes, spec.organisationBase, TableKind::Organisation);
+    appendBaseBlock(bytes, parts.organisationBase, TableKind::Organisation);
     appendLe32(bytes, static_cast<std::uint32_t>(bytes.size() + 8 - format::kBaseDataOffset));
-    appendLe32(bytes, spec.versionStamp);
+    appendLe32(bytes, parts.versionStamp);
     image.changeBlockOffset = bytes.size();
     writeLe32(bytes.data(), static_cast<std::uint32_t>(image.changeBlockOffset));
 
-    if (spec.rawChangeRegion) {
-        bytes.insert(bytes.end(), spec.rawChangeRegion->begin(), spec.rawChangeRegion->end());
-    } else if (spec.changeText) {
-        const Bytes block = changeBlock(
-            *spec.changeText, spec.changeStamp.value_or(spec.versionStamp), spec.changeSizeHint);
+    if (parts.rawChangeRegion) {
+        bytes.insert(bytes.end(), parts.rawChangeRegion->begin(), parts.rawChangeRegion->end());
+    } else if (parts.changeText) {
+        const Bytes block =
+            changeBlock(*parts.changeText, parts.changeStamp.value_or(parts.versionStamp),
+                        parts.changeSizeHint);
         bytes.insert(bytes.end(), block.begin(), block.end());
     }
     return image;
