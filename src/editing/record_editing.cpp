@@ -46,12 +46,17 @@ std::string storableValue(std::string_view value, std::size_t limit) {
     return kept;
 }
 
+// A record numbered beyond 9999999 has no record key, so a change to it could never be saved.
+bool hasRecordKey(const RecordStore::Record& record) {
+    return record.number <= format::kMaxKeyedRecordNumber;
+}
+
 }  // namespace
 
 ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
                              std::string_view value) {
     const auto record = table.store.recordAt(position);
-    if (!record) {
+    if (!record || !hasRecordKey(*record)) {
         return {};
     }
     const std::size_t separator = record->text.find(static_cast<char>(format::kUnitSeparator));
@@ -140,7 +145,7 @@ std::optional<AddedRecord> addNewRecord(Table& table, int numberLength) {
 
 bool deleteRecord(Table& table, std::size_t position) {
     const auto record = table.store.recordAt(position);
-    if (!record) {
+    if (!record || !hasRecordKey(*record)) {
         return false;
     }
     table.changes.recordDeletion(record->number);

@@ -252,6 +252,17 @@ TEST(DeleteRecord, InvalidPositionChangesNothing) {
     EXPECT_TRUE(table.changes.empty());
 }
 
+TEST(TableChanges, RecordsWithoutARecordKeyStayUnchanged) {
+    Table table = residentialTable();
+    const std::size_t position =
+        table.store.append(10'000'000, recordText({"1", "", "", "", "", "", ""}));
+    const std::string before = storeBytes(table);
+    EXPECT_FALSE(replaceColumnValue(table, position, 2, "x").applied);
+    EXPECT_FALSE(deleteRecord(table, position));
+    EXPECT_EQ(storeBytes(table), before);
+    EXPECT_TRUE(table.changes.empty());
+}
+
 TEST(NextRecordNumber, HighestKeyableNumberIsTheLast) {
     Table table = residentialTable();
     table.store.append(9'999'998, recordText({"1", "", "", "", "", "", ""}));
