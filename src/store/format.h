@@ -14,6 +14,8 @@ inline constexpr std::size_t kHeaderFileOffset = 4;
 inline constexpr std::size_t kBaseDataOffset = kHeaderFileOffset + kHeaderSize;  // 740
 inline constexpr std::size_t kChangeBlockPrefix = 8;  // stamp + plain-size hint
 inline constexpr std::size_t kBaseTrailerSize = 8;    // base-data length + second stamp copy
+inline constexpr std::size_t kStampSize = 4;
+inline constexpr std::size_t kBlockSizesSize = 8;  // plain size and packed size of a base block
 inline constexpr std::size_t kMinChangeRegion = 5;    // more than 4 bytes beyond X
 
 // Record text bytes.

@@ -16,10 +16,10 @@ namespace qd {
 
 namespace {
 
-// The base-data length and the second stamp copy lie right in front of the change block.
-constexpr std::uint64_t kBaseTrailerSize = 8;
-constexpr std::uint64_t kStampSize = 4;
-constexpr std::uint64_t kBlockSizesSize = 8;  // plain size and packed size of a base block
+using format::kBaseTrailerSize;
+using format::kBlockSizesSize;
+using format::kStampSize;
+
 // A stream of n bytes cannot inflate to more than about kMaxDeflateRatio * n bytes.
 constexpr std::uint64_t kDeflateRatioSlack = 64;
 
