@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_data.h"
+#include "search/search_cache.h"
 #include "search/store_search.h"
 #include "store/cp1251.h"
 #include "store/directory.h"
@@ -26,10 +27,10 @@ std::string columnValue(std::string_view text, int column) {
 }
 
 std::size_t countMatches(const std::string& pattern) {
-    Table& table = loadedLarge().residential;
-    table.cache.clear();
+    const Table& table = loadedLarge().residential;
+    SearchCache cache;
     SearchResults results;
-    searchTable(table, pattern, SearchMode::Universal, results);
+    searchTable(table, cache, pattern, SearchMode::Universal, results);
     return results.positions.size() + (results.more ? 1 : 0);
 }
 
@@ -137,12 +138,13 @@ void grepAnchor(benchmark::State& state) {
 }
 
 void searchWalk(benchmark::State& state, const std::string& words) {
-    Table& table = loadedLarge().residential;
+    const Table& table = loadedLarge().residential;
     const std::string pattern = words + "\x1F";
+    SearchCache cache;
     SearchResults results;
     for (auto _ : state) {
-        table.cache.clear();
-        searchTable(table, pattern, SearchMode::Universal, results);
+        cache.clear();
+        searchTable(table, cache, pattern, SearchMode::Universal, results);
         benchmark::DoNotOptimize(results.positions.data());
     }
     state.counters["listed"] = static_cast<double>(results.positions.size());
@@ -162,13 +164,13 @@ void narrowFullWalk(benchmark::State& state) {
 }
 
 void narrowCached(benchmark::State& state) {
-    Table& table = loadedLarge().residential;
+    const Table& table = loadedLarge().residential;
+    SearchCache cache;
     SearchResults results;
-    table.cache.clear();
-    searchTable(table, queries().wideQuery + "\x1F", SearchMode::Universal, results);
+    searchTable(table, cache, queries().wideQuery + "\x1F", SearchMode::Universal, results);
     const std::string narrow = queries().narrowQuery + "\x1F";
     for (auto _ : state) {
-        searchTable(table, narrow, SearchMode::Universal, results);
+        searchTable(table, cache, narrow, SearchMode::Universal, results);
         benchmark::DoNotOptimize(results.positions.data());
     }
     state.counters["listed"] = static_cast<double>(results.positions.size());

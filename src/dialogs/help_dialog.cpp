@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "dialogs/information_text.h"
+#include "store/information_text.h"
 #include "platform/text_conversion.h"
 #include "platform/window_look.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <filesystem>
 
-#include "dialogs/directory_creation.h"
+#include "store/directory_creation.h"
 #include "store/field_tables.h"
 #include "store/status.h"
 

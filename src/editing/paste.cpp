@@ -95,7 +95,7 @@ std::optional<std::size_t> pasteRecords(Table& table, std::string_view text, Lin
         more = line.endBytes != 0;
         from += line.length + line.endBytes;
     }
-    table.cache.clear();
+    table.markChanged();
     return added;
 }
 

@@ -15,8 +15,8 @@ enum class LineEnds {
     Any,             // import: LF, CR LF and CR all end a line
 };
 
-// Adds one record per non-empty line under consecutive new record numbers and empties the
-// table's cache. Returns the number of records added, or nothing when the store is damaged
+// Adds one record per non-empty line under consecutive new record numbers and marks the table
+// changed. Returns the number of records added, or nothing when the store is damaged
 // (then nothing changes).
 std::optional<std::size_t> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds);
 

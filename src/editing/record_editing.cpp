@@ -82,7 +82,7 @@ ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
         static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(record->text.size());
     table.changes.record(number, text);
     table.store.replaceText(position, text);
-    table.cache.clear();
+    table.markChanged();
     return {true, position, shift};
 }
 
@@ -139,7 +139,7 @@ std::optional<AddedRecord> addNewRecord(Table& table, int numberLength) {
     const std::string text = newRecordText(table.columnCount, numberLength);
     table.changes.record(*number, text);
     const std::size_t position = table.store.append(*number, text);
-    table.cache.clear();
+    table.markChanged();
     return AddedRecord{*number, position};
 }
 
@@ -150,7 +150,7 @@ bool deleteRecord(Table& table, std::size_t position) {
     }
     table.changes.recordDeletion(record->number);
     table.store.remove(position);
-    table.cache.clear();
+    table.markChanged();
     return true;
 }
 

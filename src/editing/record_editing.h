@@ -1,8 +1,8 @@
 #pragma once
 
 // Changes to one table in memory. Each follows one order: the change-list entry is set, the
-// record store is updated in place, and the table's search-result cache is emptied. Turning on
-// the window's unsaved-changes flag is the caller's part.
+// record store is updated in place, and the table is marked changed (which empties its
+// search-result cache). Turning on the window's unsaved-changes flag is the caller's part.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,8 @@ struct ValueEdit {
 // `value` (Windows-1251), keeping the record text within 64000 bytes. Bytes that the record
 // format forbids are dropped from the value. Nothing changes when no record lies at the
 // position, its text lacks the unit separator or the column's marker is missing.
-ValueEdit replaceColumnValue(Table& table, std::size_t position, int column, std::string_view value);
+ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
+                             std::string_view value);
 
 // Number for the next added record: the last record's number + 1, or 1 for an empty store.
 // Empty when the end of the store is not a well-formed record, or the number could not be

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/directory_creation.h"
+#include "store/directory_creation.h"
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/field_names.h"

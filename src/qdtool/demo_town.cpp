@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/directory_creation.h"
+#include "store/directory_creation.h"
 #include "qdtool/demo_names.h"
 #include "qdtool/demo_random.h"
 #include "search/text_match.h"

@@ -8,6 +8,7 @@
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/text_output.h"
+#include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
 #include "store/cp1251.h"
@@ -118,7 +119,7 @@ public:
     }
 
     void list(const std::string& pattern, Output& out) {
-        if (searchTable(m_table, pattern, m_mode, m_results) != SearchStatus::Completed) {
+        if (searchTable(m_table, m_cache, pattern, m_mode, m_results) != SearchStatus::Completed) {
             throw CommandError("the search did not complete");
         }
         for (std::uint32_t position : m_results.positions) {
@@ -137,6 +138,7 @@ private:
     Directory& m_directory;
     Table& m_table;
     SearchMode m_mode;
+    SearchCache m_cache;
     SearchResults m_results;
 };
 

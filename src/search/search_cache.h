@@ -2,7 +2,8 @@
 
 // Per-table cache of recent search results: four slots for searches that listed fewer than
 // 1000 records and one overflow slot for the last search that reached the limit. A new search
-// whose results must lie among a cached search's results visits only those.
+// whose results must lie among a cached search's results visits only those. The cache belongs to
+// one table at a time and forgets everything when that table changes or another takes its place.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,13 @@ public:
     static constexpr int kOverflowSlot = 5;
 
     void clear() { m_order.fill(0); }
+    // Empties the cache unless it was filled from the table at this revision.
+    void follow(std::uint64_t tableRevision) {
+        if (tableRevision != m_revision) {
+            clear();
+            m_revision = tableRevision;
+        }
+    }
     bool empty() const { return m_order[0] == 0 && m_order[4] == 0; }
 
     // The most recently used slot whose search is known to list every record that `pattern`
@@ -44,6 +52,7 @@ private:
 
     std::array<std::uint8_t, kSlots> m_order{};  // slot numbers, most recent first; 0 = empty
     std::array<Slot, kSlots> m_slots;
+    std::uint64_t m_revision = 0;
 };
 
 }  // namespace qd

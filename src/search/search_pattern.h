@@ -28,8 +28,8 @@ struct DetailedPattern {
 
 // Builds the detailed pattern of a table. When the number edit holds a complete number, the
 // other edits of `texts` are emptied first, as the window empties its edits.
-DetailedPattern buildDetailedPattern(TableKind table, DetailTexts& texts,
-                                     const FieldTables& fields, int numberLength);
+DetailedPattern buildDetailedPattern(TableKind table, DetailTexts& texts, const FieldTables& fields,
+                                     int numberLength);
 
 // The pattern without its mode bytes, record separators and '$' signs: the form in which a new
 // search is tested against the patterns of cached searches.

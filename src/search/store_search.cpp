@@ -5,6 +5,7 @@
 
 #include "search/byte_scan.h"
 #include "search/scan_plan.h"
+#include "search/search_cache.h"
 #include "store/byte_order.h"
 #include "store/directory.h"
 #include "store/format.h"
@@ -203,23 +204,26 @@ private:
 
 }  // namespace
 
-SearchStatus searchTable(Table& table, std::string_view pattern, SearchMode mode,
-                         SearchResults& out, const SearchYield* yield) {
+SearchStatus searchTable(const Table& table, SearchCache& cache, std::string_view pattern,
+                         SearchMode mode, SearchResults& out, const SearchYield* yield) {
     out.clear();
     out.positions.reserve(kResultLimit);
-    const int slot = table.cache.lookup(pattern, mode);
+    const std::uint64_t revision = table.revision;
+    cache.follow(revision);
+    const int slot = cache.lookup(pattern, mode);
     StoreSearch search(table.store, pattern, mode, out, yield);
     SearchStatus status = SearchStatus::Completed;
     if (slot == 0) {
         status = search.walkFrom(0);
     } else {
         // A copy: what runs during a yield may rewrite the cache.
-        const auto cached = table.cache.positions(slot);
+        const auto cached = cache.positions(slot);
         const std::vector<std::uint32_t> positions(cached.begin(), cached.end());
         status = search.throughCache(positions);
     }
-    if (status == SearchStatus::Completed) {
-        table.cache.remember(slot, pattern, out.positions);
+    // A table changed during a yield leaves results that no later search may build on.
+    if (status == SearchStatus::Completed && table.revision == revision) {
+        cache.remember(slot, pattern, out.positions);
     }
     return status;
 }

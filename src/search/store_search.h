@@ -39,9 +39,11 @@ struct SearchResults {
     }
 };
 
-// Runs the search and, when it completes, updates the table's cache. A search that is stopped or
-// told to start over leaves the cache untouched and `out` incomplete.
-SearchStatus searchTable(Table& table, std::string_view pattern, SearchMode mode,
-                         SearchResults& out, const SearchYield* yield = nullptr);
+class SearchCache;
+
+// Runs the search through the table's cache and, when it completes, updates the cache. A search
+// that is stopped or told to start over leaves the cache untouched and `out` incomplete.
+SearchStatus searchTable(const Table& table, SearchCache& cache, std::string_view pattern,
+                         SearchMode mode, SearchResults& out, const SearchYield* yield = nullptr);
 
 }  // namespace qd

@@ -1,6 +1,13 @@
 #include "store/directory.h"
 
+#include <atomic>
+
 namespace qd {
+
+std::uint64_t nextTableRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table) {
     FieldTables tables;

@@ -1,13 +1,12 @@
 #pragma once
 
-// A directory held in memory: its header, and per table the record store, the change list, the
-// search-result cache and the field tables.
+// A directory held in memory: its header, and per table the record store, the change list and the
+// field tables.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "search/search_cache.h"
 #include "store/change_list.h"
 #include "store/directory_header.h"
 #include "store/field_tables.h"
@@ -25,15 +24,22 @@ struct FieldTables {
 // Builds the field tables of a table from the header (present fields, label lefts).
 FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table);
 
+// A new value for every table and after every change, unique in the process, so that whatever
+// holds results of a table (search caches, grid fills) notices a replaced or changed table.
+std::uint64_t nextTableRevision();
+
 struct Table {
     explicit Table(TableKind k) : kind(k) {}
+
+    // Called after every change of the records.
+    void markChanged() { revision = nextTableRevision(); }
 
     TableKind kind;
     RecordStore store;
     ChangeList changes;
-    SearchCache cache;
     FieldTables fields;
     int columnCount = 0;
+    std::uint64_t revision = nextTableRevision();
 };
 
 struct Directory {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_files.h"
-#include "dialogs/directory_creation.h"
+#include "store/directory_creation.h"
 #include "store/format.h"
 #include "store/loader.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/directory_creation.h"
+#include "store/directory_creation.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,5 @@
 #include "editing/record_editing.h"
+#include "editing/paste.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,6 @@ void setRawStore(Table& table, std::string_view bytes) {
 std::string storeBytes(const Table& table) {
     const auto bytes = table.store.bytes();
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-void fillCache(Table& table) {
-    const std::uint32_t listed[] = {1};
-    table.cache.remember(0, "x", listed);
-    ASSERT_FALSE(table.cache.empty());
 }
 
 TEST(ReplaceColumnValue, TypingIntoAnEmptyMiddleColumnGrowsTheRecordPerCharacter) {
@@ -299,29 +294,33 @@ TEST(NextRecordNumber, DamagedStoreEndRefusesAdding) {
     }
 }
 
-TEST(TableChanges, AcceptedChangesEmptyTheSearchCache) {
+// A new revision is what empties the search caches kept for the table.
+TEST(TableChanges, AcceptedChangesGiveTheTableANewRevision) {
     Table table = residentialTable();
     const auto positions = fillThree(table);
-    fillCache(table);
+    std::uint64_t revision = table.revision;
     ASSERT_TRUE(replaceColumnValue(table, positions[0], 2, "x").applied);
-    EXPECT_TRUE(table.cache.empty());
-    fillCache(table);
+    EXPECT_NE(table.revision, revision);
+    revision = table.revision;
     ASSERT_TRUE(addNewRecord(table, 6));
-    EXPECT_TRUE(table.cache.empty());
-    fillCache(table);
+    EXPECT_NE(table.revision, revision);
+    revision = table.revision;
     ASSERT_TRUE(deleteRecord(table, positions[0]));
-    EXPECT_TRUE(table.cache.empty());
+    EXPECT_NE(table.revision, revision);
+    revision = table.revision;
+    ASSERT_TRUE(pasteRecords(table, "a\tb\r", LineEnds::CarriageReturn));
+    EXPECT_NE(table.revision, revision);
 }
 
-TEST(TableChanges, RefusedChangesKeepTheSearchCache) {
+TEST(TableChanges, RefusedChangesKeepTheRevision) {
     Table table = residentialTable();
     fillThree(table);
-    fillCache(table);
+    const std::uint64_t revision = table.revision;
     EXPECT_FALSE(replaceColumnValue(table, 0, 2, "x").applied);
     EXPECT_FALSE(deleteRecord(table, 0));
     table.store.data()[table.store.length() - 1] = 'z';
     EXPECT_FALSE(addNewRecord(table, 6));
-    EXPECT_FALSE(table.cache.empty());
+    EXPECT_EQ(table.revision, revision);
 }
 
 }  // namespace

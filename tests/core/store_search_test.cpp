@@ -58,9 +58,15 @@ SearchResults walkEveryRecord(const RecordStore& store, std::string_view pattern
     return listed;
 }
 
-SearchResults search(Table& table, std::string_view pattern, SearchMode mode) {
+// A table with the cache that the window or a command keeps beside it.
+struct SearchedTable : Table {
+    explicit SearchedTable(TableKind kind) : Table(kind) {}
+    SearchCache cache;
+};
+
+SearchResults search(SearchedTable& table, std::string_view pattern, SearchMode mode) {
     SearchResults out;
-    EXPECT_EQ(searchTable(table, pattern, mode, out), SearchStatus::Completed);
+    EXPECT_EQ(searchTable(table, table.cache, pattern, mode, out), SearchStatus::Completed);
     return out;
 }
 
@@ -73,7 +79,7 @@ void expectSameListing(const SearchResults& got, const SearchResults& expected,
 TEST(StoreSearchTest, EmptyPatternListsEveryRecordUpToTheLimit) {
     for (const std::size_t count : {999U, 1000U, 1001U}) {
         for (const SearchMode mode : {U, D}) {
-            Table table(TableKind::Residential);
+            SearchedTable table(TableKind::Residential);
             fill(table, std::vector<std::string>(count, recordText({"1", "x"})));
             const SearchResults out = search(table, "\x1F", mode);
             EXPECT_EQ(out.positions.size(), std::min<std::size_t>(count, kResultLimit));
@@ -90,7 +96,7 @@ TEST(StoreSearchTest, LimitCountsMatchingRecords) {
     for (int i = 0; i < 3000; ++i) {
         texts.push_back(recordText({"1", i % 3 == 2 ? "xword" : "xwor d"}));
     }
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     fill(table, texts);
     SearchResults out = search(table, "word\x1F", U);
     EXPECT_EQ(out.positions.size(), 1000U);
@@ -108,7 +114,7 @@ TEST(StoreSearchTest, LimitCountsMatchingRecords) {
 TEST(StoreSearchTest, ScannedByteInRecordHeadersIsNoMatch) {
     const std::string letter = cp("а");  // 0xE0
     const std::string headerBait = recordText({"1", std::string(0xE0 - 9, 'x')});
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     table.store.append(0xE0E0E0, headerBait);
     const std::size_t second = table.store.append(1, recordText({"1", cp("Ба")}));
     table.store.append(0xC0E0C0, headerBait);
@@ -121,7 +127,7 @@ TEST(StoreSearchTest, ScannedByteInRecordHeadersIsNoMatch) {
 
 TEST(StoreSearchTest, DamagedRecordLengthEndsTheWalk) {
     for (const std::uint16_t badLength : {0, 4, 0xFFFF}) {
-        Table table(TableKind::Residential);
+        SearchedTable table(TableKind::Residential);
         fill(table, std::vector<std::string>(3, recordText({"1", "word"})));
         const std::size_t second = table.store.nextPosition(1);
         table.store.data()[second - 1 + 3] = static_cast<std::uint8_t>(badLength);
@@ -135,7 +141,7 @@ TEST(StoreSearchTest, DamagedRecordLengthEndsTheWalk) {
 }
 
 TEST(StoreSearchTest, PatternThatCannotMatchVisitsNothing) {
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     fill(table, std::vector<std::string>(50, recordText({"1", cp("Иван")})));
     const std::string markerZero = std::string(1, '\0') + "\x1E" + cp("иван") + "\x1F";
     const std::string capital = cp("Иван") + "\x1F";  // patterns hold small letters only
@@ -158,7 +164,7 @@ TEST(StoreSearchTest, ByteScanListsWhatTestingEveryRecordLists) {
     };
     auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     for (int i = 0; i < 4000; ++i) {
         std::string text(1, '\x01');
         const int length = below(250);
@@ -340,7 +346,7 @@ std::vector<std::string> namesStore() {
 }
 
 TEST(StoreSearchTest, FurtherLetterVisitsOnlyTheCachedRecords) {
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     fill(table, namesStore());
     const std::string iv = cp("ив") + "\x1F";
     const std::string iva = cp("ива") + "\x1F";
@@ -370,7 +376,7 @@ TEST(StoreSearchTest, OverflowSlotContinuesInStoreOrderAfterItsLastPosition) {
     for (int i = 0; i < 1500; ++i) {
         texts.push_back(recordText({"1", i < 200 ? "b" : i % 4 == 0 ? "ab" : "a"}));
     }
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     fill(table, texts);
     const SearchResults wide = search(table, "a\x1F", U);
     ASSERT_TRUE(wide.more);
@@ -401,7 +407,7 @@ TEST(SearchCacheTest, CachedSearchesListWhatAFullWalkLists) {
     for (int i = 0; i < 1200; ++i) {
         texts.push_back(recordText({"12", value(4), value(3), "1", "", "2", value(4)}));
     }
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     fill(table, texts);
     FieldTables fields;
     for (std::size_t f = 0; f < 7; ++f) {
@@ -463,24 +469,26 @@ TEST(StoreSearchTest, YieldHandsControlBackAndHonoursTheAnswer) {
     constexpr std::size_t kRecords = 20000;
     // An absent word (byte scan) and a pattern longer than any record (every record tested).
     for (const std::string_view pattern : {"zz\x1F", "??????????\x1F"}) {
-        Table table(TableKind::Residential);
+        SearchedTable table(TableKind::Residential);
         fill(table, std::vector<std::string>(kRecords, recordText({"12", "x"})));
         SearchResults out;
 
         YieldProbe idle(std::chrono::hours(1));
-        EXPECT_EQ(searchTable(table, pattern, U, out, &idle.yield), SearchStatus::Completed);
+        EXPECT_EQ(searchTable(table, table.cache, pattern, U, out, &idle.yield),
+                  SearchStatus::Completed);
         EXPECT_EQ(idle.calls, 0);
         table.cache.clear();
 
         YieldProbe probe(std::chrono::microseconds(0));
-        EXPECT_EQ(searchTable(table, pattern, U, out, &probe.yield), SearchStatus::Completed);
+        EXPECT_EQ(searchTable(table, table.cache, pattern, U, out, &probe.yield),
+                  SearchStatus::Completed);
         EXPECT_GE(probe.calls, 1);
         EXPECT_LE(probe.calls, static_cast<int>(kRecords / 4096 + 1));  // not per record
         table.cache.clear();
 
         for (const auto answer : {SearchControl::Stop, SearchControl::Restart}) {
             probe.answer = answer;
-            const auto status = searchTable(table, pattern, U, out, &probe.yield);
+            const auto status = searchTable(table, table.cache, pattern, U, out, &probe.yield);
             EXPECT_EQ(status, answer == SearchControl::Stop ? SearchStatus::Stopped
                                                             : SearchStatus::Restart);
             EXPECT_TRUE(table.cache.empty());  // only a completed search is remembered
@@ -489,7 +497,7 @@ TEST(StoreSearchTest, YieldHandsControlBackAndHonoursTheAnswer) {
 }
 
 TEST(StoreSearchTest, StoreChangedDuringYieldRestarts) {
-    Table table(TableKind::Residential);
+    SearchedTable table(TableKind::Residential);
     fill(table, std::vector<std::string>(20000, recordText({"12", "x"})));
     SearchYield yield;
     yield.interval = std::chrono::microseconds(0);
@@ -498,7 +506,8 @@ TEST(StoreSearchTest, StoreChangedDuringYieldRestarts) {
         return SearchControl::Continue;
     };
     SearchResults out;
-    EXPECT_EQ(searchTable(table, "??????????\x1F", U, out, &yield), SearchStatus::Restart);
+    EXPECT_EQ(searchTable(table, table.cache, "??????????\x1F", U, out, &yield),
+              SearchStatus::Restart);
 }
 
 }  // namespace

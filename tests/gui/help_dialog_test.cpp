@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "dialogs/help_dialog.h"
-#include "dialogs/information_text.h"
+#include "store/information_text.h"
 #include "store/cp1251.h"
 
 namespace qd {

@@ -1,4 +1,4 @@
-#include "dialogs/information_text.h"
+#include "store/information_text.h"
 
 #include "store/scramble.h"
 
@@ -6,7 +6,7 @@ namespace qd::information_text {
 namespace {
 
 constexpr std::string_view kStoredLines[] = {
-#include "dialogs/information_text_stored.inc"
+#include "store/information_text_stored.inc"
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "dialogs/directory_creation.h"
+#include "store/directory_creation.h"
 
 namespace qd {
 
