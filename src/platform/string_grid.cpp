@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/string_grid_accessibility.h"
+
 namespace qd {
 
 StringGrid::StringGrid(QWidget* parent)
@@ -27,6 +29,7 @@ StringGrid::StringGrid(QWidget* parent)
     m_editor->hide();
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, &StringGrid::onEditorEdited);
+    installStringGridAccessibility();
 }
 
 StringGrid::~StringGrid() = default;
@@ -91,6 +94,7 @@ void StringGrid::structureChanged() {
     m_current = clampToScrollingCells(m_current);
     m_anchor = clampToScrollingCells(m_anchor);
     layoutChanged();
+    notifyAccessibleReset(*this);
 }
 
 void StringGrid::layoutChanged() {

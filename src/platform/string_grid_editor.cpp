@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/string_grid.h"
+#include "platform/string_grid_accessibility.h"
 #include "platform/text_conversion.h"
 #include "store/format.h"
 
@@ -65,6 +66,7 @@ void StringGrid::moveCurrent(GridCell target, bool extendSelection) {
     }
     scrollIntoView(m_current);
     invalidate();
+    notifyAccessibleCurrentCell(*this);
     if (m_editorOpen) {
         emit setEditText(left.col, left.row, cell(left.col, left.row));
     }

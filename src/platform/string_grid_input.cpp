@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/string_grid.h"
+#include "platform/string_grid_accessibility.h"
 #include "store/cp1251.h"
 
 namespace qd {
@@ -206,10 +207,14 @@ void StringGrid::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+// A fill changes the grid while it is hidden, unannounced.
 void StringGrid::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
     if (m_scrollBarsStale) {
         updateScrollBars();
+    }
+    if (!event->spontaneous()) {
+        notifyAccessibleReset(*this);
     }
 }
 
