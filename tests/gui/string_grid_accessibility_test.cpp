@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/string_grid.h"
@@ -63,10 +64,10 @@ std::vector<QAccessible::Id> handedOutIds(StringGrid& grid) {
 }
 
 QList<QAccessibleInterface*> cellsAt(QAccessibleTableInterface* table,
-                                     const std::vector<QPoint>& rowColumns) {
+                                     const std::vector<std::pair<int, int>>& rowColumns) {
     QList<QAccessibleInterface*> cells;
-    for (const QPoint& at : rowColumns) {
-        cells.append(table->cellAt(at.x(), at.y()));
+    for (const auto& [row, column] : rowColumns) {
+        cells.append(table->cellAt(row, column));
     }
     return cells;
 }
@@ -118,8 +119,9 @@ private slots:
                 QCOMPARE(cell->state().selectable, row > 0);  // the pinned row is not
             }
         }
-        for (const QPoint& outside : {QPoint(4, 0), QPoint(0, 3), QPoint(-1, 0), QPoint(0, -1)}) {
-            QVERIFY(!table->cellAt(outside.x(), outside.y()));
+        for (const auto& [row, column] :
+             {std::pair(4, 0), std::pair(0, 3), std::pair(-1, 0), std::pair(0, -1)}) {
+            QVERIFY(!table->cellAt(row, column));
         }
 
         QAccessibleInterface* cell = table->cellAt(2, 1);
