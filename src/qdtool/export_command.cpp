@@ -10,6 +10,7 @@
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/text_output.h"
+#include "search/record_cells.h"
 #include "store/cp1251.h"
 
 namespace qd::tool {
@@ -71,7 +72,7 @@ void exportTable(const ExportOptions& options) {
     std::vector<std::string> cells;
     forEachRecord(table.store, [&](const RecordStore::Record& record) {
         cells.clear();
-        for (std::string_view value : columnValues(record.text, table.columnCount)) {
+        for (std::string_view value : recordCells(record.text, table.columnCount)) {
             cells.push_back(cp1251ToUtf8(value));
         }
         rows.write(cells);

@@ -8,6 +8,7 @@
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/text_output.h"
+#include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
@@ -129,7 +130,7 @@ public:
             }
         }
         if (m_results.more) {
-            out.write(std::string(kContinuationRow) + "\n");
+            out.write(std::string(kContinuationCell) + "\n");
         }
     }
 

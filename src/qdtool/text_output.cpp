@@ -1,10 +1,8 @@
 #include "qdtool/text_output.h"
 
-#include <cstdint>
-
 #include "qdtool/command_support.h"
+#include "search/record_cells.h"
 #include "store/cp1251.h"
-#include "store/format.h"
 
 namespace qd::tool {
 
@@ -37,26 +35,6 @@ void Output::flush() {
     }
 }
 
-std::vector<std::string_view> columnValues(std::string_view text, int columnCount) {
-    std::vector<std::string_view> values;
-    for (int column = 1; column <= columnCount; ++column) {
-        const std::size_t marker = text.find(static_cast<char>(column));
-        if (marker == std::string_view::npos) {
-            values.emplace_back();
-            continue;
-        }
-        const char end =
-            column < columnCount ? static_cast<char>(column + 1) : char{format::kUnitSeparator};
-        const std::size_t start = marker + 1;
-        std::size_t stop = text.find(end);
-        if (stop == std::string_view::npos) {
-            stop = text.size();
-        }
-        values.push_back(stop > start ? text.substr(start, stop - start) : std::string_view{});
-    }
-    return values;
-}
-
 void writeRecordLine(Output& out, const RecordStore::Record& record, int columnCount, bool raw) {
     std::string line = std::to_string(record.number);
     line += '\t';
@@ -64,7 +42,7 @@ void writeRecordLine(Output& out, const RecordStore::Record& record, int columnC
         line += record.text;
     } else {
         std::string values;
-        const auto cells = columnValues(record.text, columnCount);
+        const auto cells = recordCells(record.text, columnCount);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) {
                 values += '\t';

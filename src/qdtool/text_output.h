@@ -5,14 +5,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "store/record_store.h"
 
 namespace qd::tool {
-
-// The row that follows the 1000th listed record when more records match.
-inline constexpr std::string_view kContinuationRow = ". . . . .";
 
 // Buffered writes to a stream; a failed write ends the command.
 class Output {
@@ -29,10 +25,6 @@ private:
     std::FILE* m_stream;
     std::string m_buffer;
 };
-
-// The values of columns 1..columnCount of a record text (Windows-1251), each the bytes between
-// the column's marker and the next one, as the result grid shows them.
-std::vector<std::string_view> columnValues(std::string_view recordText, int columnCount);
 
 // Record number, TAB, the values separated by TAB (UTF-8), LF; with `raw` the record text
 // exactly as stored instead of the values.
