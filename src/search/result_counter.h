@@ -1,0 +1,26 @@
+#pragma once
+
+// The counter of listed records under the result grids and what depends on it.
+
+#include <string>
+
+namespace qd {
+
+// The active tab's grid as the counter sees it.
+struct CounterInput {
+    int rowCount = 0;
+    int firstDataRow = 1;
+    bool lastLocatorEmpty = false;  // the locator cell of the last row
+    bool gridHidden = false;
+    bool readOnly = false;  // the directory's read-only flag
+};
+
+struct CounterState {
+    std::string text;  // UTF-8: «237 зап.», «более 1000 зап.», empty when nothing is listed
+    bool hintShown = false;  // the hint to narrow the search, when the limit was passed
+    bool deleteEnabled = false;
+};
+
+CounterState resultCounter(const CounterInput& grid);
+
+}  // namespace qd
