@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "search/contrast.h"
+
 class QSettings;
 
 namespace qd {
@@ -41,7 +43,7 @@ private:
 struct UserSettings {
     QString lastBase;  // current directory name of the last run
     bool universalSearch = true;
-    int contrast = 3;
+    int contrast = kDefaultContrastLevel;
     bool zebra = true;
 };
 
