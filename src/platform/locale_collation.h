@@ -7,9 +7,11 @@
 
 namespace qd {
 
-// Compares Windows-1251 byte strings (sort keys) as Russian text, ignoring case. Punctuation and
-// control characters count, so that the filler and the locator at the end of a key decide
-// between rows whose cells are equal.
+// Compares Windows-1251 byte strings (sort keys) as Russian text, ignoring case. Punctuation
+// counts; the collation ignores control characters such as the key's unit separator, but the
+// locator digits after it still decide between rows whose cells are equal. The Russian order
+// puts Cyrillic before Latin, so the filler я sorts after every Cyrillic letter but before the
+// Latin ones.
 class RussianCollation {
 public:
     RussianCollation();

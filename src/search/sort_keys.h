@@ -1,8 +1,8 @@
 #pragma once
 
 // Ordering the listed rows of a result grid by one column. Each row with a record behind it gets
-// a key: its cell text with a leading number widened to seven digits, a filler that sorts after
-// every letter, and the row's locator text, which makes every key unique and keeps rows with
+// a key: its cell text with a leading number widened to seven digits, a filler of the last
+// Russian letter, and the row's locator text, which makes every key unique and keeps rows with
 // equal cells in store order. The comparison of keys is the locale's, supplied by the caller.
 
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace qd {
 // sort by value. A longer run is kept whole: cutting it would change the number.
 std::string paddedCellText(std::string_view cell);
 
-// Padded cell text, three bytes 0xFF (the last letter), the unit separator, the locator text.
+// Padded cell text, three bytes 0xFF (я), the unit separator, the locator text.
 std::string sortKey(std::string_view cell, std::string_view locator);
 
 // True when key `a` sorts before key `b`.
