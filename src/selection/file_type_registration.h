@@ -1,0 +1,34 @@
+#pragma once
+
+// Makes the desktop open directory files with this program: a shared-mime-info type for "*.qd",
+// a desktop entry that runs the program with the file, and an icon, all under the user's data
+// folder. Every failure is silent; the result only tells tests what happened.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+enum class RegistrationResult {
+    Skipped,  // read-only working folder, or no program path or data folder to use
+    Current,  // the stored desktop entry already runs this program; nothing written
+    Written,  // every file written; the desktop's caches were updated where their tools exist
+    Failed,   // a file could not be written; the next start tries again
+};
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; empty when neither is
+// known.
+std::filesystem::path userDataHome();
+
+// The Exec value of the desktop entry: the program path quoted and escaped for a desktop entry
+// file, then the placeholder of one local file.
+std::string desktopExec(std::string_view programPath);
+
+// `programPath` is the full path of the running program; `dataHome` usually userDataHome().
+// Writes nothing outside `dataHome`.
+RegistrationResult RegisterFileType(const std::filesystem::path& programPath,
+                                    bool workingFolderReadOnly,
+                                    const std::filesystem::path& dataHome);
+
+}  // namespace qd
