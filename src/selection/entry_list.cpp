@@ -37,13 +37,30 @@ bool foldTwoByteLetter(unsigned char lead, unsigned char next, std::string& out)
     return false;
 }
 
-std::string sortKey(const std::string& text) {
+// Never a byte of UTF-8: put before a Latin letter it moves the letter behind every Cyrillic one.
+constexpr char kAfterCyrillic = '\xF5';
+
+// The folded text with Latin letters moved behind the Cyrillic ones, and with "ё" taken for "е"
+// when `yoAsYe`.
+std::string sortKey(const std::string& text, bool yoAsYe) {
     static const std::string kSmallYo = "ё";
     static const std::string kSmallYe = "е";
-    std::string key = foldCase(text);
-    for (std::size_t at = key.find(kSmallYo); at != std::string::npos;
-         at = key.find(kSmallYo, at + kSmallYe.size())) {
-        key.replace(at, kSmallYo.size(), kSmallYe);
+    const std::string folded = foldCase(text);
+    std::string key;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        if (yoAsYe && folded.compare(i, kSmallYo.size(), kSmallYo) == 0) {
+            key += kSmallYe;
+            i += kSmallYo.size() - 1;
+        } else if (byte >= 'a' && byte <= 'z') {
+            key += kAfterCyrillic;
+            key += folded[i];
+        } else if (byte == kLatin1Lead && i + 1 < folded.size()) {
+            key += kAfterCyrillic;
+            key += folded.substr(i++, 2);
+        } else {
+            key += folded[i];
+        }
     }
     return key;
 }
@@ -67,10 +84,17 @@ std::string foldCase(std::string_view text) {
     return folded;
 }
 
+// The letters decide first, then "е" before "ё", then small before capital letters.
 bool entryLess(const std::string& a, const std::string& b) {
-    const std::string keyA = sortKey(a);
-    const std::string keyB = sortKey(b);
-    return keyA != keyB ? keyA < keyB : a < b;
+    for (const bool yoAsYe : {true, false}) {
+        const std::string keyA = sortKey(a, yoAsYe);
+        const std::string keyB = sortKey(b, yoAsYe);
+        if (keyA != keyB) {
+            return keyA < keyB;
+        }
+    }
+    // Texts that differ in letter case only: every capital has the smaller bytes.
+    return b < a;
 }
 
 std::optional<std::size_t> findEntry(const std::vector<std::string>& entries,

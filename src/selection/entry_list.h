@@ -15,8 +15,9 @@ namespace qd {
 // Latin and Cyrillic capitals become small letters; every other byte stays.
 std::string foldCase(std::string_view text);
 
-// Alphabetical order ignoring letter case, with "ё" beside "е" as a Russian reader expects;
-// texts equal in that order fall back to their bytes, so the order is total.
+// Russian alphabetical order ignoring letter case: Cyrillic before Latin, "ё" beside "е". Texts
+// that differ only there put "е" before "ё" and small before capital letters, so the order is
+// total.
 bool entryLess(const std::string& a, const std::string& b);
 
 using EntryOrder = std::function<bool(const std::string&, const std::string&)>;

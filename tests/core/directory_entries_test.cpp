@@ -104,13 +104,14 @@ TEST(EntryListTest, FoldCaseLowersLatinAndCyrillicCapitalsOnly) {
     }
 }
 
-TEST(EntryListTest, OrderIgnoresCaseAndPutsYoBesideYe) {
-    std::vector<std::string> entries = {" Ярославль", " ёлкино", " Елец", " Жуков", " абакан",
-                                        " москва",    " Москва", " Zeta", " alpha"};
+TEST(EntryListTest, RussianOrderIgnoringCase) {
+    std::vector<std::string> entries = {" Ярославль", " ёлкино", " Елец",   " Жуков",
+                                        " абакан",    " Москва", " москва", " Zeta",
+                                        " alpha",     " ёжи",    " ежи"};
     std::sort(entries.begin(), entries.end(), entryLess);
-    const std::vector<std::string> expected = {" alpha",  " Zeta",   " абакан",
-                                               " Елец",   " ёлкино", " Жуков",
-                                               " Москва", " москва", " Ярославль"};
+    const std::vector<std::string> expected = {" абакан",    " ежи",   " ёжи",    " Елец",
+                                               " ёлкино",    " Жуков", " москва", " Москва",
+                                               " Ярославль", " alpha", " Zeta"};
     EXPECT_EQ(entries, expected);
 }
 
