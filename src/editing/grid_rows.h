@@ -1,0 +1,28 @@
+#pragma once
+
+// A result grid as the editing rules see it: rows of Windows-1251 cells addressed by column and
+// row. Column 0 is the locator column, columns 1..N hold the table's values; row 0 is the caption
+// row, the pinned rows follow it, and the listed rows start at the first data row.
+
+#include <string_view>
+
+namespace qd {
+
+// A cell address; both parts are -1 for a point outside the cells.
+struct CellAddress {
+    int column = -1;
+    int row = -1;
+    friend bool operator==(const CellAddress&, const CellAddress&) = default;
+};
+
+class GridRows {
+public:
+    virtual ~GridRows() = default;
+    virtual int rowCount() const = 0;
+    virtual void setRowCount(int rows) = 0;
+    // An address outside the grid reads as empty.
+    virtual std::string_view cell(int column, int row) const = 0;
+    virtual void setCell(int column, int row, std::string_view text) = 0;
+};
+
+}  // namespace qd

@@ -1,0 +1,46 @@
+#pragma once
+
+// A result grid held as rows of cells, for tests of the editing rules.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "editing/grid_rows.h"
+
+namespace qd::test {
+
+using Row = std::vector<std::string>;
+
+class VectorGrid final : public GridRows {
+public:
+    // Every row holds the locator cell and one cell per column.
+    explicit VectorGrid(std::vector<Row> rows) : rows(std::move(rows)) {}
+
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    void setRowCount(int count) override {
+        rows.resize(static_cast<std::size_t>(count), Row(rows.empty() ? 1 : rows.front().size()));
+    }
+    std::string_view cell(int column, int row) const override {
+        return inside(column, row) ? std::string_view(at(column, row)) : std::string_view();
+    }
+    void setCell(int column, int row, std::string_view text) override {
+        if (inside(column, row)) {
+            rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+        }
+    }
+
+    std::vector<Row> rows;
+
+private:
+    bool inside(int column, int row) const {
+        return row >= 0 && row < rowCount() && column >= 0 &&
+               column < static_cast<int>(rows[static_cast<std::size_t>(row)].size());
+    }
+    const std::string& at(int column, int row) const {
+        return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    }
+};
+
+}  // namespace qd::test
