@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/main_window.h"
@@ -12,9 +14,35 @@
 #include "dialogs/new_base_dialog.h"
 #include "dialogs/splash_form.h"
 #include "platform/message_boxes.h"
+#include "platform/settings.h"
 #include "platform/window_look.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "Использование: qd [ФАЙЛ.qd]\n"
+    "Телефонный справочник. Открывает справочник ФАЙЛ.qd или тот, что был открыт последним;\n"
+    "справочники рабочей папки (текущей папки программы) предлагаются в списке городов.\n"
+    "\n"
+    "  --help                  эта справка\n"
+    "  --version               версия программы\n"
+    "  --screenshot КАРТИНКА   сохранить снимок окна в файл и завершить работу\n";
+
+// --help and --version answer without a display.
+bool answeredWithoutWindow(int argc, char* argv[]) {
+    if (argc != 2) {
+        return false;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("qd %s\n", QD_VERSION);
+        return true;
+    }
+    return false;
+}
 
 // Qt's own texts (context menus of the edits and the like) in Russian, when installed.
 void installRussianTranslation(QApplication& app) {
@@ -36,6 +64,9 @@ QString screenshotFile(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (answeredWithoutWindow(argc, argv)) {
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setFont(qd::designFont(8));
     auto splash = std::make_unique<qd::TSplashForm>();
@@ -49,9 +80,15 @@ int main(int argc, char* argv[]) {
 
     QApplication::setApplicationName(QStringLiteral("qd"));
     installRussianTranslation(app);
+    const auto settings = qd::QtSettingsStore::forCurrentUser();
 
     qd::TForm1 window;
     boxes.setParent(&window);
+    qd::WindowServices services{boxes, *settings, help, newBase, {}, {}, {}};
+    services.arguments = QApplication::arguments().mid(1);
+    services.programPath = QApplication::applicationFilePath();
+    services.endProgram = [] { std::exit(0); };
+    window.FormCreate(services);
     splash.reset();
 
     window.show();

@@ -6,10 +6,19 @@
 // event handlers live beside their subsystem, in the ui/ folders of src/search, src/editing,
 // src/selection and src/dialing, one small file per group of handlers.
 
+#include <QColor>
+#include <QDir>
+#include <QPoint>
 #include <QStyle>
 #include <QWidget>
 #include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
 
+#include "app/window_services.h"
+#include "search/search_cache.h"
+#include "store/directory.h"
 #include "store/field_tables.h"
 
 class QAction;
@@ -17,6 +26,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QTabWidget;
 class QToolButton;
 
@@ -24,6 +34,9 @@ namespace qd {
 
 class SortedComboBox;
 class StringGrid;
+struct CellDrawState;
+struct GridCell;
+struct SearchResults;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -34,6 +47,22 @@ public:
 
     // The size the controls are placed for.
     static constexpr QSize kDesignSize{614, 344};
+
+    // Start-up: settings, the directory list, the first load, both fills, drops and the file
+    // type. Runs once, after construction, with the services the window works with.
+    void FormCreate(WindowServices& services);
+
+    // What the window holds, for the program's own checks.
+    const Directory* directory() const { return m_directory.get(); }
+    const std::string& currentDirectoryName() const { return m_currentName; }
+    bool universalSearch() const { return m_universalSearch; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // main_window_actions.cpp
@@ -54,6 +83,81 @@ private:
     void buildToolPanel();
     QWidget* buildToolBar(QWidget* panel, const char* name, QPoint at);
     QToolButton* addToolButton(QWidget* bar, const char* name, int width, QAction* action);
+    // main_window_wiring.cpp: the controls' events to their handlers.
+    void connectHandlers();
+    bool isSearchEdit(const QLineEdit* edit) const;
+
+    // main_window_lifecycle.cpp
+    void FormShow();
+    void FormClose(QCloseEvent* event);
+    void savePrompt();
+    void saveChanges();
+    void applySearchPanels();
+    // main_window_loading.cpp: the window side of loading the current directory.
+    bool loadCurrentDirectory();
+    std::filesystem::path currentFilePath() const;
+    void settleMissingFile();
+    void showLoadedDirectory(std::unique_ptr<Directory> loaded);
+    void placeDetailEdits(TableKind table);
+    void prepareGrid(TableKind table);
+    void applyDirectoryReadOnly(bool readOnly);
+    [[noreturn]] void endProgram();
+
+    // search/ui/grid_fill.cpp
+    void FillResidentialGrid() { fillGrid(TableKind::Residential); }
+    void FillOrganisationGrid() { fillGrid(TableKind::Organisation); }
+    void fillGrid(TableKind table);
+    bool fillPasses(TableKind table, const Directory& walked, std::string& numberText, int& listed);
+    void startPass(TableKind table);
+    std::string searchPattern(TableKind table, std::string& numberText);
+    int listResults(TableKind table, const Table& records, const SearchResults& results);
+    static void listRecord(StringGrid& g, const Table& records, int row, std::uint32_t position);
+    void completeFill(TableKind table, int listed, const std::string& numberText);
+    void handOverNumber(TableKind table, int listed, const std::string& numberText);
+    void UpdateCounter();
+    // search/ui/search_panel.cpp
+    void HChange() { FillResidentialGrid(); }
+    void OChange() { FillOrganisationGrid(); }
+    void FullEdChange();
+    void HnumbEdDblClick(QLineEdit* edit);
+    void SpeedButton6Click();
+    void Label12DblClick();
+    void Label12Hover(bool inside);
+    void HomePageChange();
+    bool FormKeyDown(const QKeyEvent& key);
+    void focusSearchInput();
+    void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);
+    void setEditQuietly(QLineEdit* edit, const QString& text);
+    // search/ui/grid_appearance.cpp
+    void ApplyContrast(int level);
+    void N11Click();
+    void applyGridLines();
+    void TBDrawCell(const StringGrid& grid, QPainter& painter, GridCell cell, const QRect& rect,
+                    CellDrawState state);
+    void openMenuFromKeyboard();
+    void SpeedButton2Click();
+    // search/ui/column_sort.cpp
+    void gridMouseDown(StringGrid* grid, Qt::MouseButton button, Qt::MouseButtons buttons,
+                       Qt::KeyboardModifiers modifiers, QPoint pos);
+    void SortByColumn(int column);
+    // selection/ui/directory_switching.cpp
+    void startupSelection();
+    void TownBoxExit();
+    void TownBoxChange();
+    void droppedFile(const QString& path);
+    void addEntry(const std::string& entry);
+    void selectEntry(int index);
+    std::string selectedEntry() const;
+    void registerFileType();
+
+    // Helpers shared by the handlers.
+    TableKind activeTable() const;
+    // Shows the tab of a table as the program does it, without the user's tab-change handling.
+    void activateTab(TableKind table);
+    StringGrid* grid(TableKind table) const;
+    QLineEdit* detailEdit(TableKind table, std::size_t field) const;
+    SearchCache& cache(TableKind table);
+    void emptyCaches();
 
     QTabWidget* m_homePage = nullptr;
     StringGrid* m_homeTB = nullptr;
@@ -70,6 +174,8 @@ private:
     QFrame* m_panel10 = nullptr;  // holds the switch to detailed search
     SortedComboBox* m_townBox = nullptr;
     QLabel* m_label12 = nullptr;           // counter
+    QLabel* m_label14 = nullptr;           // its caption
+    QString m_counterHint;                 // shown only when the limit was passed
     QToolButton* m_toolButton3 = nullptr;  // menu button
 
     QAction* m_acSave = nullptr;
@@ -82,6 +188,44 @@ private:
     QAction* m_acHelp = nullptr;
     QAction* m_acExit = nullptr;
     QMenu* m_popupMenu1 = nullptr;
+    QAction* m_n10 = nullptr;
+    QAction* m_n11 = nullptr;
+
+    WindowServices* m_services = nullptr;
+
+    // The loaded directory. Shared, so that a fill that yields while another directory is
+    // loaded still holds the store it walks.
+    std::shared_ptr<Directory> m_directory;
+    std::array<SearchCache, 2> m_caches;
+    std::array<int, 2> m_firstDataRow{1, 1};
+
+    // Folders and names of the directories.
+    QDir m_workingFolder;
+    bool m_workingFolderReadOnly = false;
+    std::string m_currentName;   // UTF-8 path without ".qd", relative to the working folder
+    std::string m_previousName;  // the one current before the last switch
+    bool m_directoryReadOnly = false;
+    bool m_switching = false;
+
+    // Search state.
+    bool m_universalSearch = true;
+    bool m_quietUpdate = false;
+    bool m_fillInProgress = false;
+    bool m_refillRequest = false;
+    bool m_closing = false;
+    // Text of each grid's current cell after the last fill.
+    std::array<std::string, 2> m_savedCellText;
+
+    // Grid appearance.
+    QColor m_baseColour;
+    QColor m_alternateColour;
+    int m_contrast = 3;
+    bool m_zebra = false;
+
+    // Last press on either grid.
+    QPoint m_lastGridMousePos;
+    Qt::KeyboardModifiers m_lastGridModifiers;
+    Qt::MouseButtons m_lastGridButtons;
 };
 
 }  // namespace qd

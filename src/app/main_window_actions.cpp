@@ -71,16 +71,17 @@ void TForm1::buildPopupMenu() {
         ->setToolTip(QStringLiteral("Данные текущего абонента помещаются в буфер обмена"));
     m_popupMenu1->addAction(linkedItem(m_acCopy, "N9"));
     m_popupMenu1->addAction(linkedItem(m_acPaste, "N14"));
-    addSeparator(m_popupMenu1, "N10")->setVisible(false);
+    m_n10 = addSeparator(m_popupMenu1, "N10");
+    m_n10->setVisible(false);
     addItem(m_popupMenu1, "N15", "Создать новый справочник...");
     m_popupMenu1->addAction(linkedItem(m_acSave, "N5"));
     addItem(m_popupMenu1, "N12", "Восстановить исходное состояние базы");
     m_popupMenu1->addAction(linkedItem(m_acSaveWide, "N16"));
     m_popupMenu1->addAction(linkedItem(m_acOptimize, "N17"));
     addSeparator(m_popupMenu1, "N13");
-    QAction* zebra = addItem(m_popupMenu1, "N11", "Выделение строк таблицы цветом");
-    zebra->setCheckable(true);
-    zebra->setVisible(false);  // shown when the display can tell the row colours apart
+    m_n11 = addItem(m_popupMenu1, "N11", "Выделение строк таблицы цветом");
+    m_n11->setCheckable(true);
+    m_n11->setVisible(false);  // shown when the display can tell the row colours apart
     addSeparator(m_popupMenu1, "N7");
     m_popupMenu1->addAction(linkedItem(m_acHelp, "N8"));
 }

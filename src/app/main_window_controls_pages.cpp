@@ -56,6 +56,8 @@ QWidget* TForm1::buildTab(TableKind table, StringGrid*& grid, QFrame*& panel) {
     auto* tab = new QWidget;
     const bool residential = table == TableKind::Residential;
     grid = buildGrid(tab, residential ? "HomeTB" : "OrgTb");
+    grid->setAccessibleName(residential ? QStringLiteral("Квартирные")
+                                        : QStringLiteral("Организации"));
     panel = buildDetailPanel(table, tab);
     auto* column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,6 +97,7 @@ QFrame* TForm1::buildDetailPanel(TableKind table, QWidget* tab) {
         labels[f]->move(0, kDetailLabelTop);
         labels[f]->hide();
         edits[f] = named(new QLineEdit(panel), fields[f].editName);
+        edits[f]->setAccessibleName(labels[f]->text());
         edits[f]->setGeometry(0, kDetailEditTop, edits[f]->width(), kDetailEditHeight);
         edits[f]->hide();
     }

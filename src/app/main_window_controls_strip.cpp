@@ -44,6 +44,7 @@ void TForm1::buildSearchStrip() {
     m_fullEd->setToolTip(
         QStringLiteral("Введите набор ключевых слов по любым полям. Учитывается порядок "
                        "следования. Разделитель пробел."));
+    m_fullEd->setAccessibleName(m_fullEd->toolTip());
     anchor(m_fullEd, kSearchStrip.size(), Anchor::Left | Anchor::Right | Anchor::Top);
 }
 
@@ -69,6 +70,7 @@ void TForm1::buildChooser() {
     m_townBox->setFont(designFont(8, true));
     m_townBox->setMaxVisibleItems(kChooserVisibleEntries);
     m_townBox->setToolTip(QStringLiteral("Выбор города"));
+    m_townBox->setAccessibleName(m_townBox->toolTip());
 }
 
 }  // namespace qd

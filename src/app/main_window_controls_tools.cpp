@@ -47,11 +47,11 @@ void TForm1::buildToolPanel() {
     addToolButton(left, "ToolButton1", kToolBar1ButtonWidth, m_acAdd);
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_acDelete);
 
-    QLabel* caption = makeCentredLabel(panel, "Label14", kSelectedCaption);
-    caption->setText(QStringLiteral("Выбрано:"));
+    m_label14 = makeCentredLabel(panel, "Label14", kSelectedCaption);
+    m_label14->setText(QStringLiteral("Выбрано:"));
     m_label12 = makeCentredLabel(panel, "Label12", kCounter);
     m_label12->setFont(designFont(8, true));
-    m_label12->setToolTip(QStringLiteral("Уточните параметры выборки"));
+    m_counterHint = QStringLiteral("Уточните параметры выборки");
 
     QWidget* right = buildToolBar(panel, "ToolBar2", kToolBar2At);
     addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_acHelp);

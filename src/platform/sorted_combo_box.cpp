@@ -8,11 +8,15 @@ SortedComboBox::SortedComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
 }
 
-int SortedComboBox::addSorted(const QString& entry) {
+bool SortedComboBox::entryLess(const QString& a, const QString& b) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator.compare(a, b) < 0;
+}
+
+int SortedComboBox::addSorted(const QString& entry) {
     int index = 0;
-    while (index < count() && collator.compare(itemText(index), entry) <= 0) {
+    while (index < count() && !entryLess(entry, itemText(index))) {
         ++index;
     }
     insertItem(index, entry);

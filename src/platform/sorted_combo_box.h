@@ -15,6 +15,8 @@ public:
 
     // Inserts the entry at its place in the order and returns its index.
     int addSorted(const QString& entry);
+    // The order of the entries.
+    static bool entryLess(const QString& a, const QString& b);
     // Index of the entry equal to `entry` when case is ignored; -1 when there is none.
     int findEntry(const QString& entry) const;
 };

@@ -21,6 +21,7 @@ inline constexpr std::string_view kUnsupportedFormat =
     "Неподдерживаемый формат базы.\r\nНовая весия программы на: \r\n";
 inline constexpr std::string_view kDamagedBase = "Невозможно загрузить базу\r\nПрограмма повреждена!";
 inline constexpr std::string_view kBaseVariantInUse = "Работает исходный вариант базы.";
+inline constexpr std::string_view kSaveQuestion = "Сохранить изменения базы?";
 inline constexpr std::string_view kDamagedHeaderNoSave =
     "Поврежден заголовок.\r\nСохранение не возможно.";
 

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "dialogs/help_dialog.h"
-#include "store/information_text.h"
 #include "store/cp1251.h"
+#include "store/information_text.h"
 
 namespace qd {
 namespace {

@@ -126,7 +126,7 @@ void MainWindowTest::searchStripAndTools() {
     QCOMPARE(control<QComboBox>("TownBox")->toolTip(), QStringLiteral("Выбор города"));
     QVERIFY(!control<QComboBox>("TownBox")->isEditable());
     QCOMPARE(control<QLabel>("Label14")->text(), QStringLiteral("Выбрано:"));
-    QCOMPARE(control<QLabel>("Label12")->toolTip(), QStringLiteral("Уточните параметры выборки"));
+    QVERIFY(control<QLabel>("Label12")->toolTip().isEmpty());  // only past the limit
     QCOMPARE(control<QToolButton>("ToolButton3")->menu(), control<QMenu>("PopupMenu1"));
     QCOMPARE(control<QToolButton>("ToolButton3")->toolTip(), QStringLiteral("Меню"));
     const std::pair<const char*, const char*> buttons[] = {{"ToolButton1", "AcAdd"},

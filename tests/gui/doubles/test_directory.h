@@ -1,0 +1,56 @@
+#pragma once
+
+// Directory files for window tests: a new directory with records pasted into both tables and
+// saved, as a user would have left it. Lines hold TAB-separated values in column order.
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+
+#include "editing/paste.h"
+#include "store/cp1251.h"
+#include "store/directory_creation.h"
+#include "store/loader.h"
+#include "store/saving.h"
+
+namespace qd::test {
+
+struct TestDirectory {
+    std::string caption = "Справочник";
+    std::string description = "Описание";
+    int digits = 6;
+    QStringList residential;  // "номер\tФИО\tулица\tдом\tкорп.\tкв.\tрайон"
+    QStringList organisation;  // "номер\tорганизация\tподразделение\tулица\t..."
+};
+
+inline std::string pasteText(const QStringList& lines) {
+    std::string text;
+    for (const QString& line : lines) {
+        text += utf8ToCp1251(line.toStdString()) + "\r";
+    }
+    return text;
+}
+
+// Writes `name`.qd into `folder`; false when any step fails.
+inline bool writeTestDirectory(const QDir& folder, const QString& name, const TestDirectory& d) {
+    const std::filesystem::path file = folder.filePath(name + ".qd").toStdString();
+    NewDirectoryParams params;
+    params.caption = utf8ToCp1251(d.caption);
+    params.description = utf8ToCp1251(d.description);
+    params.digitsText = std::to_string(d.digits);
+    if (!createDirectoryFile(file, params)) {
+        return false;
+    }
+    LoadResult loaded = loadDirectory(file);
+    if (!loaded.usable()) {
+        return false;
+    }
+    Directory& directory = *loaded.directory;
+    pasteRecords(directory.residential, pasteText(d.residential), LineEnds::CarriageReturn);
+    pasteRecords(directory.organisation, pasteText(d.organisation), LineEnds::CarriageReturn);
+    return static_cast<bool>(saveChanges(file, directory));
+}
+
+}  // namespace qd::test

@@ -1,0 +1,130 @@
+#pragma once
+
+// A main window started as the program starts it, in a throwaway working folder, with scripted
+// message boxes and settings held in memory. Ending the program throws ProgramEnded.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/main_window.h"
+#include "dialogs/help_dialog.h"
+#include "dialogs/new_base_dialog.h"
+#include "doubles/memory_settings_store.h"
+#include "doubles/scripted_message_boxes.h"
+#include "doubles/test_directory.h"
+#include "platform/string_grid.h"
+#include "platform/text_conversion.h"
+
+namespace qd::test {
+
+struct ProgramEnded {};
+
+class WindowFixture {
+public:
+    WindowFixture() : m_previousFolder(QDir::currentPath()) { QDir::setCurrent(m_folder.path()); }
+    ~WindowFixture() { QDir::setCurrent(m_previousFolder); }
+
+    QDir folder() const { return QDir(m_folder.path()); }
+
+    void addDirectory(const QString& name, const TestDirectory& directory) {
+        QVERIFY(writeTestDirectory(folder(), name, directory));
+    }
+
+    // Creates the window and runs its start-up with `arguments` as the command line.
+    void start(const QStringList& arguments = {}) {
+        window = std::make_unique<TForm1>();
+        services.arguments = arguments;
+        services.programPath = QStringLiteral("/usr/bin/qd");
+        services.endProgram = [] { throw ProgramEnded{}; };
+        window->FormCreate(services);
+        window->show();
+        window->activateWindow();  // an X server without a window manager activates nothing
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Text typed key by key into `widget`; Cyrillic too, which QTest::keyClicks cannot send.
+    static void type(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &release);
+        }
+    }
+
+    // Cancels the new-directory dialog as soon as it opens.
+    void cancelNewDirectoryDialog() {
+        auto* timer = new QTimer(&newBase);
+        QObject::connect(timer, &QTimer::timeout, &newBase, [this, timer] {
+            if (newBase.isVisible()) {
+                newBase.reject();
+                timer->deleteLater();
+            }
+        });
+        timer->start(10);
+    }
+
+    // The tab of a table chosen with the mouse.
+    void clickTab(int index) const {
+        QTabBar* bar = control<QTabWidget>("HomePage")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    // A key pressed where the keyboard focus is.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target != nullptr ? target : window.get(), key, modifiers);
+    }
+
+    template <class T>
+    T* control(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+
+    StringGrid* homeTB() const { return control<StringGrid>("HomeTB"); }
+    StringGrid* orgTb() const { return control<StringGrid>("OrgTb"); }
+    QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
+    QString counter() const { return control<QLabel>("Label12")->text(); }
+    int activeTab() const { return control<QTabWidget>("HomePage")->currentIndex(); }
+    QComboBox* townBox() const { return control<QComboBox>("TownBox"); }
+
+    // A cell as the user reads it.
+    static QString cell(const StringGrid* grid, int col, int row) {
+        return fromCp1251(grid->cell(col, row));
+    }
+    // The texts of one column from row 1 down.
+    static QStringList column(const StringGrid* grid, int col) {
+        QStringList texts;
+        for (int row = grid->fixedRows(); row < grid->rowCount(); ++row) {
+            texts << cell(grid, col, row);
+        }
+        return texts;
+    }
+
+    ScriptedMessageBoxes boxes;
+    MemorySettingsStore settings;
+    THelpDlg help;
+    TOKBottomDlg newBase{help, boxes};
+    WindowServices services{boxes, settings, help, newBase, {}, {}, {}};
+    std::unique_ptr<TForm1> window;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+};
+
+}  // namespace qd::test

@@ -1,0 +1,204 @@
+// The main window's start-up, its directory list, loading failures, closing and switching
+// between directories.
+
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+
+#include "store/messages.h"
+#include "window_fixture.h"
+
+namespace qd {
+
+using test::ProgramEnded;
+using test::ShownBox;
+using test::TestDirectory;
+using test::WindowFixture;
+
+namespace {
+
+TestDirectory named(const char* caption, const char* resident) {
+    TestDirectory d;
+    d.caption = caption;
+    d.residential = {
+        QStringLiteral("111111\t%1\tЛенина\t1\t\t\t").arg(QString::fromUtf8(resident))};
+    return d;
+}
+
+QStringList entries(const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        texts << box->itemText(i);
+    }
+    return texts;
+}
+
+}  // namespace
+
+class WindowStartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_f = std::make_unique<WindowFixture>();
+        m_f->addDirectory(QStringLiteral("Бета"), named("Бета-город", "Бетов"));
+        m_f->addDirectory(QStringLiteral("Альфа"), named("Альфа-город", "Альфов"));
+    }
+    void cleanup() { m_f.reset(); }
+
+    void startupSelection_data();
+    void startupSelection();
+    void commandLineFile();
+    void damagedHeaderEndsTheProgram();
+    void withoutAnyDirectoryANewOneIsCreated();
+    void closingWritesSettingsFirstAndMayBeCancelled();
+    void switchingAsksToSaveAndShowsTheResidents();
+    void missingChosenFileFallsBackToThePreviousDirectory();
+    void droppedDirectoryFileIsOpened();
+
+private:
+    QString otherFolderFile(const QString& name) {
+        QDir other(m_other.path());
+        other.mkpath(QStringLiteral("."));
+        test::writeTestDirectory(other, name, named("Гамма-город", "Гаммов"));
+        return other.filePath(name + ".qd");
+    }
+
+    std::unique_ptr<WindowFixture> m_f;
+    QTemporaryDir m_other;
+};
+
+void WindowStartupTest::startupSelection_data() {
+    QTest::addColumn<QString>("lastBase");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("loaded");  // the window caption
+    QTest::addColumn<int>("entryCount");
+    QTest::newRow("first start") << QString() << QStringList{} << "Альфа-город" << 2;
+    QTest::newRow("last base") << "Бета" << QStringList{} << "Бета-город" << 2;
+    QTest::newRow("last base deleted") << "Дельта" << QStringList{} << "Альфа-город" << 2;
+    QTest::newRow("last base elsewhere") << "/tmp/Бета" << QStringList{} << "Альфа-город" << 2;
+    QTest::newRow("two arguments") << "" << QStringList{"Бета.qd", "x"} << "Альфа-город" << 2;
+    QTest::newRow("not a directory file") << "" << QStringList{"Бета.txt"} << "Альфа-город" << 2;
+}
+
+void WindowStartupTest::startupSelection() {
+    QFETCH(QString, lastBase);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, loaded);
+    QFETCH(int, entryCount);
+    if (!lastBase.isEmpty()) {
+        m_f->settings.setText(QStringLiteral("LastBase"), lastBase);
+    }
+    m_f->start(arguments);
+    QCOMPARE(m_f->window->windowTitle(), loaded);
+    QCOMPARE(m_f->townBox()->count(), entryCount);
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" ") + loaded.section('-', 0, 0));
+}
+
+// A file in the working folder named with its full path and quotes, and a file elsewhere.
+void WindowStartupTest::commandLineFile() {
+    const QString beta = m_f->folder().filePath(QStringLiteral("Бета.qd"));
+    m_f->start({QLatin1Char('"') + beta + QLatin1Char('"')});
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
+    QCOMPARE(m_f->townBox()->count(), 2);
+
+    const QString gamma = otherFolderFile(QStringLiteral("Гамма"));
+    m_f->start({gamma});
+    const QString folder = QDir(m_other.path()).canonicalPath();
+    QCOMPARE(QString::fromStdString(m_f->window->currentDirectoryName()),
+             folder + QStringLiteral("/Гамма"));
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Гамма *") + folder);
+    QCOMPARE(m_f->townBox()->count(), 3);
+}
+
+void WindowStartupTest::damagedHeaderEndsTheProgram() {
+    QFile file(m_f->folder().filePath(QStringLiteral("Альфа.qd")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(4);
+    file.write(QByteArray(736, '\0'));
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, m_f->start());
+    QCOMPARE(m_f->boxes.shown(),
+             (std::vector<ShownBox>{{BoxKind::Error, std::string(messages::kDamagedHeader)}}));
+}
+
+// Even a cancelled dialog creates a directory from its values when there is none at all.
+void WindowStartupTest::withoutAnyDirectoryANewOneIsCreated() {
+    for (const QString& name : m_f->folder().entryList({QStringLiteral("*.qd")})) {
+        QVERIFY(m_f->folder().remove(name));
+    }
+    m_f->cancelNewDirectoryDialog();
+    m_f->start();
+    QCOMPARE(entries(m_f->townBox()), QStringList{QStringLiteral(" Новый справочник")});
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Новый справочник"));
+    QVERIFY(m_f->window->directory() != nullptr);
+    QVERIFY(m_f->boxes.shown().empty());
+}
+
+void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {
+    m_f->start();
+    QAction* save = m_f->control<QAction>("AcSave");
+    save->setEnabled(true);          // as after an edit
+    QVERIFY(!m_f->window->close());  // unscripted: the answer of Esc, Cancel
+    QVERIFY(m_f->window->isVisible());
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
+    QCOMPARE(m_f->settings.text(QStringLiteral("LastBase")), QStringLiteral("Альфа"));
+    QCOMPARE(m_f->settings.text(QStringLiteral("USearch")), QStringLiteral("1"));
+
+    m_f->boxes.answerNext(Answer::Yes);
+    QVERIFY(m_f->window->close());
+    QVERIFY(!save->isEnabled());
+}
+
+void WindowStartupTest::switchingAsksToSaveAndShowsTheResidents() {
+    m_f->start();
+    m_f->clickTab(1);
+    m_f->edit("FullEd")->setText(QStringLiteral("ленина"));
+    m_f->control<QAction>("AcSave")->setEnabled(true);
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Confirm, std::string(messages::kSaveQuestion)}));
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
+    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Бета-город"));
+    QCOMPARE(m_f->activeTab(), 0);
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Бетов"});
+    QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("ленина"));
+}
+
+void WindowStartupTest::missingChosenFileFallsBackToThePreviousDirectory() {
+    m_f->start();
+    QVERIFY(m_f->folder().remove(QStringLiteral("Бета.qd")));
+    m_f->cancelNewDirectoryDialog();
+    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
+    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Альфа-город"));
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
+    QVERIFY(m_f->boxes.shown().empty());
+}
+
+void WindowStartupTest::droppedDirectoryFileIsOpened() {
+    m_f->start();
+    const QString file = otherFolderFile(QStringLiteral("Гамма"));
+    const auto drop = [this](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path + "2")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_f->window.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_f->window.get(), &drop);
+    };
+    drop(m_f->folder().filePath(QStringLiteral("Бета.txt")));
+    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Альфа-город"));
+    drop(file);
+    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Гамма-город"));
+    const QString entry = QStringLiteral(" Гамма *") + QDir(m_other.path()).canonicalPath();
+    QCOMPARE(m_f->townBox()->currentText(), entry);
+    QCOMPARE(m_f->townBox()->count(), 3);
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::WindowStartupTest)
+#include "window_startup_test.moc"
