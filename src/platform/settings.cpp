@@ -13,6 +13,7 @@ const QString kUniversalSearch = QStringLiteral("USearch");
 const QString kContrast = QStringLiteral("Contrast");
 const QString kZebra = QStringLiteral("Zebra");
 const QString kWebAddress = QStringLiteral("WebAddress");
+const QString kModemPorts = QStringLiteral("ModemPorts");
 
 int integerOr(const SettingsStore& store, const QString& key, int fallback) {
     const auto text = store.text(key);
@@ -82,6 +83,10 @@ void writeUserSettings(SettingsStore& store, const UserSettings& settings, Colou
 
 QString webAddress(const SettingsStore& store) {
     return store.text(kWebAddress).value_or(fromUtf8(messages::kDefaultWebAddress));
+}
+
+QString modemPortSetting(const SettingsStore& store) {
+    return store.text(kModemPorts).value_or(QString());
 }
 
 }  // namespace qd

@@ -1,7 +1,7 @@
 #pragma once
 
 // The user's settings: four values read at start-up and written at close, plus the web address
-// that two loading messages name. All are kept as text values.
+// that two loading messages name and the modem devices to dial on. All are kept as text values.
 
 #include <QString>
 #include <memory>
@@ -56,5 +56,8 @@ void writeUserSettings(SettingsStore& store, const UserSettings& settings, Colou
 
 // Address of the site with directories and new versions, named by two loading messages.
 QString webAddress(const SettingsStore& store);
+
+// The devices to look for a modem on, e.g. "/dev/ttyACM0"; empty when the user named none.
+QString modemPortSetting(const SettingsStore& store);
 
 }  // namespace qd

@@ -1,0 +1,22 @@
+#pragma once
+
+// The popup's dial item as the window uses it: whether a modem can take it, and its command.
+// `portSetting` is the user's list of modem devices (modemPortSetting); when it lists none, Com1
+// to Com4 are tried.
+
+#include <QString>
+#include <string_view>
+
+namespace qd {
+
+class MessageBoxes;
+
+// True when one of the ports holds a free modem. Opens, asks and closes each port in turn;
+// never waits on a modem.
+bool freeModemPresent(const QString& portSetting);
+
+// The whole dialogue of dialing `numberCell`: find the modem, ask, dial, tell the user to lift
+// the handset, hang up.
+void dialNumber(std::string_view numberCell, const QString& portSetting, MessageBoxes& boxes);
+
+}  // namespace qd
