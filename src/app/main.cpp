@@ -13,6 +13,7 @@
 #include "dialogs/help_dialog.h"
 #include "dialogs/new_base_dialog.h"
 #include "dialogs/splash_form.h"
+#include "platform/clipboard.h"
 #include "platform/message_boxes.h"
 #include "platform/settings.h"
 #include "platform/window_look.h"
@@ -84,7 +85,8 @@ int main(int argc, char* argv[]) {
 
     qd::TForm1 window;
     boxes.setParent(&window);
-    qd::WindowServices services{boxes, *settings, help, newBase, {}, {}, {}};
+    qd::SystemClipboard clipboard;
+    qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}};
     services.arguments = QApplication::arguments().mid(1);
     services.programPath = QApplication::applicationFilePath();
     services.endProgram = [] { std::exit(0); };

@@ -20,6 +20,7 @@
 #include "search/search_cache.h"
 #include "store/directory.h"
 #include "store/field_tables.h"
+#include "store/saving.h"
 
 class QAction;
 class QFrame;
@@ -140,6 +141,22 @@ private:
     void gridMouseDown(StringGrid* grid, Qt::MouseButton button, Qt::MouseButtons buttons,
                        Qt::KeyboardModifiers modifiers, QPoint pos);
     void SortByColumn(int column);
+    // search/ui/popup_refresh.cpp
+    void PopupMenu1Popup();
+    void N3Click();
+    QAction* menuItem(const char* name) const;
+    static ColumnWidths gridWidths(const StringGrid* g);
+    // editing/ui/cell_editing.cpp
+    void gridSetEditText(TableKind table, int column, int row, const std::string& text);
+    void gridSelectCell(TableKind table, int column, int row);
+    void gridKeyPress(TableKind table, int key);
+    void gridDoubleClick(TableKind table);
+    // editing/ui/record_commands.cpp
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void N4Click();
+    void N9Click();
+    void N14Click();
     // selection/ui/directory_switching.cpp
     void startupSelection();
     void TownBoxExit();

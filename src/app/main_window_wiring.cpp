@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
@@ -29,6 +30,15 @@ void TForm1::connectHandlers() {
                 [this, g](Qt::MouseButton button, Qt::MouseButtons buttons,
                           Qt::KeyboardModifiers modifiers,
                           QPoint pos) { gridMouseDown(g, button, buttons, modifiers, pos); });
+        connect(g, &StringGrid::setEditText, this,
+                [this, table](int col, int row, const std::string& text) {
+                    gridSetEditText(table, col, row, text);
+                });
+        connect(g, &StringGrid::selectCell, this,
+                [this, table](int col, int row) { gridSelectCell(table, col, row); });
+        connect(g, &StringGrid::keyPress, this,
+                [this, table](int key) { gridKeyPress(table, key); });
+        connect(g, &StringGrid::doubleClicked, this, [this, table] { gridDoubleClick(table); });
         g->setDrawCellHandler(
             [this, g](QPainter& painter, GridCell cell, const QRect& rect, CellDrawState state) {
                 TBDrawCell(*g, painter, cell, rect, state);
@@ -47,6 +57,14 @@ void TForm1::connectHandlers() {
     connect(m_n11, &QAction::triggered, this, &TForm1::N11Click);
     connect(m_acHelp, &QAction::triggered, this, &TForm1::SpeedButton2Click);
     connect(m_acExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_acSave, &QAction::triggered, this, &TForm1::saveChanges);
+    connect(m_acAdd, &QAction::triggered, this, &TForm1::SpeedButton4Click);
+    connect(m_acDelete, &QAction::triggered, this, &TForm1::SpeedButton5Click);
+    connect(m_acCopy, &QAction::triggered, this, &TForm1::N9Click);
+    connect(m_acPaste, &QAction::triggered, this, &TForm1::N14Click);
+    connect(menuItem("N4"), &QAction::triggered, this, &TForm1::N4Click);
+    connect(menuItem("N3"), &QAction::triggered, this, &TForm1::N3Click);
+    connect(m_popupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
     m_toolButton3->installEventFilter(this);
     connect(m_townBox, &QComboBox::currentIndexChanged, this, &TForm1::TownBoxChange);
     m_townBox->installEventFilter(this);

@@ -9,6 +9,7 @@
 
 namespace qd {
 
+class Clipboard;
 class MessageBoxes;
 class SettingsStore;
 class THelpDlg;
@@ -19,6 +20,7 @@ struct WindowServices {
     SettingsStore& settings;
     THelpDlg& help;
     TOKBottomDlg& newBase;
+    Clipboard& clipboard;
     // The command line without the program path.
     QStringList arguments;
     // The running program file, as file-type registration names it.

@@ -36,6 +36,11 @@ std::string restoreQuestion(std::string_view directoryName);
 std::string optimiseQuestion(std::string_view directoryName, const OptimisationEstimate& estimate);
 
 
+// Asked before the record of a grid row is deleted; number and name as the row shows them.
+inline std::string deleteRecordQuestion(std::string_view number, std::string_view name) {
+    return "Удалить запись для абонента\r\nс номером: " + std::string(number) + "\r\n" +
+           std::string(name) + " ?";
+}
 // Asked before a new directory replaces an existing file; `fileName` carries the extension.
 inline std::string replaceDirectoryQuestion(std::string_view fileName) {
     return "База " + std::string(fileName) + "\r\n" + "  уже существует. Заменить её?";

@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "dialogs/help_dialog.h"
 #include "dialogs/new_base_dialog.h"
+#include "doubles/memory_clipboard.h"
 #include "doubles/memory_settings_store.h"
 #include "doubles/scripted_message_boxes.h"
 #include "doubles/test_directory.h"
@@ -119,7 +120,8 @@ public:
     MemorySettingsStore settings;
     THelpDlg help;
     TOKBottomDlg newBase{help, boxes};
-    WindowServices services{boxes, settings, help, newBase, {}, {}, {}};
+    MemoryClipboard clipboard;
+    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}};
     std::unique_ptr<TForm1> window;
 
 private:
