@@ -104,6 +104,12 @@ private:
     void applyDirectoryReadOnly(bool readOnly);
     [[noreturn]] void endProgram();
 
+    // main_window_upkeep.cpp
+    void N12Click();
+    void AcOptimizeExecute();
+    void AcSaveWideExecute();
+    void N15Click();
+
     // search/ui/grid_fill.cpp
     void FillResidentialGrid() { fillGrid(TableKind::Residential); }
     void FillOrganisationGrid() { fillGrid(TableKind::Organisation); }

@@ -64,6 +64,10 @@ void TForm1::connectHandlers() {
     connect(m_acPaste, &QAction::triggered, this, &TForm1::N14Click);
     connect(menuItem("N4"), &QAction::triggered, this, &TForm1::N4Click);
     connect(menuItem("N3"), &QAction::triggered, this, &TForm1::N3Click);
+    connect(menuItem("N12"), &QAction::triggered, this, &TForm1::N12Click);
+    connect(menuItem("N15"), &QAction::triggered, this, &TForm1::N15Click);
+    connect(m_acOptimize, &QAction::triggered, this, &TForm1::AcOptimizeExecute);
+    connect(m_acSaveWide, &QAction::triggered, this, &TForm1::AcSaveWideExecute);
     connect(m_popupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
     m_toolButton3->installEventFilter(this);
     connect(m_townBox, &QComboBox::currentIndexChanged, this, &TForm1::TownBoxChange);

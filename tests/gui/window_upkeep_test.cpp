@@ -1,0 +1,103 @@
+// Upkeep from the main window's menu: optimising, going back to the optimised state, storing
+// the column widths and creating a new directory.
+
+#include <QTimer>
+
+#include "store/messages.h"
+#include "store/optimiser.h"
+#include "window_fixture.h"
+
+namespace qd {
+
+using test::ShownBox;
+using test::TestDirectory;
+using test::WindowFixture;
+
+namespace {
+
+TestDirectory town() {
+    TestDirectory d;
+    d.residential = {"111111\tИванов Иван\tЛенина\t12\t\t5\tЦентр",
+                     "222222\tПетрова Анна\tСадовая\t5\t\t1\tЗаречье",
+                     "333333\tСидоров Пётр\tМира\t7\t\t2\tЦентр"};
+    d.organisation = {"555555\tАптека\tСправочная\tЛенина\t3\t\t\tЦентр"};
+    return d;
+}
+
+}  // namespace
+
+class WindowUpkeepTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_f = std::make_unique<WindowFixture>();
+        m_f->addDirectory(QStringLiteral("Город"), town());
+        m_f->start();
+    }
+    void cleanup() { m_f.reset(); }
+
+    void optimiseThenRestoreDropsLaterChanges();
+    void storedWidthsComeBackAtTheNextStart();
+    void newDirectoryFromTheMenuIsLoaded();
+
+private:
+    void editFirstName(const QString& text) {
+        StringGrid* grid = m_f->homeTB();
+        grid->setCurrentCell(2, 1);
+        grid->openEditor();
+        auto* editor = grid->findChild<QLineEdit*>();
+        editor->selectAll();
+        WindowFixture::type(editor, text);
+        grid->closeEditor();
+    }
+
+    std::unique_ptr<WindowFixture> m_f;
+};
+
+void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->control<QAction>("AcOptimize")->trigger();
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1)}));
+    QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
+    QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
+
+    editFirstName(QStringLiteral("Новиков"));
+    m_f->control<QAction>("AcSave")->trigger();
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->control<QAction>("N12")->trigger();
+    QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Confirm);
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Иванов Иван"));
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
+}
+
+void WindowUpkeepTest::storedWidthsComeBackAtTheNextStart() {
+    m_f->homeTB()->setColWidth(2, 211);
+    m_f->control<QAction>("AcSaveWide")->trigger();
+    m_f->start();
+    QCOMPARE(m_f->homeTB()->colWidth(2), 211);
+}
+
+void WindowUpkeepTest::newDirectoryFromTheMenuIsLoaded() {
+    auto* timer = new QTimer(&m_f->newBase);
+    QObject::connect(timer, &QTimer::timeout, &m_f->newBase, [this, timer] {
+        if (m_f->newBase.isVisible()) {
+            m_f->newBase.findChild<QLineEdit*>(QStringLiteral("Edit1"))
+                ->setText(QStringLiteral("Посёлок"));
+            m_f->newBase.accept();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+    m_f->control<QAction>("N15")->trigger();
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Посёлок"));
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Посёлок"));
+    QVERIFY(m_f->folder().exists(QStringLiteral("Посёлок.qd")));
+    QVERIFY(m_f->homeTB()->isHidden());  // a new directory has no records
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::WindowUpkeepTest)
+#include "window_upkeep_test.moc"
