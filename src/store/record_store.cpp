@@ -16,7 +16,8 @@ RecordStore::~RecordStore() { std::free(m_data); }
 RecordStore::RecordStore(RecordStore&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
       m_length(std::exchange(other.m_length, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0)) {}
+      m_capacity(std::exchange(other.m_capacity, 0)),
+      m_largestCapacity(std::exchange(other.m_largestCapacity, 0)) {}
 
 RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
     if (this != &other) {
@@ -24,6 +25,7 @@ RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
         m_data = std::exchange(other.m_data, nullptr);
         m_length = std::exchange(other.m_length, 0);
         m_capacity = std::exchange(other.m_capacity, 0);
+        m_largestCapacity = std::exchange(other.m_largestCapacity, 0);
     }
     return *this;
 }
@@ -37,6 +39,7 @@ void RecordStore::setCapacity(std::size_t capacity) {
     }
     m_data = grown;
     m_capacity = capacity;
+    m_largestCapacity = std::max(m_largestCapacity, capacity);
 }
 
 std::optional<RecordStore::Record> RecordStore::recordAt(std::size_t position) const {

@@ -29,6 +29,9 @@ public:
 
     std::size_t length() const { return m_length; }
     std::size_t capacity() const { return m_capacity; }
+    // The largest capacity the store has had: the most memory that building and editing it asked
+    // for at one time.
+    std::size_t largestCapacity() const { return m_largestCapacity; }
     bool empty() const { return m_length == 0; }
     // The bytes in use; index 0 is record position 1.
     std::span<const std::uint8_t> bytes() const { return {m_data, m_length}; }
@@ -61,6 +64,7 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_length = 0;
     std::size_t m_capacity = 0;
+    std::size_t m_largestCapacity = 0;
 };
 
 }  // namespace qd

@@ -1,6 +1,7 @@
 #include "store/store_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "store/byte_order.h"
@@ -15,6 +16,17 @@ namespace {
 constexpr std::size_t kBaseRecordGrowth = format::kRecordHeaderSize + 1;
 // The few bytes behind the base text that the first allocation adds.
 constexpr std::size_t kBaseTextSlack = 2;
+
+// The most free room that building from `plainSize` bytes of base text can use: every record the
+// text can hold (each ends with a unit separator) gains its 6 bytes, plus the longest record and
+// the growth step. A larger reserve would only be memory asked for and never written.
+std::size_t usableReserve(std::size_t reserve, std::size_t plainSize) {
+    constexpr std::size_t kBeyondRecords = format::kMaxRecordLength + format::kStoreGrowthStep;
+    if (plainSize > (SIZE_MAX - kBeyondRecords) / kBaseRecordGrowth) {
+        return reserve;
+    }
+    return std::min(reserve, kBaseRecordGrowth * plainSize + kBeyondRecords);
+}
 
 class StoreBuilder {
 public:
@@ -141,7 +153,7 @@ private:
 
 bool buildStore(std::span<std::uint8_t> packed, std::size_t plainSize, std::size_t reserve,
                 TableKind table, const ChangeList& changes, RecordStore& store) {
-    StoreBuilder builder(store, reserve);
+    StoreBuilder builder(store, usableReserve(reserve, plainSize));
     if (!builder.inflateBase(packed, plainSize, table) || !builder.merge(changes)) {
         store.clear();
         return false;

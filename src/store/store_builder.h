@@ -15,9 +15,11 @@
 namespace qd {
 
 // `packed` is unscrambled in place. `reserve` is the header's store reserve (values below 1 count
-// as 1). False when the base data is damaged: the stream does not give exactly `plainSize` bytes,
-// the last record lacks its unit separator, a record is too long for the store or there are more
-// records than a record number can count. The store comes out with the growth step of free room.
+// as 1; more than the base text can need counts as that much, so that a small file cannot make
+// loading ask for a large buffer). False when the base data is damaged: the stream does not give
+// exactly `plainSize` bytes, the last record lacks its unit separator, a record is too long for the
+// store or there are more records than a record number can count. The store comes out with the
+// growth step of free room.
 bool buildStore(std::span<std::uint8_t> packed, std::size_t plainSize, std::size_t reserve,
                 TableKind table, const ChangeList& changes, RecordStore& store);
 

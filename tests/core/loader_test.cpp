@@ -228,6 +228,34 @@ TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
     }
 }
 
+// A header may claim a store reserve of tens of megabytes in a file of a few hundred bytes. The
+// reserve is only free room in front of the base text, so loading uses no more of it than the
+// base text can need and comes out the same.
+TEST(LoaderTest, HugeReserveOfASmallFileAsksForLittleMemory) {
+    const auto base = people(3);
+    const Changes changes{{2, person(2, 500)}, {9, person(9)}};
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(base);
+    parts.changeText = changeTextOf(changes);
+    const LoadResult usual = load(parts);
+    ASSERT_TRUE(usual.usable());
+
+    parts.header.setStoreReserve(60'000'000);
+    const Bytes hostile = test::buildDirectoryFile(parts).bytes;
+    ASSERT_LT(hostile.size(), 2000U);
+    const LoadResult result = loadImage(hostile);
+
+    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    ASSERT_TRUE(result.usable());
+    for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+        const RecordStore& store = result.directory->table(table).store;
+        EXPECT_EQ(storeRecords(store), storeRecords(usual.directory->table(table).store));
+        EXPECT_EQ(store.capacity(), store.length() + 100000);
+        // 6 bytes per record the base text can hold, the longest record and the growth step.
+        EXPECT_LE(store.largestCapacity(), 7 * parts.residentialBase.size() + 65535 + 100000 + 2);
+    }
+}
+
 TEST(LoaderTest, ChangeRegionOfOneToEightBytes) {
     for (std::size_t extra = 1; extra <= 8; ++extra) {
         SCOPED_TRACE(extra);
