@@ -1,7 +1,5 @@
 #include "qdtool/command_support.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
@@ -9,9 +7,6 @@
 #include <iterator>
 #include <map>
 #include <sstream>
-#include <system_error>
-
-#include "store/file_io.h"
 
 namespace qd::tool {
 
@@ -85,31 +80,6 @@ std::string readInput(const std::string& source) {
         throw CommandError("cannot read " + source);
     }
     return std::move(content).str();
-}
-
-ReplacementFile::ReplacementFile(fs::path target) : m_target(std::move(target)) {
-    m_temporary = m_target;
-    m_temporary += "." + std::to_string(::getpid()) + ".tmp";
-}
-
-ReplacementFile::~ReplacementFile() {
-    if (!m_committed) {
-        std::error_code ignored;
-        fs::remove(m_temporary, ignored);
-    }
-}
-
-void ReplacementFile::copyTarget() {
-    std::error_code error;
-    fs::copy_file(m_target, m_temporary, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        throw CommandError("cannot copy " + m_target.string() + ": " + error.message());
-    }
-}
-
-void ReplacementFile::commit() {
-    require(replaceFile(m_temporary, m_target));
-    m_committed = true;
 }
 
 void forEachRecord(const RecordStore& store,

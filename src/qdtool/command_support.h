@@ -1,7 +1,7 @@
 #pragma once
 
-// What the commands share: failing with a message, loading a directory, choosing a table, reading
-// input, and replacing a file only once its new content is complete.
+// What the commands share: failing with a message, loading a directory, choosing a table and
+// reading input.
 
 #include <filesystem>
 #include <functional>
@@ -59,25 +59,5 @@ std::string_view tableName(TableKind table);
 
 // The whole content of a file, or of standard input for "-".
 std::string readInput(const std::string& source);
-
-// A new file written beside its target and moved over it by commit(); removed when the command
-// fails before that.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(std::filesystem::path target);
-    ~ReplacementFile();
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    const std::filesystem::path& path() const { return m_temporary; }
-    // Starts the new file as a copy of the target, for core operations that rewrite in place.
-    void copyTarget();
-    void commit();
-
-private:
-    std::filesystem::path m_target;
-    std::filesystem::path m_temporary;
-    bool m_committed = false;
-};
 
 }  // namespace qd::tool

@@ -57,9 +57,7 @@ void create(const CreateOptions& options) {
     if (std::filesystem::exists(options.file) && !options.force) {
         throw CommandError(options.file + " already exists (use --force to replace it)");
     }
-    ReplacementFile output(options.file);
-    require(createDirectoryFile(output.path(), params));
-    output.commit();
+    require(createDirectoryFile(options.file, params));
     std::cout << "Created " << options.file << '\n';
 }
 

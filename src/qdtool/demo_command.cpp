@@ -9,6 +9,7 @@
 #include "qdtool/commands.h"
 #include "qdtool/demo_town.h"
 #include "store/optimiser.h"
+#include "store/replacement_file.h"
 
 namespace qd::tool {
 
@@ -33,10 +34,11 @@ void writeDemo(const DemoOptions& options) {
     }
     const std::filesystem::path file = folder / std::string(demo::kTownFileName);
     const demo::Town town = demo::buildTown(size);
-    ReplacementFile output(file);
-    require(writeBaseFile(output.path(), town.header, town.residential, town.organisation,
+    ReplacementFile output;
+    require(output.create(file));
+    require(writeBaseFile(output.file(), town.header, town.residential, town.organisation,
                           town.versionStamp));
-    output.commit();
+    require(output.commit());
     std::cout << "Wrote " << file.string() << ": " << size.residential << " residential and "
               << size.organisations << " organisation records\n";
 }

@@ -9,6 +9,7 @@
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "store/cp1251.h"
+#include "store/replacement_file.h"
 #include "store/saving.h"
 
 namespace qd::tool {
@@ -29,10 +30,10 @@ void import(const ImportOptions& options) {
         throw CommandError("the " + std::string(tableName(options.table)) +
                            " record store is damaged; nothing was imported");
     }
-    ReplacementFile output(options.file);
-    output.copyTarget();
-    require(saveChanges(output.path(), *directory));
-    output.commit();
+    ReplacementFile output;
+    require(output.createCopy(options.file));
+    require(saveChanges(output.file(), *directory));
+    require(output.commit());
     std::cout << "Added " << *added << " records to the " << tableName(options.table) << " table\n";
 }
 

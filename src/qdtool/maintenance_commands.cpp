@@ -7,6 +7,7 @@
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "store/optimiser.h"
+#include "store/replacement_file.h"
 #include "store/saving.h"
 
 namespace qd::tool {
@@ -40,10 +41,10 @@ void restore(const std::string& file) {
     if (directory->header.restoreMark().empty()) {
         throw CommandError(file + " has never been optimised: there is no state to restore");
     }
-    ReplacementFile output(file);
-    output.copyTarget();
-    require(restoreOptimisedState(output.path()));
-    output.commit();
+    ReplacementFile output;
+    require(output.createCopy(file));
+    require(restoreOptimisedState(output.file()));
+    require(output.commit());
     std::cout << "Restored the optimised state of " << file << "; " << directory->changeCount()
               << " change entries discarded\n";
 }

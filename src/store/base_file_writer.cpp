@@ -117,24 +117,13 @@ Status writeLayout(File& file, const fs::path& path, const DirectoryHeader& head
 
 }  // namespace
 
-Status writeBaseFile(const fs::path& path, DirectoryHeader header, const RecordStore& residential,
+Status writeBaseFile(File& file, DirectoryHeader header, const RecordStore& residential,
                      const RecordStore& organisation, std::uint32_t versionStamp,
                      const std::function<void(OptimisationStage)>& stage) {
     tell(stage, OptimisationStage::Rebuilding);
     header.setStoreReserve(
         storeReserveFor(residential.countRecords(), organisation.countRecords()));
-    File file;
-    if (Status s = file.open(path, File::Mode::CreateTruncate); !s) {
-        return s;
-    }
-    if (Status s = writeLayout(file, path, header, residential, organisation, versionStamp, stage);
-        !s) {
-        return s;
-    }
-    if (Status s = file.sync(); !s) {
-        return s;
-    }
-    return file.close();
+    return writeLayout(file, file.path(), header, residential, organisation, versionStamp, stage);
 }
 
 }  // namespace qd

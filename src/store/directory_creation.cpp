@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 #include <vector>
 
 #include "store/cp1251.h"
 #include "store/decimal.h"
-#include "store/file_io.h"
 #include "store/format.h"
+#include "store/replacement_file.h"
 
 namespace qd {
 
@@ -102,19 +101,6 @@ void writeTable(DirectoryHeader& header, TableKind table, unsigned fields) {
     }
 }
 
-Status writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    File file;
-    Status status = file.open(path, File::Mode::CreateTruncate);
-    if (status) {
-        status = file.writeAt(0, bytes);
-    }
-    if (status) {
-        status = file.sync();
-    }
-    const Status closed = file.close();
-    return status ? closed : status;
-}
-
 }  // namespace
 
 TableLayout computeTableLayout(TableKind table, unsigned presentFields) {
@@ -178,15 +164,13 @@ Status createDirectoryFile(const std::filesystem::path& file, const NewDirectory
 
     // Written beside the target and moved onto it only when complete, so a failure leaves any
     // file of that name as it was.
-    std::filesystem::path incomplete = file;
-    incomplete += ".new";
-    Status status = writeWholeFile(incomplete, bytes);
+    ReplacementFile replacement;
+    Status status = replacement.create(file);
     if (status) {
-        status = replaceFile(incomplete, file);
+        status = replacement.file().writeAt(0, bytes);
     }
-    if (!status) {
-        std::error_code ignored;
-        std::filesystem::remove(incomplete, ignored);
+    if (status) {
+        status = replacement.commit();
     }
     return status;
 }

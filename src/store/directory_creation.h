@@ -42,7 +42,8 @@ std::string directoryNameFromInput(std::string_view typed);
 // The 831 bytes of the built-in directory template.
 std::span<const std::uint8_t> directoryTemplate();
 
-// Writes the template and the new header to `file`, replacing any file of that name.
+// Writes the template and the new header to `file`, replacing any file of that name (the file a
+// symbolic link of that name leads to, keeping its permissions).
 Status createDirectoryFile(const std::filesystem::path& file, const NewDirectoryParams& params);
 
 }  // namespace qd

@@ -1,17 +1,23 @@
 #include "store/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <system_error>
 #include <utility>
 
 #ifdef _WIN32
 #include <io.h>
+#include <share.h>
 #else
 #include <unistd.h>
 #endif
 
 #include "store/byte_order.h"
+#include "store/format.h"
 
 namespace qd {
 namespace fs = std::filesystem;
@@ -19,6 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 int g_failCountdown = 0;
+int g_failError = EIO;
+
+// Links followed one after another before a path counts as a circle of links.
+constexpr int kMaxLinkHops = 40;
+// Names drawn for a new file before creating it is given up.
+constexpr int kUniqueNameAttempts = 100;
 
 // Counts down the test hook; true when this operation is the one that must fail.
 bool injectedFailure() {
@@ -26,7 +38,7 @@ bool injectedFailure() {
         return false;
     }
     if (--g_failCountdown == 0) {
-        errno = EIO;
+        errno = g_failError;
         return true;
     }
     return false;
@@ -44,17 +56,65 @@ int seekEnd(std::FILE* f) { return _fseeki64(f, 0, SEEK_END); }
 std::int64_t tell(std::FILE* f) { return _ftelli64(f); }
 int truncateTo(std::FILE* f, std::uint64_t n) { return _chsize_s(fileNumber(f), static_cast<__int64>(n)); }
 int syncFile(std::FILE* f) { return _commit(fileNumber(f)); }
+
+std::FILE* createExclusively(const fs::path& path, unsigned) {
+    int descriptor = -1;
+    if (_wsopen_s(&descriptor, path.c_str(),
+                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "w+b");
+    if (file == nullptr) {
+        const int code = errno;
+        _close(descriptor);
+        errno = code;
+    }
+    return file;
+}
 #else
 int seekTo(std::FILE* f, std::uint64_t o) { return fseeko(f, static_cast<off_t>(o), SEEK_SET); }
 int seekEnd(std::FILE* f) { return fseeko(f, 0, SEEK_END); }
 std::int64_t tell(std::FILE* f) { return ftello(f); }
 int truncateTo(std::FILE* f, std::uint64_t n) { return ftruncate(fileno(f), static_cast<off_t>(n)); }
 int syncFile(std::FILE* f) { return fsync(fileno(f)); }
+
+// O_EXCL makes the create fail on any existing name, a symbolic link included, and never
+// follows one.
+std::FILE* createExclusively(const fs::path& path, unsigned permissions) {
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  static_cast<mode_t>(permissions));
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "w+b");  // "w" of fdopen truncates nothing
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(descriptor);
+        errno = code;
+    }
+    return file;
+}
 #endif
+
+// Six characters from [0-9a-z], drawn afresh for every name.
+std::string randomPart() {
+    static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> draw(0, sizeof kAlphabet - 2);
+    std::string part(6, ' ');
+    for (char& ch : part) {
+        ch = kAlphabet[draw(generator)];
+    }
+    return part;
+}
 
 }  // namespace
 
-void failIoOperationAfter(int n) { g_failCountdown = n; }
+void failIoOperationAfter(int n, int error) {
+    g_failCountdown = n;
+    g_failError = error;
+}
 
 File::~File() {
     if (m_file != nullptr) {
@@ -76,7 +136,13 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-Status File::error(const char* action) const { return systemError(action, m_path, errno); }
+// errno stays as it was, for callers that tell the errors apart.
+Status File::error(const char* action) const {
+    const int code = errno;
+    Status status = systemError(action, m_path, code);
+    errno = code;
+    return status;
+}
 
 Status File::open(const fs::path& path, Mode mode) {
     if (m_file != nullptr) {
@@ -84,19 +150,29 @@ Status File::open(const fs::path& path, Mode mode) {
         m_file = nullptr;
     }
     m_path = path;
-    const char* how = mode == Mode::Read ? "rb" : mode == Mode::ReadWrite ? "r+b" : "w+b";
-    if (mode == Mode::CreateTruncate && injectedFailure()) {
-        return error("Cannot create");
-    }
 #ifdef _WIN32
-    const wchar_t* wideHow = mode == Mode::Read ? L"rb" : mode == Mode::ReadWrite ? L"r+b" : L"w+b";
-    m_file = _wfopen(path.c_str(), wideHow);
-    (void)how;
+    m_file = _wfopen(path.c_str(), mode == Mode::Read ? L"rb" : L"r+b");
 #else
-    m_file = std::fopen(path.c_str(), how);
+    m_file = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "r+b");
 #endif
     if (m_file == nullptr) {
         return error("Cannot open");
+    }
+    return Status::success();
+}
+
+Status File::createNew(const fs::path& path, unsigned permissions, const fs::path& shownAs) {
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    m_path = shownAs;
+    if (injectedFailure()) {
+        return error("Cannot create");
+    }
+    m_file = createExclusively(path, permissions);
+    if (m_file == nullptr) {
+        return error("Cannot create");
     }
     return Status::success();
 }
@@ -141,6 +217,28 @@ Status File::truncate(std::uint64_t length) {
     return Status::success();
 }
 
+Status File::matchPermissions(const fs::path& original) {
+#ifdef _WIN32
+    (void)original;
+#else
+    struct stat wanted {};
+    if (::stat(original.c_str(), &wanted) != 0) {
+        return error("Cannot read the attributes of");
+    }
+    const int descriptor = fileno(m_file);
+    mode_t mode = wanted.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    struct stat own {};
+    if (fchown(descriptor, static_cast<uid_t>(-1), wanted.st_gid) != 0 &&
+        (fstat(descriptor, &own) != 0 || own.st_gid != wanted.st_gid)) {
+        mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
+    if (fchmod(descriptor, mode) != 0) {
+        return error("Cannot change attributes of");
+    }
+#endif
+    return Status::success();
+}
+
 Status File::sync() {
     if (injectedFailure() || std::fflush(m_file) != 0 || syncFile(m_file) != 0) {
         return error("Cannot write");
@@ -182,31 +280,63 @@ Status makeWritable(const fs::path& path) {
     return Status::success();
 }
 
-Status replaceFile(const fs::path& from, const fs::path& to) {
+Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& shownAs) {
     std::error_code ec;
     if (injectedFailure()) {
-        ec = std::make_error_code(std::errc::io_error);
+        ec = std::error_code(g_failError, std::generic_category());
     } else {
         fs::rename(from, to, ec);
     }
     if (ec) {
-        return systemError("Cannot rename", from, ec.value());
+        return systemError("Cannot replace", shownAs.empty() ? to : shownAs, ec.value());
     }
     return Status::success();
 }
 
+Status followLinks(const fs::path& path, fs::path& out) {
+    fs::path current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) {
+            out = current;
+            return Status::success();
+        }
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec) {
+            return systemError("Cannot open", path, ec.value());
+        }
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return systemError("Cannot open", path, ELOOP);
+}
+
+Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigned permissions,
+                        const fs::path& shownAs, File& file, fs::path& created) {
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    Status status = Status::success();
+    for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+        const fs::path name = place / (stem + "." + randomPart() + format::kTemporarySuffix);
+        status = file.createNew(name, permissions, shownAs);
+        if (status) {
+            created = name;
+            return status;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return status;
+}
+
 bool isFolderWritable(const fs::path& folder) {
-    const fs::path probe = (folder.empty() ? fs::path(".") : folder) / "$$$.$$$";
-    std::error_code ec;
-    const bool existed = fs::exists(probe, ec);
     File file;
-    if (!file.open(probe, existed ? File::Mode::ReadWrite : File::Mode::CreateTruncate)) {
+    fs::path probe;
+    if (!createUniqueFile(folder, "$$$.$$$", 0600, folder, file, probe)) {
         return false;
     }
     file.close();
-    if (!existed) {
-        fs::remove(probe, ec);
-    }
+    std::error_code ignored;
+    fs::remove(probe, ignored);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // Plain file access for the directory operations. Every failure becomes a Status carrying the
 // system's description of the error; nothing throws.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,8 @@ namespace qd {
 
 class File {
 public:
-    enum class Mode { Read, ReadWrite, CreateTruncate };
+    // No mode creates or truncates a file by name: new files come from createNew.
+    enum class Mode { Read, ReadWrite };
 
     File() = default;
     ~File();
@@ -25,13 +27,24 @@ public:
     File& operator=(const File&) = delete;
 
     Status open(const std::filesystem::path& path, Mode mode);
+    // Creates `path` for reading and writing by an exclusive create: when a file or a symbolic
+    // link of that name exists, it fails (EEXIST) instead of following or truncating it.
+    // `permissions` are the bits asked of the system, less the umask. Messages name `shownAs`.
+    Status createNew(const std::filesystem::path& path, unsigned permissions,
+                     const std::filesystem::path& shownAs);
     bool isOpen() const { return m_file != nullptr; }
+    // The file that messages name.
+    const std::filesystem::path& path() const { return m_path; }
 
     Status size(std::uint64_t& out);
     // Reads exactly bytes.size() bytes at offset; a short read is an error.
     Status readAt(std::uint64_t offset, std::span<std::uint8_t> bytes);
     Status writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     Status truncate(std::uint64_t length);
+    // Gives the file the permission bits of `original` and, where the process may set it, its
+    // group. When the group stays another, the group's bits are left out, so that the file is
+    // never open to more users than `original` is. Does nothing on Windows.
+    Status matchPermissions(const std::filesystem::path& original);
     // Flushes to the device, so that a file about to replace another is complete on disk.
     Status sync();
     Status close();
@@ -49,13 +62,28 @@ Status readInt32At(File& file, std::uint64_t offset, std::int32_t& out);
 // Gives the owner write permission when the file lacks it (the read-only attribute).
 Status makeWritable(const std::filesystem::path& path);
 
-// Moves `from` onto `to`, replacing it.
-Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Moves `from` onto `to`, replacing it. Messages name `shownAs` (by default `to`).
+Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                   const std::filesystem::path& shownAs = {});
 
-// True when a file can be created in the folder (the write test of loading and start-up).
+// The file that `path` ends at when symbolic links are followed: `path` itself when it is no
+// link, the last link's target (which need not exist) otherwise. Links that go round in a circle
+// are an error.
+Status followLinks(const std::filesystem::path& path, std::filesystem::path& out);
+
+// Creates a new file in `folder` under a name of its own, `stem` + "." + six random characters
+// + ".tmp", by an exclusive create; a name that is taken, by a file or a link, is never opened
+// but passed over for another. `created` receives the name. Messages name `shownAs`.
+Status createUniqueFile(const std::filesystem::path& folder, const std::string& stem,
+                        unsigned permissions, const std::filesystem::path& shownAs, File& file,
+                        std::filesystem::path& created);
+
+// True when a file can be created in the folder (the write test of loading and start-up). The
+// test file is created exclusively under a name of its own and removed again.
 bool isFolderWritable(const std::filesystem::path& folder);
 
-// Test hook: the n-th write, sync, truncate or rename from now fails (n = 0 disables it).
-void failIoOperationAfter(int n);
+// Test hook: the n-th create, write, sync, truncate, close or rename from now fails with `error`
+// (n = 0 disables it).
+void failIoOperationAfter(int n, int error = EIO);
 
 }  // namespace qd

@@ -107,7 +107,8 @@ inline constexpr char kFormatLetterA = 'A';
 inline constexpr char kDefaultRestoreMark[] = "Abonix_Uni";
 inline constexpr char kFileExtension[] = ".qd";
 inline constexpr char kBackupExtension[] = ".~qd";
-// Optimisation writes the new file under the current name with this suffix, then moves it.
+// A file written anew is first written beside its target under the target's name, six random
+// characters of its own and this suffix, then moved over the target.
 inline constexpr char kTemporarySuffix[] = ".tmp";
 
 // Optimisation draws the version stamp from 0 up to this value.

@@ -8,6 +8,7 @@
 #include "store/file_io.h"
 #include "store/file_offsets.h"
 #include "store/format.h"
+#include "store/replacement_file.h"
 
 namespace qd {
 
@@ -68,20 +69,6 @@ fs::path backupPath(const fs::path& path) {
     return backup;
 }
 
-// Keeps the current file as the backup and moves the new one into its place. Failures around the
-// backup do not matter; when the move fails, the current file is put back.
-Status installNewFile(const fs::path& newFile, const fs::path& path) {
-    const fs::path backup = backupPath(path);
-    std::error_code ignored;
-    fs::remove(backup, ignored);
-    const bool backedUp = replaceFile(path, backup).ok();
-    Status status = replaceFile(newFile, path);
-    if (!status && backedUp) {
-        replaceFile(backup, path);
-    }
-    return status;
-}
-
 }  // namespace
 
 OptimisationEstimate estimateOptimisation(const Directory& directory) {
@@ -117,17 +104,17 @@ OptimisationResult optimiseDirectory(const fs::path& path, const Directory& dire
         header.setRestoreMark(format::kDefaultRestoreMark);
     }
 
-    fs::path newFile = path;
-    newFile += format::kTemporarySuffix;
-    result.status =
-        writeBaseFile(newFile, header, directory.residential.store, directory.organisation.store,
-                      freshVersionStamp(directory.versionStamp), stage);
+    ReplacementFile newFile;
+    result.status = newFile.create(path);
     if (result.status) {
-        result.status = installNewFile(newFile, path);
+        result.status = writeBaseFile(newFile.file(), header, directory.residential.store,
+                                      directory.organisation.store,
+                                      freshVersionStamp(directory.versionStamp), stage);
+    }
+    if (result.status) {
+        result.status = newFile.commit(backupPath(newFile.destination()));
     }
     if (!result.status) {
-        std::error_code ignored;
-        fs::remove(newFile, ignored);
         return result;
     }
     result.residentialCount = directory.residential.store.countRecords();

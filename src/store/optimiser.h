@@ -3,7 +3,8 @@
 // Optimisation: new base data from the record stores, records renumbered in store order, no
 // change block, a fresh version stamp and the previous file kept as the backup. The new file is
 // written beside the old one and moved into place only when complete, so a failure leaves the
-// previous file and the directory in memory as they were.
+// previous file and the directory in memory as they were. A directory file that is a symbolic
+// link is followed: its target is replaced, the backup lies beside the target, the link stays.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "store/directory.h"
+#include "store/file_io.h"
 #include "store/saving.h"
 #include "store/status.h"
 
@@ -48,10 +50,10 @@ OptimisationResult optimiseDirectory(const std::filesystem::path& file, const Di
                                      const std::function<void(OptimisationStage)>& stage = {});
 
 // Writes a complete directory file without change block from a header (unscrambled) and the two
-// stores, records renumbered in store order. Shared by optimisation and the demo generator.
-Status writeBaseFile(const std::filesystem::path& file, DirectoryHeader header,
-                     const RecordStore& residential, const RecordStore& organisation,
-                     std::uint32_t versionStamp,
+// stores, records renumbered in store order, into a new empty file (a ReplacementFile's), which
+// stays open. Shared by optimisation and the demo generator.
+Status writeBaseFile(File& file, DirectoryHeader header, const RecordStore& residential,
+                     const RecordStore& organisation, std::uint32_t versionStamp,
                      const std::function<void(OptimisationStage)>& stage = {});
 
 // The message shown after optimisation (UTF-8).

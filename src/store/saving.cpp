@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,24 @@ void setTableWidths(DirectoryHeader& target, int columnCount, TableKind table,
     }
 }
 
-// Opens the file for a rewrite and reads its change-block offset.
-Status openAtChangeBlock(const fs::path& path, File& file, std::uint64_t& changeBlockOffset) {
+// Opens the file for a rewrite in place.
+Status openForRewrite(const fs::path& path, File& file) {
     if (Status s = makeWritable(path); !s) {
         return s;
     }
-    if (Status s = file.open(path, File::Mode::ReadWrite); !s) {
+    return file.open(path, File::Mode::ReadWrite);
+}
+
+// Runs a rewrite of an open file on the file at `path`.
+Status rewriteInPlace(const fs::path& path, const std::function<Status(File&)>& rewrite) {
+    File file;
+    if (Status s = openForRewrite(path, file); !s) {
         return s;
     }
-    return readChangeBlockOffset(file, path, changeBlockOffset);
+    if (Status s = rewrite(file); !s) {
+        return s;
+    }
+    return file.close();
 }
 
 }  // namespace
@@ -57,13 +67,16 @@ void setColumnWidths(DirectoryHeader& header, const DirectoryHeader& counts,
 }
 
 Status saveChanges(const fs::path& path, const Directory& directory) {
+    return rewriteInPlace(path, [&](File& file) { return saveChanges(file, directory); });
+}
+
+Status saveChanges(File& file, const Directory& directory) {
     const std::string text =
         buildChangeText(directory.residential.changes, directory.organisation.changes);
     const std::vector<std::uint8_t> packed = packChangeText(text);
 
-    File file;
     std::uint64_t changeBlockOffset = 0;
-    if (Status s = openAtChangeBlock(path, file, changeBlockOffset); !s) {
+    if (Status s = readChangeBlockOffset(file, file.path(), changeBlockOffset); !s) {
         return s;
     }
     const auto prefix = changeBlockPrefix(directory.versionStamp, text.size());
@@ -75,22 +88,19 @@ Status saveChanges(const fs::path& path, const Directory& directory) {
         return s;
     }
     // No byte of an older, longer change block may stay behind the stream.
-    if (Status s = file.truncate(streamOffset + packed.size()); !s) {
-        return s;
-    }
-    return file.close();
+    return file.truncate(streamOffset + packed.size());
 }
 
 Status restoreOptimisedState(const fs::path& path) {
-    File file;
+    return rewriteInPlace(path, [](File& file) { return restoreOptimisedState(file); });
+}
+
+Status restoreOptimisedState(File& file) {
     std::uint64_t changeBlockOffset = 0;
-    if (Status s = openAtChangeBlock(path, file, changeBlockOffset); !s) {
+    if (Status s = readChangeBlockOffset(file, file.path(), changeBlockOffset); !s) {
         return s;
     }
-    if (Status s = file.truncate(changeBlockOffset); !s) {
-        return s;
-    }
-    return file.close();
+    return file.truncate(changeBlockOffset);
 }
 
 Status storeColumnWidths(const fs::path& path, DirectoryHeader& header,
@@ -99,7 +109,10 @@ Status storeColumnWidths(const fs::path& path, DirectoryHeader& header,
     std::uint64_t changeBlockOffset = 0;
     std::uint64_t headerPosition = 0;
     DirectoryHeader::Image image{};
-    if (Status s = openAtChangeBlock(path, file, changeBlockOffset); !s) {
+    if (Status s = openForRewrite(path, file); !s) {
+        return s;
+    }
+    if (Status s = readChangeBlockOffset(file, path, changeBlockOffset); !s) {
         return s;
     }
     if (Status s = readHeaderPosition(file, path, changeBlockOffset, headerPosition); !s) {

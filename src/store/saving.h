@@ -1,7 +1,8 @@
 #pragma once
 
 // Rewrites of an existing directory file that leave its base data alone: saving the change
-// block, restoring the optimised state, and storing column widths in the header.
+// block, restoring the optimised state, and storing column widths in the header. They write in
+// place, so a directory file that is a symbolic link is written through to its target.
 
 #include <array>
 #include <cstdint>
@@ -12,12 +13,19 @@
 
 namespace qd {
 
+class File;
+
 // Writes both change lists as the change block at the change-block offset and ends the file
 // right after it.
 Status saveChanges(const std::filesystem::path& file, const Directory& directory);
 
 // Cuts the file at the change-block offset.
 Status restoreOptimisedState(const std::filesystem::path& file);
+
+// The same two rewrites of a file already open for reading and writing, such as a copy being
+// prepared beside the directory file (ReplacementFile::createCopy); the file stays open.
+Status saveChanges(File& file, const Directory& directory);
+Status restoreOptimisedState(File& file);
 
 // Per table the widths of grid columns 1..8 (entries past the column count are ignored).
 using ColumnWidths = std::array<std::int32_t, 8>;

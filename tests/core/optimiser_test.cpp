@@ -11,6 +11,7 @@
 #include "store/file_io.h"
 #include "store/loader.h"
 #include "store/messages.h"
+#include "store/replacement_file.h"
 
 namespace qd {
 namespace {
@@ -302,7 +303,9 @@ TEST_F(OptimiserTest, FailureAtAnyStepLeavesFileAndMemoryAsTheyWere) {
         const OptimisationResult result = optimise(directory);
         failIoOperationAfter(0);
         EXPECT_EQ(Snapshot(directory), before);
-        EXPECT_FALSE(fs::exists(m_dir.path() / "town.qd.tmp"));
+        for (const fs::path& name : folderContents()) {  // no new file left behind
+            EXPECT_TRUE(name == "town.qd" || name == "town.~qd") << name;
+        }
         if (!result.status) {
             EXPECT_EQ(test::readWholeFile(m_file), m_original);
             continue;
@@ -334,7 +337,11 @@ TEST(WriteBaseFile, LargeStoresMatchTheOneShotLayout) {
     const test::TempDir dir;
     const fs::path file = dir.path() / "big.qd";
 
-    ASSERT_TRUE(writeBaseFile(file, test::sampleHeader(), residential, organisation, 12345));
+    ReplacementFile output;
+    ASSERT_TRUE(output.create(file));
+    ASSERT_TRUE(
+        writeBaseFile(output.file(), test::sampleHeader(), residential, organisation, 12345));
+    ASSERT_TRUE(output.commit());
 
     test::DirectoryFileParts expected;
     expected.header = test::sampleHeader();

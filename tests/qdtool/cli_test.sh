@@ -116,7 +116,56 @@ d = json.load(sys.stdin)
 assert d["changeBlock"] == "none" and d["restoreMark"] == "Abonix_Uni", d
 ' || fail "state after restore"
 
+# a file written anew keeps the permissions of the one it replaces, the backup too
+mode_of() { stat -c %a "$1"; }
+expect_mode() {  # expect_mode MODE WHAT FILE...
+    local mode=$1 what=$2 file
+    shift 2
+    for file in "$@"; do
+        [[ $(mode_of "$file") == "$mode" ]] || fail "$what left $file $(mode_of "$file"), not $mode"
+    done
+}
+q create private.qd >/dev/null
+for mode in 600 640 644; do
+    chmod "$mode" private.qd
+    echo 11111 | q import private.qd --table residential >/dev/null
+    expect_mode "$mode" import private.qd
+    q optimise private.qd >/dev/null
+    expect_mode "$mode" optimise private.qd private.~qd
+    echo 22222 | q import private.qd --table residential >/dev/null
+    q restore private.qd >/dev/null
+    expect_mode "$mode" restore private.qd
+    q create private.qd --force >/dev/null
+    expect_mode "$mode" "create --force" private.qd
+done
+
+# a directory file that is a symbolic link is written through to its target; the link stays
+mkdir shared
+q create shared/real.qd >/dev/null
+ln -s shared/real.qd linked.qd
+echo 33333 | q import linked.qd --table residential >/dev/null
+q optimise linked.qd >/dev/null
+echo 44444 | q import linked.qd --table residential >/dev/null
+q restore linked.qd >/dev/null
+[[ -L linked.qd && $(readlink linked.qd) == shared/real.qd ]] || fail "the link was replaced"
+[[ -f shared/real.~qd && ! -e linked.~qd ]] || fail "the backup belongs beside the link's target"
+[[ $(q dump shared/real.qd --table residential) == $'1\t33333\t\t\t\t\t\t' ]] ||
+    fail "the writes did not reach the link's target: $(q dump shared/real.qd --table residential)"
+q create linked.qd --force >/dev/null
+[[ -L linked.qd && -z $(q dump shared/real.qd --table residential) ]] ||
+    fail "create --force did not write through the link"
+
+# a link planted where optimisation used to write its new file is not followed
+echo mine >victim
+ln -s "$work/victim" small.qd.tmp
+q optimise small.qd >/dev/null
+[[ $(cat victim) == mine ]] || fail "optimise wrote through a planted link"
+rm small.qd.tmp
+
 # errors: a message, a non-zero exit, and no file written
+expect_fail "create in a missing folder" q create nowhere/x.qd
+expect_in err "nowhere/x.qd\": No such file or directory"
+grep -qF .tmp err && fail "create names a temporary file: $(cat err)"
 expect_fail "missing file" q import missing.qd --table residential in.tsv
 [[ ! -e missing.qd ]] || fail "import created missing.qd"
 expect_fail "optimise missing file" q optimise missing.qd
