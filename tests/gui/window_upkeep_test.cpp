@@ -10,21 +10,7 @@
 namespace qd {
 
 using test::ShownBox;
-using test::TestDirectory;
 using test::WindowFixture;
-
-namespace {
-
-TestDirectory town() {
-    TestDirectory d;
-    d.residential = {"111111\tИванов Иван\tЛенина\t12\t\t5\tЦентр",
-                     "222222\tПетрова Анна\tСадовая\t5\t\t1\tЗаречье",
-                     "333333\tСидоров Пётр\tМира\t7\t\t2\tЦентр"};
-    d.organisation = {"555555\tАптека\tСправочная\tЛенина\t3\t\t\tЦентр"};
-    return d;
-}
-
-}  // namespace
 
 class WindowUpkeepTest : public QObject {
     Q_OBJECT
@@ -32,7 +18,7 @@ class WindowUpkeepTest : public QObject {
 private slots:
     void init() {
         m_f = std::make_unique<WindowFixture>();
-        m_f->addDirectory(QStringLiteral("Город"), town());
+        m_f->addDirectory(QStringLiteral("Город"), test::smallTown());
         m_f->start();
     }
     void cleanup() { m_f.reset(); }

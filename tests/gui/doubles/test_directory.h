@@ -25,6 +25,16 @@ struct TestDirectory {
     QStringList organisation;  // "номер\tорганизация\tподразделение\tулица\t..."
 };
 
+// Three residents and one organisation, enough for the editing commands.
+inline TestDirectory smallTown() {
+    TestDirectory d;
+    d.residential = {"111111\tИванов Иван\tЛенина\t12\t\t5\tЦентр",
+                     "222222\tПетрова Анна\tСадовая\t5\t\t1\tЗаречье",
+                     "333333\tСидоров Пётр\tМира\t7\t\t2\tЦентр"};
+    d.organisation = {"555555\tАптека\tСправочная\tЛенина\t3\t\t\tЦентр"};
+    return d;
+}
+
 inline std::string pasteText(const QStringList& lines) {
     std::string text;
     for (const QString& line : lines) {
