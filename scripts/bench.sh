@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (release) and runs them on demo directories of 1 000 000 and
-# 100 000 residential records.
+# 100 000 residential records. With --huge first, the window benchmark walks a town of about
+# 4 000 000 residential records, the most that 7-digit numbers allow (written once; it takes a
+# while). Further arguments go to core_benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+huge=false
+if [[ "${1:-}" == "--huge" ]]; then
+    huge=true
+    shift
+fi
 bash scripts/setup.sh
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQD_BUILD_TESTS=OFF \
@@ -16,6 +23,13 @@ if [[ ! -d "$data/large" ]]; then
 fi
 if [[ ! -d "$data/small" ]]; then
     "$qdtool" demo "$data/small" --residential 100000 --organisations 10000
+fi
+
+if $huge; then
+    if [[ ! -d "$data/huge" ]]; then
+        "$qdtool" demo "$data/huge" --residential 3900000 --organisations 100000
+    fi
+    export QD_BENCH_HUGE="$(ls "$data"/huge/*.qd | head -n 1)"
 fi
 
 export QD_BENCH_LARGE="$(ls "$data"/large/*.qd | head -n 1)"

@@ -1,0 +1,32 @@
+#pragma once
+
+// The parts of the window benchmark. Each prints what it measured as it goes and adds its
+// figures to the summary table.
+
+#include <filesystem>
+
+#include "window/figure_table.h"
+
+namespace qd::bench {
+
+class WindowSession;
+
+struct Towns {
+    std::filesystem::path large;  // 1 000 000 residential records
+    std::filesystem::path small;  // 100 000
+    std::filesystem::path huge;   // about 4 000 000; empty when not asked for
+};
+
+// Keystroke to painted results for each typing scenario, on the large town.
+void benchKeystrokes(WindowSession& session, int repetitions, FigureTable& table);
+
+// Yields during a walk of the whole store and a key press that restarts the fill.
+void benchWalk(WindowSession& session, const char* town, int repetitions, FigureTable& table);
+
+// Start-up to the first painted results and directory switches, against the core's load.
+void benchStartAndSwitch(const Towns& towns, int repetitions, FigureTable& table);
+
+// A press on a caption cell sorting the 1000 listed rows.
+void benchSorting(WindowSession& session, int repetitions, FigureTable& table);
+
+}  // namespace qd::bench

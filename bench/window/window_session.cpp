@@ -1,0 +1,156 @@
+#include "window/window_session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "dialogs/help_dialog.h"
+#include "dialogs/new_base_dialog.h"
+#include "dialogs/splash_form.h"
+#include "platform/message_boxes.h"
+#include "platform/settings.h"
+#include "platform/string_grid.h"
+#include "window/timing.h"
+
+namespace qd::bench {
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+namespace {
+
+// A layout change may post the paint for the next turn; a few turns always settle it.
+constexpr int kMostTurnsToPaint = 8;
+
+// A box would wait for a user who is not there: the run ends with its text.
+class UnexpectedBoxes final : public MessageBoxes {
+public:
+    void error(std::string_view text) override { fail(text); }
+    void information(std::string_view text) override { fail(text); }
+    Answer confirm(std::string_view text) override { fail(text); }
+    Answer confirmOrCancel(std::string_view text) override { fail(text); }
+
+private:
+    [[noreturn]] static void fail(std::string_view text) {
+        std::fprintf(stderr, "window_benchmark: unexpected message box: %.*s\n",
+                     static_cast<int>(text.size()), text.data());
+        std::exit(2);
+    }
+};
+
+class MemorySettings final : public SettingsStore {
+public:
+    std::optional<QString> text(const QString& key) const override {
+        const auto found = m_values.find(key);
+        return found == m_values.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
+    void setText(const QString& key, const QString& value) override { m_values[key] = value; }
+
+private:
+    std::map<QString, QString> m_values;
+};
+
+}  // namespace
+
+// The order of the program's own start.
+WindowSession::WindowSession(const QString& folder, const QStringList& arguments)
+    : m_boxes(std::make_unique<UnexpectedBoxes>()),
+      m_settings(std::make_unique<MemorySettings>()),
+      m_gridPaints(std::make_unique<PaintCounter>()),
+      m_allPaints(std::make_unique<PaintCounter>()) {
+    QDir::setCurrent(folder);
+    auto splash = std::make_unique<TSplashForm>();
+    splash->showAndPaint();
+    m_help = std::make_unique<THelpDlg>();
+    m_newBase = std::make_unique<TOKBottomDlg>(*m_help, *m_boxes);
+    m_window = std::make_unique<TForm1>();
+    m_services.emplace(WindowServices{*m_boxes, *m_settings, *m_help, *m_newBase, arguments,
+                                      QApplication::applicationFilePath(), [] {
+                                          std::fputs("window_benchmark: the program ended\n",
+                                                     stderr);
+                                          std::exit(2);
+                                      }});
+    residentialGrid().viewport()->installEventFilter(m_gridPaints.get());
+    qApp->installEventFilter(m_allPaints.get());
+    m_window->FormCreate(*m_services);
+    splash.reset();
+    m_window->show();
+    m_window->activateWindow();
+    if (!waitForGridPaint(30)) {
+        std::fputs("window_benchmark: the window never painted its results\n", stderr);
+        std::exit(2);
+    }
+}
+
+WindowSession::~WindowSession() = default;
+
+StringGrid& WindowSession::residentialGrid() const {
+    return *m_window->findChild<StringGrid*>(QStringLiteral("HomeTB"));
+}
+
+QLineEdit& WindowSession::edit(const char* name) const {
+    return *m_window->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+bool WindowSession::paintPending() {
+    const int gridBefore = m_gridPaints->count;
+    for (int turn = 0; turn < kMostTurnsToPaint; ++turn) {
+        const int before = m_allPaints->count;
+        QApplication::processEvents();
+        const bool gridDue = !residentialGrid().isHidden() && m_gridPaints->count == gridBefore;
+        if (m_allPaints->count == before && !gridDue) {
+            break;
+        }
+    }
+    return m_gridPaints->count > gridBefore;
+}
+
+bool WindowSession::waitForGridPaint(double seconds) {
+    const int before = m_gridPaints->count;
+    const Clock::time_point start = Clock::now();
+    while (m_gridPaints->count == before) {
+        if (millisecondsSince(start) > seconds * 1000) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void WindowSession::typeKey(QWidget* target, const QString& text, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void WindowSession::pressKey(int key) {
+    QWidget* focus = QApplication::focusWidget();
+    typeKey(focus != nullptr ? focus : m_window.get(), QString(), key);
+}
+
+void WindowSession::resetSearch(bool universal) {
+    edit("FullEd").clear();
+    edit("HulEd").clear();
+    if (m_window->universalSearch() == universal) {
+        pressKey(Qt::Key_F12);
+    }
+    pressKey(Qt::Key_F12);
+    paintPending();
+}
+
+}  // namespace qd::bench

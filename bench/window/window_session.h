@@ -1,0 +1,68 @@
+#pragma once
+
+// The main window started as the program starts it (splash, dialogs, the window's start-up, shown
+// and painted), for the window benchmark: settings held in memory and message boxes that end the
+// run, since no box is expected. Counts the paints of the residential grid.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "app/main_window.h"
+#include "app/window_services.h"
+
+class QLineEdit;
+
+namespace qd {
+class StringGrid;
+class THelpDlg;
+class TOKBottomDlg;
+}  // namespace qd
+
+namespace qd::bench {
+
+class PaintCounter;
+
+class WindowSession {
+public:
+    // Starts the window with `folder` as the working folder and `arguments` as the command line;
+    // returns once the window is shown and its residential results are painted.
+    explicit WindowSession(const QString& folder, const QStringList& arguments = {});
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    TForm1& window() const { return *m_window; }
+    const Directory& directory() const { return *m_window->directory(); }
+    StringGrid& residentialGrid() const;
+    QLineEdit& edit(const char* name) const;
+
+    // Runs the event loop until nothing is left to paint: until a turn paints nothing and the
+    // residential grid, when shown, has painted. True when the grid was painted.
+    bool paintPending();
+    // Runs the event loop until the residential grid has painted; false after `seconds`.
+    bool waitForGridPaint(double seconds);
+
+    // A key pressed and released as the keyboard delivers it: the key code with the character's
+    // text, so that Cyrillic letters arrive too.
+    static void typeKey(QWidget* target, const QString& text, int key = 0);
+    // A key pressed where the keyboard focus is, or on the window when nothing has it.
+    void pressKey(int key);
+
+    // Empties the search line and the street edit, and both search-result caches by switching
+    // the search mode (as the user would, with F12), ending in universal or detailed mode.
+    void resetSearch(bool universal);
+
+private:
+    std::unique_ptr<MessageBoxes> m_boxes;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<THelpDlg> m_help;
+    std::unique_ptr<TOKBottomDlg> m_newBase;
+    std::optional<WindowServices> m_services;
+    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<PaintCounter> m_gridPaints;
+    std::unique_ptr<PaintCounter> m_allPaints;
+};
+
+}  // namespace qd::bench
