@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -26,6 +27,7 @@ namespace {
 
 int g_failCountdown = 0;
 int g_failError = EIO;
+std::size_t g_failKeptBytes = 0;
 
 // Links followed one after another before a path counts as a circle of links.
 constexpr int kMaxLinkHops = 40;
@@ -50,12 +52,24 @@ Status systemError(const char* action, const fs::path& path, int code) {
 }
 
 #ifdef _WIN32
-int fileNumber(std::FILE* f) { return _fileno(f); }
-int seekTo(std::FILE* f, std::uint64_t o) { return _fseeki64(f, static_cast<__int64>(o), SEEK_SET); }
-int seekEnd(std::FILE* f) { return _fseeki64(f, 0, SEEK_END); }
-std::int64_t tell(std::FILE* f) { return _ftelli64(f); }
-int truncateTo(std::FILE* f, std::uint64_t n) { return _chsize_s(fileNumber(f), static_cast<__int64>(n)); }
-int syncFile(std::FILE* f) { return _commit(fileNumber(f)); }
+int fileNumber(std::FILE* f) {
+    return _fileno(f);
+}
+int seekTo(std::FILE* f, std::uint64_t o) {
+    return _fseeki64(f, static_cast<__int64>(o), SEEK_SET);
+}
+int seekEnd(std::FILE* f) {
+    return _fseeki64(f, 0, SEEK_END);
+}
+std::int64_t tell(std::FILE* f) {
+    return _ftelli64(f);
+}
+int truncateTo(std::FILE* f, std::uint64_t n) {
+    return _chsize_s(fileNumber(f), static_cast<__int64>(n));
+}
+int syncFile(std::FILE* f) {
+    return _commit(fileNumber(f));
+}
 
 std::FILE* createExclusively(const fs::path& path, unsigned) {
     int descriptor = -1;
@@ -73,11 +87,21 @@ std::FILE* createExclusively(const fs::path& path, unsigned) {
     return file;
 }
 #else
-int seekTo(std::FILE* f, std::uint64_t o) { return fseeko(f, static_cast<off_t>(o), SEEK_SET); }
-int seekEnd(std::FILE* f) { return fseeko(f, 0, SEEK_END); }
-std::int64_t tell(std::FILE* f) { return ftello(f); }
-int truncateTo(std::FILE* f, std::uint64_t n) { return ftruncate(fileno(f), static_cast<off_t>(n)); }
-int syncFile(std::FILE* f) { return fsync(fileno(f)); }
+int seekTo(std::FILE* f, std::uint64_t o) {
+    return fseeko(f, static_cast<off_t>(o), SEEK_SET);
+}
+int seekEnd(std::FILE* f) {
+    return fseeko(f, 0, SEEK_END);
+}
+std::int64_t tell(std::FILE* f) {
+    return ftello(f);
+}
+int truncateTo(std::FILE* f, std::uint64_t n) {
+    return ftruncate(fileno(f), static_cast<off_t>(n));
+}
+int syncFile(std::FILE* f) {
+    return fsync(fileno(f));
+}
 
 // O_EXCL makes the create fail on any existing name, a symbolic link included, and never
 // follows one.
@@ -111,9 +135,10 @@ std::string randomPart() {
 
 }  // namespace
 
-void failIoOperationAfter(int n, int error) {
+void failIoOperationAfter(int n, int error, std::size_t keptBytes) {
     g_failCountdown = n;
     g_failError = error;
+    g_failKeptBytes = keptBytes;
 }
 
 File::~File() {
@@ -203,7 +228,15 @@ Status File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
 }
 
 Status File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    if (injectedFailure() || seekTo(m_file, offset) != 0 ||
+    if (injectedFailure()) {
+        const std::size_t kept = std::min(g_failKeptBytes, bytes.size());
+        if (kept > 0 && seekTo(m_file, offset) == 0) {
+            std::fwrite(bytes.data(), 1, kept, m_file);
+        }
+        errno = g_failError;
+        return error("Cannot write");
+    }
+    if (seekTo(m_file, offset) != 0 ||
         std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         return error("Cannot write");
     }
@@ -289,6 +322,39 @@ Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& sho
     }
     if (ec) {
         return systemError("Cannot replace", shownAs.empty() ? to : shownAs, ec.value());
+    }
+    return Status::success();
+}
+
+Status syncFolder(const fs::path& folder) {
+    if (injectedFailure()) {
+        return systemError("Cannot write", folder, g_failError);
+    }
+#ifndef _WIN32
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    const int descriptor = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return systemError("Cannot open", place, errno);
+    }
+    const int result = fsync(descriptor);
+    const int code = errno;
+    ::close(descriptor);
+    if (result != 0) {
+        return systemError("Cannot write", place, code);
+    }
+#endif
+    return Status::success();
+}
+
+Status removeFile(const fs::path& path) {
+    std::error_code ec;
+    if (injectedFailure()) {
+        ec = std::error_code(g_failError, std::generic_category());
+    } else {
+        fs::remove(path, ec);
+    }
+    if (ec) {
+        return systemError("Cannot remove", path, ec.value());
     }
     return Status::success();
 }

@@ -4,6 +4,7 @@
 // system's description of the error; nothing throws.
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -82,8 +83,16 @@ Status createUniqueFile(const std::filesystem::path& folder, const std::string& 
 // test file is created exclusively under a name of its own and removed again.
 bool isFolderWritable(const std::filesystem::path& folder);
 
-// Test hook: the n-th create, write, sync, truncate, close or rename from now fails with `error`
-// (n = 0 disables it).
-void failIoOperationAfter(int n, int error = EIO);
+// Flushes the folder's list of names to the device, so that a file created or removed in it stays
+// so after a power loss. Does nothing on Windows.
+Status syncFolder(const std::filesystem::path& folder);
+
+// Removes the file; a file that is not there counts as removed.
+Status removeFile(const std::filesystem::path& path);
+
+// Test hook: the n-th create, write, sync, truncate, close, rename or remove from now fails with
+// `error` (n = 0 disables it). A failing write first writes up to `keptBytes` of its bytes, as a
+// crash in the middle of it would.
+void failIoOperationAfter(int n, int error = EIO, std::size_t keptBytes = 0);
 
 }  // namespace qd

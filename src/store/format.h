@@ -15,8 +15,8 @@ inline constexpr std::size_t kBaseDataOffset = kHeaderFileOffset + kHeaderSize; 
 inline constexpr std::size_t kChangeBlockPrefix = 8;  // stamp + plain-size hint
 inline constexpr std::size_t kBaseTrailerSize = 8;    // base-data length + second stamp copy
 inline constexpr std::size_t kStampSize = 4;
-inline constexpr std::size_t kBlockSizesSize = 8;  // plain size and packed size of a base block
-inline constexpr std::size_t kMinChangeRegion = 5;    // more than 4 bytes beyond X
+inline constexpr std::size_t kBlockSizesSize = 8;   // plain size and packed size of a base block
+inline constexpr std::size_t kMinChangeRegion = 5;  // more than 4 bytes beyond X
 
 // Record text bytes.
 inline constexpr std::uint8_t kFirstColumnMarker = 0x01;
@@ -55,7 +55,8 @@ inline constexpr std::int32_t kOptimisedReservePerRecord = 6;
 // Limits that protect the reader from hostile sizes. Real towns stay far below them.
 inline constexpr std::size_t kMaxStoreBytes = std::size_t{1} << 30;
 inline constexpr std::size_t kMaxChangeText = std::size_t{1} << 30;
-inline constexpr std::size_t kMaxStoreReserve = 6 * std::size_t{kMaxRecordNumber} + kStoreGrowthStep;
+inline constexpr std::size_t kMaxStoreReserve =
+    6 * std::size_t{kMaxRecordNumber} + kStoreGrowthStep;
 inline constexpr std::size_t kMaxDeflateRatio = 1032;
 
 // Scramble parameters. The seeds, the two draw ranges and the mask byte are this program's own;
@@ -110,6 +111,14 @@ inline constexpr char kBackupExtension[] = ".~qd";
 // A file written anew is first written beside its target under the target's name, six random
 // characters of its own and this suffix, then moved over the target.
 inline constexpr char kTemporarySuffix[] = ".tmp";
+
+// Save journal beside the directory file: magic, change-block offset (8 bytes), identity of the
+// directory file (4), change-block length (8), the change block, and a crc32 over all before it.
+inline constexpr char kJournalSuffix[] = ".journal";
+inline constexpr char kJournalMagic[] = "QDJOURN1";
+inline constexpr std::size_t kJournalMagicSize = sizeof kJournalMagic - 1;
+inline constexpr std::size_t kJournalHeaderSize = kJournalMagicSize + 8 + 4 + 8;
+inline constexpr std::size_t kJournalChecksumSize = 4;
 
 // Optimisation draws the version stamp from 0 up to this value.
 inline constexpr std::uint32_t kMaxVersionStamp = 2147483646;

@@ -8,6 +8,7 @@
 #include "store/byte_source.h"
 #include "store/change_text.h"
 #include "store/format.h"
+#include "store/journal.h"
 #include "store/messages.h"
 #include "store/packing.h"
 #include "store/store_builder.h"
@@ -226,6 +227,11 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
         LoadResult missing;
         missing.status = LoadStatus::MissingFile;
         return missing;
+    }
+    // A save cut short by a crash is finished before anything is read.
+    const JournalRecovery recovery = recoverJournal(file);
+    if (recovery.outcome == JournalOutcome::InMemory) {
+        return loadDirectoryFromBytes(recovery.bytes, file.string(), options);
     }
     FileSource source;
     if (Status status = source.open(file); !status) {

@@ -11,6 +11,7 @@
 #include "store/file_io.h"
 #include "store/file_offsets.h"
 #include "store/format.h"
+#include "store/journal.h"
 #include "store/messages.h"
 #include "store/packing.h"
 
@@ -20,13 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stamp and plain-size hint in front of the packed change stream.
-std::array<std::uint8_t, format::kChangeBlockPrefix> changeBlockPrefix(std::uint32_t stamp,
-                                                                       std::size_t plainSize) {
-    std::array<std::uint8_t, format::kChangeBlockPrefix> prefix{};
-    writeLe32(prefix.data(), stamp);
-    writeLe32(prefix.data() + 4, static_cast<std::uint32_t>(plainSize));
-    return prefix;
+// Stamp, plain-size hint and the packed change stream.
+std::vector<std::uint8_t> changeBlock(const Directory& directory) {
+    const std::string text =
+        buildChangeText(directory.residential.changes, directory.organisation.changes);
+    const std::vector<std::uint8_t> packed = packChangeText(text);
+    std::vector<std::uint8_t> block(format::kChangeBlockPrefix);
+    writeLe32(block.data(), directory.versionStamp);
+    writeLe32(block.data() + 4, static_cast<std::uint32_t>(text.size()));
+    block.insert(block.end(), packed.begin(), packed.end());
+    return block;
 }
 
 void setTableWidths(DirectoryHeader& target, int columnCount, TableKind table,
@@ -66,29 +70,49 @@ void setColumnWidths(DirectoryHeader& header, const DirectoryHeader& counts,
                    organisation);
 }
 
+// Through a journal: a crash at any moment leaves the file with the old changes or, once the
+// journal is complete, lets loading finish the save.
 Status saveChanges(const fs::path& path, const Directory& directory) {
-    return rewriteInPlace(path, [&](File& file) { return saveChanges(file, directory); });
+    fs::path target;
+    if (Status s = followLinks(path, target); !s) {
+        return s;
+    }
+    // A journal left by a save that failed here must not block this one.
+    recoverJournal(target);
+
+    Journal journal;
+    journal.changeBlock = changeBlock(directory);
+    {
+        File file;
+        if (Status s = file.open(target, File::Mode::Read); !s) {
+            return s;
+        }
+        if (Status s = readChangeBlockOffset(file, path, journal.changeBlockOffset); !s) {
+            return s;
+        }
+        if (Status s = readFileIdentity(file, journal.changeBlockOffset, journal.fileIdentity);
+            !s) {
+            return s;
+        }
+    }
+    const fs::path journalFile = journalPath(target);
+    if (Status s = writeJournal(journalFile, journal); !s) {
+        return s;
+    }
+    return completeFromJournal(target, journalFile, journal);
 }
 
 Status saveChanges(File& file, const Directory& directory) {
-    const std::string text =
-        buildChangeText(directory.residential.changes, directory.organisation.changes);
-    const std::vector<std::uint8_t> packed = packChangeText(text);
-
     std::uint64_t changeBlockOffset = 0;
     if (Status s = readChangeBlockOffset(file, file.path(), changeBlockOffset); !s) {
         return s;
     }
-    const auto prefix = changeBlockPrefix(directory.versionStamp, text.size());
-    if (Status s = file.writeAt(changeBlockOffset, prefix); !s) {
-        return s;
-    }
-    const std::uint64_t streamOffset = changeBlockOffset + prefix.size();
-    if (Status s = file.writeAt(streamOffset, packed); !s) {
+    const std::vector<std::uint8_t> block = changeBlock(directory);
+    if (Status s = file.writeAt(changeBlockOffset, block); !s) {
         return s;
     }
     // No byte of an older, longer change block may stay behind the stream.
-    return file.truncate(streamOffset + packed.size());
+    return file.truncate(changeBlockOffset + block.size());
 }
 
 Status restoreOptimisedState(const fs::path& path) {

@@ -16,14 +16,16 @@ namespace qd {
 class File;
 
 // Writes both change lists as the change block at the change-block offset and ends the file
-// right after it.
+// right after it. The new block goes to a journal beside the file first (see store/journal.h),
+// so that a crash at any moment leaves the old changes or the new ones.
 Status saveChanges(const std::filesystem::path& file, const Directory& directory);
 
 // Cuts the file at the change-block offset.
 Status restoreOptimisedState(const std::filesystem::path& file);
 
 // The same two rewrites of a file already open for reading and writing, such as a copy being
-// prepared beside the directory file (ReplacementFile::createCopy); the file stays open.
+// prepared beside the directory file (ReplacementFile::createCopy), which needs no journal; the
+// file stays open.
 Status saveChanges(File& file, const Directory& directory);
 Status restoreOptimisedState(File& file);
 

@@ -11,7 +11,9 @@
 #endif
 
 #include "core/test_files.h"
+#include "store/change_text.h"
 #include "store/file_io.h"
+#include "store/journal.h"
 #include "store/loader.h"
 #include "store/messages.h"
 #include "store/packing.h"
@@ -355,21 +357,166 @@ void failEachStepInTurn(const std::function<Status()>& rewrite,
     }
 }
 
-TEST_F(SavingTest, FailedSaveLeavesHeaderAndBaseData) {
+// `count` residential records from `first` on, changed so that the change stream runs to some
+// kilobytes and a crash can fall inside it.
+Entries changedRecords(std::uint32_t first, std::uint32_t count) {
+    Entries entries;
+    for (std::uint32_t number = first; number < first + count; ++number) {
+        entries[number] =
+            test::recordText({std::to_string(number * 7919), "Resident " + std::to_string(number)});
+    }
+    return entries;
+}
+
+struct CrashCase {
+    const char* name;
+    Entries before;  // saved when the crash comes
+    Entries after;   // being saved
+};
+
+class SaveCrash : public SavingTest, public ::testing::WithParamInterface<CrashCase> {
+protected:
+    void writeSavedState() {
+        test::DirectoryFileParts parts = sampleParts();
+        if (!GetParam().before.empty()) {
+            const Directory saved = directoryWithChanges(GetParam().before, {});
+            parts.changeText =
+                buildChangeText(saved.residential.changes, saved.organisation.changes);
+        }
+        writeFile(parts);
+    }
+    fs::path journal() const { return journalPath(m_file); }
+};
+
+// Byte counts a cut write keeps: none, a few, inside the prefix, and more than any write holds.
+constexpr std::size_t kKeptBytes[] = {0, 1, 5, 9, 30, 300, 3000, SIZE_MAX};
+
+// The save is abandoned after the n-th file operation for every n, and for writes after several
+// byte counts inside them, as a crash would leave it; loading then gives exactly the old changes
+// or exactly the new ones, and once the new ones appear, every later crash keeps them.
+TEST_P(SaveCrash, LoadGivesTheOldOrTheNewChanges) {
+    const CrashCase& c = GetParam();
+    const Directory directory = directoryWithChanges(c.after, {});
+    bool sawNew = false;
+    bool sawOld = false;
+    for (int n = 1;; ++n) {
+        bool saved = false;
+        for (const std::size_t kept : kKeptBytes) {
+            SCOPED_TRACE("operation " + std::to_string(n) + ", kept " + std::to_string(kept));
+            writeSavedState();
+            failIoOperationAfter(n, EIO, kept);
+            saved = saveChanges(m_file, directory).ok();
+            failIoOperationAfter(0);
+
+            const LoadResult loaded = loadDirectory(m_file);
+            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+            const Entries& changes = loaded.directory->residential.changes.entries();
+            const bool isNew = changes == c.after;
+            EXPECT_TRUE(isNew || changes == c.before);
+            EXPECT_FALSE(sawNew && !isNew) << "a later crash lost the new changes";
+            sawNew = sawNew || isNew;
+            sawOld = sawOld || !isNew;
+            EXPECT_EQ(currentBase(), originalBase());
+            EXPECT_FALSE(fs::exists(journal())) << "loading leaves no journal behind";
+        }
+        if (saved) {
+            break;
+        }
+        ASSERT_LT(n, 40) << "the save never gets through";
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveCrash,
+    ::testing::Values(CrashCase{"Growing", changedRecords(1, 3), changedRecords(1, 300)},
+                      CrashCase{"Shrinking", changedRecords(1, 300), changedRecords(2, 1)},
+                      CrashCase{"FromNone", {}, changedRecords(1, 50)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A journal that fails its check or belongs to another state of the file is discarded: the
+// file loads with its own changes and the journal is gone.
+TEST_F(SavingTest, JournalThatDoesNotFitIsDiscarded) {
+    struct Damage {
+        const char* name;
+        std::function<void(Journal&, Bytes&)> apply;
+    };
+    const std::vector<Damage> damages{
+        {"CutShort", [](Journal&, Bytes& bytes) { bytes.pop_back(); }},
+        {"FlippedByte", [](Journal&, Bytes& bytes) { bytes[bytes.size() / 2] ^= 0x40; }},
+        {"Empty", [](Journal&, Bytes& bytes) { bytes.clear(); }},
+        {"OtherOffset",
+         [](Journal& journal, Bytes& bytes) {
+             ++journal.changeBlockOffset;
+             bytes = encodeJournal(journal);
+         }},
+        {"OtherFile",
+         [](Journal& journal, Bytes& bytes) {
+             journal.fileIdentity ^= 1;
+             bytes = encodeJournal(journal);
+         }},
+    };
     test::DirectoryFileParts parts = sampleParts();
     parts.changeText = "0000001\x1F\x1E";
-    writeFile(parts);
-    const Directory directory = directoryWithChanges({{2, "\x1F"}}, {{1, "\x1F"}});
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        writeFile(parts);
+        Journal journal;
+        journal.changeBlockOffset = m_original.changeBlockOffset;
+        journal.changeBlock = test::changeBlock("0000002\x1F\x1E", kStamp);
+        File file;
+        ASSERT_TRUE(file.open(m_file, File::Mode::Read));
+        ASSERT_TRUE(readFileIdentity(file, journal.changeBlockOffset, journal.fileIdentity));
+        Bytes bytes = encodeJournal(journal);
+        damage.apply(journal, bytes);
+        m_dir.write("town.qd.journal", bytes);
 
-    failEachStepInTurn([&] { return saveChanges(m_file, directory); },
-                       [&] {
-                           EXPECT_EQ(currentBase(), originalBase());
-                           writeFile(parts);
-                       });
+        const LoadResult loaded = loadDirectory(m_file);
 
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        EXPECT_EQ(loaded.directory->residential.changes.entries(), (Entries{{1, "\x1F"}}));
+        EXPECT_EQ(fileBytes(), m_original.bytes);
+        EXPECT_FALSE(fs::exists(journalPath(m_file)));
+    }
+}
+
+// A save that failed after its journal was complete leaves the journal; the next save finishes
+// it and goes through.
+TEST_F(SavingTest, SaveAfterAFailedSaveGoesThrough) {
+    writeFile(sampleParts());
+    failIoOperationAfter(7);  // inside the rewrite in place
+    EXPECT_FALSE(saveChanges(m_file, directoryWithChanges({{1, "\x1F"}}, {})));
+    failIoOperationAfter(0);
+    ASSERT_TRUE(fs::exists(journalPath(m_file)));
+
+    const Entries latest{{2, "\x1F"}, {3, "\x1F"}};
+    ASSERT_TRUE(saveChanges(m_file, directoryWithChanges(latest, {})));
+
+    EXPECT_FALSE(fs::exists(journalPath(m_file)));
     const LoadResult loaded = loadDirectory(m_file);
     ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
-    EXPECT_EQ(loaded.directory->changeCount(), 2U);
+    EXPECT_EQ(loaded.directory->residential.changes.entries(), latest);
+}
+
+// Through a symbolic link the journal lies beside the file the link ends at.
+TEST_F(SavingTest, JournalLiesBesideTheLinkedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no symbolic links";
+#endif
+    writeFile(sampleParts());
+    const fs::path link = m_dir.path() / "link.qd";
+    fs::create_symlink(m_file, link);
+    failIoOperationAfter(7);
+    EXPECT_FALSE(saveChanges(link, directoryWithChanges({{1, "\x1F"}}, {})));
+    failIoOperationAfter(0);
+    EXPECT_TRUE(fs::exists(journalPath(m_file)));
+    EXPECT_FALSE(fs::exists(journalPath(link)));
+
+    const LoadResult loaded = loadDirectory(link);
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    EXPECT_EQ(loaded.directory->residential.changes.entries(), (Entries{{1, "\x1F"}}));
+    EXPECT_FALSE(fs::exists(journalPath(m_file)));
 }
 
 TEST_F(SavingTest, FailedWidthsLeaveASoundFile) {
