@@ -7,6 +7,7 @@
 
 #include "bench_data.h"
 #include "editing/record_editing.h"
+#include "store/file_io.h"
 #include "store/loader.h"
 #include "store/optimiser.h"
 #include "store/saving.h"
@@ -16,15 +17,35 @@ namespace {
 
 constexpr auto kMs = benchmark::kMillisecond;
 
-void saveChanges10k(benchmark::State& state, const std::filesystem::path& source,
-                    const char* name) {
+// The save through the journal, with its syncs.
+Status journalledSave(const std::filesystem::path& file, const Directory& directory) {
+    return saveChanges(file, directory);
+}
+
+// The same change block written in place alone, without journal or sync: the reference the
+// journal's cost is measured against.
+Status inPlaceSave(const std::filesystem::path& file, const Directory& directory) {
+    File open;
+    if (Status s = open.open(file, File::Mode::ReadWrite); !s) {
+        return s;
+    }
+    if (Status s = saveChanges(open, directory); !s) {
+        return s;
+    }
+    return open.close();
+}
+
+using SaveFunction = Status (*)(const std::filesystem::path&, const Directory&);
+
+void saveChanges10k(benchmark::State& state, const std::filesystem::path& source, const char* name,
+                    SaveFunction save) {
     const auto copy = scratchCopy(source, name);
     LoadResult loaded = loadDirectory(copy);
     // The demo towns share their first records, so both directories get the same changes and
     // only the size of the directory differs.
     editSpread(*loaded.directory, 10000, 100000);
     for (auto _ : state) {
-        if (!saveChanges(copy, *loaded.directory)) {
+        if (!save(copy, *loaded.directory)) {
             state.SkipWithError("save failed");
         }
     }
@@ -32,10 +53,13 @@ void saveChanges10k(benchmark::State& state, const std::filesystem::path& source
 }
 
 void saveLarge(benchmark::State& state) {
-    saveChanges10k(state, largeDirectory(), "save-l.qd");
+    saveChanges10k(state, largeDirectory(), "save-l.qd", journalledSave);
 }
 void saveSmall(benchmark::State& state) {
-    saveChanges10k(state, smallDirectory(), "save-s.qd");
+    saveChanges10k(state, smallDirectory(), "save-s.qd", journalledSave);
+}
+void saveLargeInPlace(benchmark::State& state) {
+    saveChanges10k(state, largeDirectory(), "save-l-in-place.qd", inPlaceSave);
 }
 
 // The base texts of the large directory's stores: each record text without marker 1.
@@ -93,6 +117,7 @@ void replaceFirstValue(benchmark::State& state) {
 
 BENCHMARK(saveLarge)->Name("Save/10k_changes_large")->Unit(kMs)->MinTime(2.0);
 BENCHMARK(saveSmall)->Name("Save/10k_changes_small")->Unit(kMs)->MinTime(2.0);
+BENCHMARK(saveLargeInPlace)->Name("Save/10k_changes_large_in_place")->Unit(kMs)->MinTime(2.0);
 BENCHMARK(compressAnchor)->Name("Optimise/zlib9_anchor")->Unit(kMs)->Iterations(2);
 BENCHMARK(optimiseLarge)->Name("Optimise/directory")->Unit(kMs)->Iterations(2);
 BENCHMARK(replaceFirstValue)->Name("Edit/replace_first_value")->Unit(benchmark::kMicrosecond);

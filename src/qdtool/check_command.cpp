@@ -1,10 +1,12 @@
 // qdtool check: exit status 0 when the file loads cleanly, otherwise the load message and 1.
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <memory>
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "store/journal.h"
 #include "store/loader.h"
 
 namespace qd::tool {
@@ -15,6 +17,9 @@ void addCheckCommand(CLI::App& app) {
         app.add_subcommand("check", "Exit with 0 when a directory file loads cleanly");
     command->add_option("FILE", *file, "directory file (.qd)")->required();
     command->callback([file] {
+        if (hasPendingJournal(*file)) {
+            std::cerr << "a save was cut short; loading finishes it from its journal\n";
+        }
         const LoadResult result = loadDirectory(*file);
         if (result.status == LoadStatus::MissingFile) {
             throw CommandError("no such directory file: " + *file);

@@ -13,6 +13,7 @@
 #include "qdtool/stored_header.h"
 #include "store/cp1251.h"
 #include "store/format.h"
+#include "store/journal.h"
 
 namespace qd::tool {
 
@@ -66,6 +67,8 @@ Json tableInfo(const DirectoryHeader& header, const Table& table) {
 }
 
 Json gatherInfo(const std::string& file) {
+    // Seen before loading, which settles the journal.
+    const bool pendingJournal = hasPendingJournal(file);
     const LoadResult loaded = loadUsable(file);
     const StoredParts stored = readStoredParts(file);
     const DirectoryHeader& header = stored.header;
@@ -81,6 +84,7 @@ Json gatherInfo(const std::string& file) {
             {"storeReserve", header.storeReserve()},
             {"versionStamp", loaded.directory->versionStamp},
             {"changeBlock", changeBlockState(loaded.status, stored.changeRegion)},
+            {"pendingJournal", pendingJournal},
             {"residential", tableInfo(header, loaded.directory->residential)},
             {"organisation", tableInfo(header, loaded.directory->organisation)}};
 }
@@ -125,6 +129,7 @@ void printInfo(const Json& info) {
         {"Store reserve", "storeReserve"},
         {"Version stamp", "versionStamp"},
         {"Change block", "changeBlock"},
+        {"Pending journal", "pendingJournal"},
     };
     for (const auto& [label, key] : lines) {
         std::cout << std::left << std::setw(18) << (std::string(label) + ":") << plain(info[key])

@@ -43,7 +43,17 @@ assert d["numberLength"] == 7 and d["restoreMark"] == "Abonix_Uni"
 assert d["changeBlock"] == "none" and d["storeReserve"] == 6 * 3000 + 100000
 assert d["caption"].startswith("Демоград")
 assert len(d["residential"]["fieldLayout"]) == 7 and len(d["organisation"]["columnWidths"]) == 8
+assert d["pendingJournal"] is False
 PY
+
+# a journal cut short: info names it, loading discards it and the directory loads as before
+printf 'cut short' >"$demo.journal"
+q info "$demo" --json | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["pendingJournal"] is True and d["changeBlock"] == "none", d
+' || fail "info with a pending journal"
+[[ ! -e "$demo.journal" ]] || fail "a journal cut short stays after loading"
 
 # dump: number, TAB, 7 values; --raw keeps the stored bytes
 q dump "$demo" --table residential >dump.txt
