@@ -326,27 +326,28 @@ Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& sho
     return Status::success();
 }
 
-Status syncFolder(const fs::path& folder) {
+Status syncFolder(const fs::path& folder, const fs::path& shownAs) {
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    const fs::path& named = shownAs.empty() ? place : shownAs;
     if (injectedFailure()) {
-        return systemError("Cannot write", folder, g_failError);
+        return systemError("Cannot write", named, g_failError);
     }
 #ifndef _WIN32
-    const fs::path place = folder.empty() ? fs::path(".") : folder;
     const int descriptor = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
-        return systemError("Cannot open", place, errno);
+        return systemError("Cannot open", named, errno);
     }
     const int result = fsync(descriptor);
     const int code = errno;
     ::close(descriptor);
     if (result != 0) {
-        return systemError("Cannot write", place, code);
+        return systemError("Cannot write", named, code);
     }
 #endif
     return Status::success();
 }
 
-Status removeFile(const fs::path& path) {
+Status removeFile(const fs::path& path, const fs::path& shownAs) {
     std::error_code ec;
     if (injectedFailure()) {
         ec = std::error_code(g_failError, std::generic_category());
@@ -354,7 +355,7 @@ Status removeFile(const fs::path& path) {
         fs::remove(path, ec);
     }
     if (ec) {
-        return systemError("Cannot remove", path, ec.value());
+        return systemError("Cannot remove", shownAs.empty() ? path : shownAs, ec.value());
     }
     return Status::success();
 }

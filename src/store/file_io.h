@@ -84,11 +84,12 @@ Status createUniqueFile(const std::filesystem::path& folder, const std::string& 
 bool isFolderWritable(const std::filesystem::path& folder);
 
 // Flushes the folder's list of names to the device, so that a file created or removed in it stays
-// so after a power loss. Does nothing on Windows.
-Status syncFolder(const std::filesystem::path& folder);
+// so after a power loss. Does nothing on Windows. Messages name `shownAs` (by default `folder`).
+Status syncFolder(const std::filesystem::path& folder, const std::filesystem::path& shownAs = {});
 
-// Removes the file; a file that is not there counts as removed.
-Status removeFile(const std::filesystem::path& path);
+// Removes the file; a file that is not there counts as removed. Messages name `shownAs` (by
+// default `path`).
+Status removeFile(const std::filesystem::path& path, const std::filesystem::path& shownAs = {});
 
 // Test hook: the n-th create, write, sync, truncate, close, rename or remove from now fails with
 // `error` (n = 0 disables it). A failing write first writes up to `keptBytes` of its bytes, as a

@@ -146,9 +146,9 @@ Status readFileIdentity(File& file, std::uint64_t changeBlockOffset, std::uint32
     return Status::success();
 }
 
-Status writeJournal(const fs::path& path, const Journal& journal) {
+Status writeJournal(const fs::path& path, const Journal& journal, const fs::path& shownAs) {
     File file;
-    if (Status s = file.createNew(path, kJournalPermissions, path); !s) {
+    if (Status s = file.createNew(path, kJournalPermissions, shownAs); !s) {
         return s;
     }
     // A journal cut short stays behind as a crash would leave it: its check fails, and the next
@@ -162,7 +162,7 @@ Status writeJournal(const fs::path& path, const Journal& journal) {
     if (Status s = file.close(); !s) {
         return s;
     }
-    return syncFolder(path.parent_path());
+    return syncFolder(path.parent_path(), shownAs);
 }
 
 Status completeFromJournal(const fs::path& file, const fs::path& path, const Journal& journal) {
@@ -186,10 +186,10 @@ Status completeFromJournal(const fs::path& file, const fs::path& path, const Jou
     if (Status s = directory.close(); !s) {
         return s;
     }
-    if (Status s = removeFile(path); !s) {
+    if (Status s = removeFile(path, file); !s) {
         return s;
     }
-    return syncFolder(path.parent_path());
+    return syncFolder(path.parent_path(), file);
 }
 
 JournalRecovery recoverJournal(const fs::path& file) {

@@ -32,11 +32,13 @@ std::filesystem::path journalPath(const std::filesystem::path& file);
 // offset, the header and the base-data trailer in front of the change block.
 Status readFileIdentity(File& file, std::uint64_t changeBlockOffset, std::uint32_t& out);
 
-// Creates the journal exclusively, writes it and syncs it and its folder.
-Status writeJournal(const std::filesystem::path& path, const Journal& journal);
+// Creates the journal exclusively, writes it and syncs it and its folder. Messages name
+// `shownAs`, the directory file as the user named it.
+Status writeJournal(const std::filesystem::path& path, const Journal& journal,
+                    const std::filesystem::path& shownAs);
 
-// Writes the journal's change block in place, ends the file behind it and syncs, then removes the
-// journal and syncs its folder.
+// Writes the journal's change block in place into `file`, ends the file behind it and syncs, then
+// removes the journal at `path` and syncs its folder. Messages name `file`.
 Status completeFromJournal(const std::filesystem::path& file, const std::filesystem::path& path,
                            const Journal& journal);
 

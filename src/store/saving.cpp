@@ -96,10 +96,10 @@ Status saveChanges(const fs::path& path, const Directory& directory) {
         }
     }
     const fs::path journalFile = journalPath(target);
-    if (Status s = writeJournal(journalFile, journal); !s) {
+    if (Status s = writeJournal(journalFile, journal, path); !s) {
         return s;
     }
-    return completeFromJournal(target, journalFile, journal);
+    return completeFromJournal(path, journalFile, journal);
 }
 
 Status saveChanges(File& file, const Directory& directory) {
