@@ -1,11 +1,13 @@
 #include "qdtool/command_support.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 namespace qd::tool {
@@ -15,6 +17,19 @@ namespace fs = std::filesystem;
 void require(const Status& status) {
     if (!status) {
         throw CommandError(terminalText(status.message()));
+    }
+}
+
+void reportMessage(std::string_view message) {
+    const std::string text = terminalText(message);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::cerr << "qdtool: " << std::string_view(text).substr(start, end - start) << '\n';
+        start = end + 1;
     }
 }
 
@@ -49,17 +64,55 @@ std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy polic
             throw CommandError(terminalText(result.message) +
                                "\nrefused: the file does not load cleanly");
         }
-        std::cerr << "qdtool: " << terminalText(result.message) << '\n';
+        reportMessage(result.message);
     }
     return std::move(result.directory);
 }
 
 void addTableOption(CLI::App& command, TableKind& table) {
-    static const std::map<std::string, TableKind> kNames{{"residential", TableKind::Residential},
-                                                         {"organisation", TableKind::Organisation}};
-    command.add_option("--table", table, "residential or organisation")
+    command
+        .add_option_function<std::string>(
+            "--table",
+            [&table](const std::string& name) {
+                for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+                    if (name == tableName(kind)) {
+                        table = kind;
+                        return;
+                    }
+                }
+                throw UsageError("unknown table '" + name + "': use residential or organisation");
+            },
+            "the table to work on")
         ->required()
-        ->transform(CLI::CheckedTransformer(kNames));
+        ->type_name("residential|organisation");
+}
+
+std::uint64_t wholeNumber(std::string_view option, std::string_view text, std::uint64_t min,
+                          std::uint64_t max) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '-' || error != std::errc{} || stop != end || value < min ||
+        value > max) {
+        throw UsageError(std::string(option) + " must be a whole number from " +
+                         std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+                         std::string(text) + "'");
+    }
+    return value;
+}
+
+CLI::Option* addNumberOption(CLI::App& command, const std::string& name,
+                             std::function<void(std::uint64_t)> store, std::uint64_t min,
+                             std::uint64_t max, const std::string& valueName,
+                             const std::string& description) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [name, store = std::move(store), min, max](const std::string& text) {
+                store(wholeNumber(name, text, min, max));
+            },
+            description)
+        ->type_name(valueName);
 }
 
 std::string_view tableName(TableKind table) {
@@ -68,11 +121,21 @@ std::string_view tableName(TableKind table) {
 
 std::string readInput(const std::string& source) {
     if (source == "-") {
-        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+        std::string text{std::istreambuf_iterator<char>(std::cin),
+                         std::istreambuf_iterator<char>()};
+        if (std::cin.bad()) {
+            throw CommandError("cannot read standard input");
+        }
+        return text;
     }
+    std::error_code error;
+    if (fs::is_directory(source, error)) {
+        throw CommandError(source + " is a folder, not a file");
+    }
+    errno = 0;
     std::ifstream in(source, std::ios::binary);
     if (!in) {
-        throw CommandError("cannot read " + source);
+        throw CommandError("cannot read " + source + ": " + std::strerror(errno));
     }
     std::ostringstream content;
     content << in.rdbuf();

@@ -3,6 +3,7 @@
 // What the commands share: failing with a message, loading a directory, choosing a table and
 // reading input.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,7 +17,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace qd::tool {
 
@@ -30,6 +32,17 @@ public:
 private:
     int m_exitCode;
 };
+
+// A command line that asks for something impossible: exit code 2.
+inline constexpr int kUsageExitCode = 2;
+
+class UsageError : public CommandError {
+public:
+    explicit UsageError(const std::string& message) : CommandError(message, kUsageExitCode) {}
+};
+
+// Writes a message on stderr, each of its lines starting with "qdtool: ".
+void reportMessage(std::string_view message);
 
 // Throws CommandError with the status message when it failed.
 void require(const Status& status);
@@ -55,9 +68,30 @@ void forEachRecord(const RecordStore& store,
 // Adds the required option --table residential|organisation.
 void addTableOption(CLI::App& command, TableKind& table);
 
+// The value of a number option: decimal digits only, from `min` to `max`; otherwise a usage error
+// that names the option.
+std::uint64_t wholeNumber(std::string_view option, std::string_view text, std::uint64_t min,
+                          std::uint64_t max);
+
+// Adds an option whose value wholeNumber() checks; `valueName` stands for it in the help.
+CLI::Option* addNumberOption(CLI::App& command, const std::string& name,
+                             std::function<void(std::uint64_t)> store, std::uint64_t min,
+                             std::uint64_t max, const std::string& valueName,
+                             const std::string& description);
+
+template <typename Number>
+CLI::Option* addNumberOption(CLI::App& command, const std::string& name, Number& target, Number min,
+                             Number max, const std::string& valueName,
+                             const std::string& description) {
+    return addNumberOption(
+        command, name, [&target](std::uint64_t value) { target = static_cast<Number>(value); },
+        static_cast<std::uint64_t>(min), static_cast<std::uint64_t>(max), valueName, description);
+}
+
 std::string_view tableName(TableKind table);
 
-// The whole content of a file, or of standard input for "-".
+// The whole content of a file, or of standard input for "-". A folder, or a file that cannot be
+// read, ends the command.
 std::string readInput(const std::string& source);
 
 }  // namespace qd::tool

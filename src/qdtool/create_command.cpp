@@ -6,15 +6,21 @@
 #include <memory>
 #include <vector>
 
-#include "store/directory_creation.h"
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/field_names.h"
-#include "store/cp1251.h"
+#include "qdtool/input_text.h"
+#include "store/directory_creation.h"
+#include "store/format.h"
 
 namespace qd::tool {
 
 namespace {
+
+constexpr std::size_t kCaptionLimit = format::header::kCaptionSlot - 1;
+constexpr std::size_t kDescriptionLimit = format::header::kDescriptionSlot - 1;
+constexpr int kMinDigits = 4;
+constexpr int kMaxDigits = 7;
 
 struct CreateOptions {
     std::string file;
@@ -31,16 +37,34 @@ struct CreateOptions {
     const CLI::Option* organisationOption = nullptr;
 };
 
-NewDirectoryParams paramsFrom(const CreateOptions& options) {
+// The window lists only "*.qd" files, so a name without the extension gets it.
+std::filesystem::path directoryFileName(const std::string& name) {
+    std::filesystem::path file(name);
+    if (file.extension() != format::kFileExtension) {
+        file += format::kFileExtension;
+    }
+    return file;
+}
+
+// Windows-1251 text of a header string; says so when the header will cut it.
+std::string headerText(const std::string& utf8, std::string_view what, std::size_t limit) {
+    std::string text = cp1251Argument(utf8, what);
+    if (text.size() > limit) {
+        reportMessage("the " + std::string(what) + " has " + std::to_string(text.size()) +
+                      " characters; it is cut to the first " + std::to_string(limit));
+    }
+    return text;
+}
+
+NewDirectoryParams paramsFrom(const CreateOptions& options, const std::filesystem::path& file) {
     NewDirectoryParams params;
-    const std::string caption = options.captionOption->count() > 0
-                                    ? options.caption
-                                    : std::filesystem::path(options.file).stem().string();
-    params.caption = utf8ToCp1251(caption);
+    const std::string caption =
+        options.captionOption->count() > 0 ? options.caption : file.stem().string();
+    params.caption = headerText(caption, "caption", kCaptionLimit);
     if (options.digitsOption->count() > 0) {
         params.digitsText = std::to_string(options.digits);
     }
-    params.description = utf8ToCp1251(options.description);
+    params.description = headerText(options.description, "description", kDescriptionLimit);
     if (options.residentialOption->count() > 0) {
         params.residentialFields =
             fieldSetFromNames(TableKind::Residential, options.residentialFields);
@@ -53,12 +77,13 @@ NewDirectoryParams paramsFrom(const CreateOptions& options) {
 }
 
 void create(const CreateOptions& options) {
-    const NewDirectoryParams params = paramsFrom(options);
-    if (std::filesystem::exists(options.file) && !options.force) {
-        throw CommandError(options.file + " already exists (use --force to replace it)");
+    const std::filesystem::path file = directoryFileName(options.file);
+    const NewDirectoryParams params = paramsFrom(options, file);
+    if (std::filesystem::exists(file) && !options.force) {
+        throw CommandError(file.string() + " already exists (use --force to replace it)");
     }
-    require(createDirectoryFile(options.file, params));
-    std::cout << "Created " << options.file << '\n';
+    require(createDirectoryFile(file, params));
+    std::cout << "Created " << file.string() << '\n';
 }
 
 }  // namespace
@@ -66,28 +91,35 @@ void create(const CreateOptions& options) {
 void addCreateCommand(CLI::App& app) {
     auto options = std::make_shared<CreateOptions>();
     CLI::App* command = app.add_subcommand("create", "Create a new, empty directory file");
-    command->add_option("FILE", options->file, "directory file to create (.qd)")->required();
+    command
+        ->add_option("FILE", options->file, "directory file to create; .qd is added when missing")
+        ->required();
     options->captionOption =
         command->add_option("--caption", options->caption,
-                            "window caption, at most 50 characters (default: the file name)");
+                            "window caption, at most " + std::to_string(kCaptionLimit) +
+                                " characters (default: the file name)");
     options->digitsOption =
-        command->add_option("--digits", options->digits, "digits in a number (default 6)")
-            ->check(CLI::Range(4, 7));
+        addNumberOption(*command, "--digits", options->digits, kMinDigits, kMaxDigits,
+                        std::to_string(kMinDigits) + ".." + std::to_string(kMaxDigits),
+                        "digits in a number (default 6)");
     command->add_option("--description", options->description,
-                        "free text about the directory, at most 250 characters");
+                        "free text about the directory, at most " +
+                            std::to_string(kDescriptionLimit) + " characters");
     options->residentialOption =
         command
             ->add_option("--residential-fields", options->residentialFields,
                          "comma-separated: number,subscriber,street,house,building,flat,district "
                          "(number and subscriber are always present; default: all)")
-            ->delimiter(',');
+            ->delimiter(',')
+            ->type_name("LIST");
     options->organisationOption =
         command
             ->add_option(
                 "--organisation-fields", options->organisationFields,
                 "comma-separated: number,organisation,department,street,house,building,"
                 "office,district (number and organisation are always present; default: all)")
-            ->delimiter(',');
+            ->delimiter(',')
+            ->type_name("LIST");
     command->add_flag("--force", options->force, "replace an existing file");
     command->callback([options] { create(*options); });
 }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "qdtool/command_support.h"
@@ -15,24 +16,31 @@ namespace qd::tool {
 
 namespace {
 
+constexpr int kMinDigits = 4;
+constexpr int kMaxDigits = 7;
+
 struct DemoOptions {
     std::string folder;
     demo::TownSize size;
+    bool force = false;
 };
 
 void writeDemo(const DemoOptions& options) {
     const demo::TownSize& size = options.size;
     if (size.residential + size.organisations > demo::maxRecords(size.digits)) {
-        throw CommandError("at most " + std::to_string(demo::maxRecords(size.digits)) +
-                           " records fit numbers of " + std::to_string(size.digits) + " digits");
+        throw UsageError("at most " + std::to_string(demo::maxRecords(size.digits)) +
+                         " records fit numbers of " + std::to_string(size.digits) + " digits");
     }
     const std::filesystem::path folder(options.folder);
+    const std::filesystem::path file = folder / std::string(demo::kTownFileName);
+    if (std::filesystem::exists(file) && !options.force) {
+        throw CommandError(file.string() + " already exists (use --force to replace it)");
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         throw CommandError("cannot create " + options.folder + ": " + error.message());
     }
-    const std::filesystem::path file = folder / std::string(demo::kTownFileName);
     const demo::Town town = demo::buildTown(size);
     ReplacementFile output;
     require(output.create(file));
@@ -51,14 +59,18 @@ void addDemoCommand(CLI::App& app) {
         "demo", "Write the demo directory Демоград.qd of a fictional town into a folder");
     command->add_option("DIR", options->folder, "folder to write into (created when missing)")
         ->required();
-    command->add_option("--residential", options->size.residential,
-                        "residential records (default 100000)");
-    command->add_option("--organisations", options->size.organisations,
-                        "organisation records (default 10000)");
-    command->add_option("--seed", options->size.seed,
-                        "the same seed gives the same town (default 1)");
-    command->add_option("--digits", options->size.digits, "digits in a number (default 7)")
-        ->check(CLI::Range(4, 7));
+    const std::size_t most = demo::maxRecords(kMaxDigits);
+    addNumberOption(*command, "--residential", options->size.residential, std::size_t{0}, most, "N",
+                    "residential records (default 100000)");
+    addNumberOption(*command, "--organisations", options->size.organisations, std::size_t{0}, most,
+                    "M", "organisation records (default 10000)");
+    addNumberOption(*command, "--seed", options->size.seed, std::uint64_t{0},
+                    std::numeric_limits<std::uint64_t>::max(), "S",
+                    "the same seed gives the same town (default 1)");
+    addNumberOption(*command, "--digits", options->size.digits, kMinDigits, kMaxDigits,
+                    std::to_string(kMinDigits) + ".." + std::to_string(kMaxDigits),
+                    "digits in a number (default 7)");
+    command->add_flag("--force", options->force, "replace an existing Демоград.qd");
     command->callback([options] { writeDemo(*options); });
 }
 

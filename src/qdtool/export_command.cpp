@@ -53,22 +53,12 @@ private:
     ExportFormat m_format;
 };
 
-std::vector<std::string> captions(const Table& table) {
-    const auto fields = fieldDescriptors(table.kind);
-    std::vector<std::string> row;
-    for (int column = 1; column <= table.columnCount; ++column) {
-        const auto field = static_cast<std::size_t>(table.fields.fieldOfColumn[column]);
-        row.emplace_back(fields[field].columnCaption);
-    }
-    return row;
-}
-
 void exportTable(const ExportOptions& options) {
     const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
     const Table& table = directory->table(options.table);
     Output out;
     RowWriter rows(out, options.format);
-    rows.write(captions(table));
+    rows.write(columnCaptions(table));
     std::vector<std::string> cells;
     forEachRecord(table.store, [&](const RecordStore::Record& record) {
         cells.clear();
@@ -83,15 +73,22 @@ void exportTable(const ExportOptions& options) {
 }  // namespace
 
 void addExportCommand(CLI::App& app) {
-    static const std::map<std::string, ExportFormat> kFormats{{"tsv", ExportFormat::Tsv},
-                                                              {"csv", ExportFormat::Csv}};
     auto options = std::make_shared<ExportOptions>();
     CLI::App* command = app.add_subcommand(
         "export", "Write every record of a table with a caption line, as TSV or CSV (UTF-8)");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     addTableOption(*command, options->table);
-    command->add_option("--format", options->format, "tsv (default) or csv")
-        ->transform(CLI::CheckedTransformer(kFormats));
+    command
+        ->add_option_function<std::string>(
+            "--format",
+            [options](const std::string& name) {
+                if (name != "tsv" && name != "csv") {
+                    throw UsageError("unknown format '" + name + "': use tsv or csv");
+                }
+                options->format = name == "csv" ? ExportFormat::Csv : ExportFormat::Tsv;
+            },
+            "tsv (default) or csv")
+        ->type_name("tsv|csv");
     command->callback([options] { exportTable(*options); });
 }
 

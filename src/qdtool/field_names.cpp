@@ -20,6 +20,15 @@ std::span<const std::string_view> namesOf(TableKind table) {
     return kOrganisationNames;
 }
 
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 }  // namespace
 
 std::string_view fieldName(TableKind table, std::size_t field) {
@@ -35,14 +44,18 @@ std::uint16_t fieldSetFromNames(TableKind table, const std::vector<std::string>&
         }
     }
     const auto known = namesOf(table);
-    for (const std::string& name : names) {
+    for (const std::string& given : names) {
+        const std::string_view name = trimmed(given);
+        if (name.empty()) {
+            continue;
+        }
         std::size_t field = 0;
         while (field < known.size() && known[field] != name) {
             ++field;
         }
         if (field == known.size()) {
-            throw CommandError("unknown " + std::string(tableName(table)) + " field: " + name +
-                               " (known: " + fieldNameList(table, 0xFFFF) + ")");
+            throw UsageError("unknown " + std::string(tableName(table)) + " field '" +
+                             std::string(name) + "': use " + fieldNameList(table, 0xFFFF));
         }
         set |= static_cast<std::uint16_t>(1u << field);
     }

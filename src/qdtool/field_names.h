@@ -14,8 +14,8 @@ namespace qd::tool {
 // Name of field `field` of the table ("subscriber", "office").
 std::string_view fieldName(TableKind table, std::size_t field);
 
-// Field set (bit k for field k) of a list of names. The fields every directory has are always
-// included; an unknown name ends the command.
+// Field set (bit k for field k) of a list of names; blanks around a name and empty names are
+// ignored. The fields every directory has are always included; an unknown name is a usage error.
 std::uint16_t fieldSetFromNames(TableKind table, const std::vector<std::string>& names);
 
 // "number, subscriber, street"

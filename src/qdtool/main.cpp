@@ -2,10 +2,41 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
-#include <iostream>
+#include <string>
+#include <string_view>
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+
+namespace {
+
+std::string commandNames(const CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names += names.empty() ? "" : ", ";
+        names += command->get_name();
+    }
+    return names;
+}
+
+// The first argument names the command unless it is an option such as --help.
+void requireKnownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2) {
+        throw qd::tool::UsageError("no command given: use one of " + commandNames(app));
+    }
+    const std::string_view first = argv[1];
+    if (first.starts_with('-')) {
+        return;
+    }
+    const auto named = app.get_subcommands(
+        [first](const CLI::App* command) { return command->get_name() == first; });
+    if (named.empty()) {
+        throw qd::tool::UsageError("unknown command '" + std::string(first) + "': use one of " +
+                                   commandNames(app));
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"qdtool: inspect, search, edit and create telephone directory files (.qd)"};
@@ -21,14 +52,19 @@ int main(int argc, char** argv) {
     qd::tool::addRestoreCommand(app);
     qd::tool::addDemoCommand(app);
     try {
+        requireKnownCommand(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            return app.exit(e);  // --help
+        }
+        qd::tool::reportMessage(e.what());
+        return qd::tool::kUsageExitCode;
     } catch (const qd::tool::CommandError& e) {
-        std::cerr << "qdtool: " << e.what() << '\n';
+        qd::tool::reportMessage(e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
-        std::cerr << "qdtool: " << e.what() << '\n';
+        qd::tool::reportMessage(e.what());
         return 1;
     }
     return 0;

@@ -45,19 +45,19 @@ DetailTexts detailTexts(TableKind table, const std::vector<std::string>& items) 
     for (const std::string& item : items) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            throw CommandError("expected EditName=text, got: " + item);
+            throw UsageError("expected EditName=text, got: " + item);
         }
         const std::string name = item.substr(0, equals);
         EditLookup edit{};
         if (!findEditByName(name, edit)) {
-            throw CommandError("unknown edit name: " + name);
+            throw UsageError("unknown edit name: " + name);
         }
         if (edit.table != table) {
-            throw CommandError(name + " belongs to the " + std::string(tableName(edit.table)) +
-                               " table");
+            throw UsageError(name + " belongs to the " + std::string(tableName(edit.table)) +
+                             " table");
         }
         if (given[edit.field]) {
-            throw CommandError(name + " is given twice");
+            throw UsageError(name + " is given twice");
         }
         given[edit.field] = true;
         texts[edit.field] = utf8ToCp1251(item.substr(equals + 1));
@@ -145,7 +145,7 @@ private:
 
 void search(const SearchOptions& options) {
     if (!options.queries.empty() && !options.words.empty()) {
-        throw CommandError("give either QUERY or --queries, not both");
+        throw UsageError("give either QUERY or --queries, not both");
     }
     const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
     Searcher searcher(options, *directory);
@@ -157,8 +157,13 @@ void search(const SearchOptions& options) {
     }
     // Every pattern is built before the first search, so a bad line fails without output.
     std::vector<std::string> patterns;
-    for (const std::string& line : queryLines(options.queries)) {
-        patterns.push_back(searcher.pattern(searcher.queryParts(line)));
+    const std::vector<std::string> lines = queryLines(options.queries);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        try {
+            patterns.push_back(searcher.pattern(searcher.queryParts(lines[i])));
+        } catch (const UsageError& e) {
+            throw CommandError("queries line " + std::to_string(i + 1) + ": " + e.what());
+        }
     }
     for (const std::string& pattern : patterns) {
         searcher.list(pattern, out);

@@ -35,6 +35,16 @@ void Output::flush() {
     }
 }
 
+std::vector<std::string> columnCaptions(const Table& table) {
+    const auto fields = fieldDescriptors(table.kind);
+    std::vector<std::string> captions;
+    for (int column = 1; column <= table.columnCount; ++column) {
+        const auto field = static_cast<std::size_t>(table.fields.fieldOfColumn[column]);
+        captions.emplace_back(fields[field].columnCaption);
+    }
+    return captions;
+}
+
 void writeRecordLine(Output& out, const RecordStore::Record& record, int columnCount, bool raw) {
     std::string line = std::to_string(record.number);
     line += '\t';

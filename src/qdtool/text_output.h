@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "store/directory.h"
 #include "store/record_store.h"
 
 namespace qd::tool {
@@ -25,6 +27,9 @@ private:
     std::FILE* m_stream;
     std::string m_buffer;
 };
+
+// The grid captions of the table's columns (UTF-8): the caption line of export.
+std::vector<std::string> columnCaptions(const Table& table);
 
 // Record number, TAB, the values separated by TAB (UTF-8), LF; with `raw` the record text
 // exactly as stored instead of the values.
