@@ -2,6 +2,7 @@
 // empty caches, into the search line or the street edit of the detailed mode.
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -73,14 +74,23 @@ std::vector<double> bestPerKeystroke(const std::vector<Typing>& runs, double Lap
 }
 
 // The core's search of the whole text from an empty cache: the walk inside the slowest keystroke.
-double coreSearchTime(const Directory& directory, const Scenario& scenario, int repetitions) {
-    std::vector<double> times;
+Lap coreSearchTime(const Directory& directory, const Scenario& scenario, int repetitions) {
+    std::vector<double> walls;
+    std::vector<double> cpus;
     for (int r = 0; r < repetitions; ++r) {
         const Stopwatch stopwatch;
         coreResults(directory, scenario.input, scenario.text);
-        times.push_back(stopwatch.lap().wall);
+        const Lap lap = stopwatch.lap();
+        walls.push_back(lap.wall);
+        cpus.push_back(lap.cpu);
     }
-    return best(times);
+    return {best(walls), best(cpus)};
+}
+
+// The text typed up to the slowest keystroke.
+QString slowestPrefix(const Scenario& scenario, const std::vector<double>& times) {
+    const auto slowest = std::max_element(times.begin(), times.end()) - times.begin();
+    return scenario.text.left(slowest + 1);
 }
 
 std::vector<double> everySample(const std::vector<Typing>& runs) {
@@ -99,11 +109,12 @@ void benchKeystrokes(WindowSession& session, int repetitions, FigureTable& table
     std::printf(
         "\nKeystroke to painted results, %d repetitions; ms. Each keystroke's best of the "
         "repetitions (wall clock and thread CPU), then every sample (wall clock); core: the core's "
-        "search of the whole text alone\n",
+        "search of the whole text alone; the text up to the slowest keystroke\n",
         repetitions);
-    std::printf("%s %s %4s %6s %8s %8s %8s %8s %10s %8s %8s\n", padded("scenario", 28).c_str(),
-                padded("typed", 15).c_str(), "keys", "listed", "median", "worst", "cpu med",
-                "cpu max", "all median", "worst", "core");
+    std::printf("%s %s %4s %6s %8s %8s %8s %8s %10s %8s %8s %8s  %s\n",
+                padded("scenario", 28).c_str(), padded("typed", 15).c_str(), "keys", "listed",
+                "median", "worst", "cpu med", "cpu max", "all median", "worst", "core", "core cpu",
+                "slowest");
     std::vector<double> everyBest;
     std::vector<double> everyCpu;
     for (const Scenario& scenario : scenarios(session.directory())) {
@@ -120,12 +131,13 @@ void benchKeystrokes(WindowSession& session, int repetitions, FigureTable& table
         everyCpu.insert(everyCpu.end(), cpu.begin(), cpu.end());
         const SearchResults expected =
             coreResults(session.directory(), scenario.input, scenario.text);
-        std::printf("%s %s %4zu %6s %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f %8.2f\n",
+        const Lap core = coreSearchTime(session.directory(), scenario, repetitions);
+        std::printf("%s %s %4zu %6s %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f  %s\n",
                     padded(scenario.name, 28).c_str(),
                     padded("«" + scenario.text + "»", 15).c_str(), bests.size(),
                     listedText(expected).toStdString().c_str(), median(bests), worst(bests),
-                    median(cpu), worst(cpu), median(samples), worst(samples),
-                    coreSearchTime(session.directory(), scenario, repetitions));
+                    median(cpu), worst(cpu), median(samples), worst(samples), core.wall, core.cpu,
+                    ("«" + slowestPrefix(scenario, bests) + "»").toStdString().c_str());
         const std::string name = std::string("keys, ") + scenario.name;
         table.add(name + ": median", median(bests), "ms", kMedianTarget);
         table.add(name + ": worst", worst(bests), "ms", kWorstTarget);

@@ -82,14 +82,17 @@ void benchStartAndSwitch(const Towns& towns, int repetitions, FigureTable& table
                 "worst", "ratio", "cpu best", "load cpu", "ratio");
     std::size_t largeRecords = 0;
     std::size_t smallRecords = 0;
-    coreLoad(towns.large, largeRecords);  // the file in the page cache, the file type registered
-    startUp(towns.large);
+    coreLoad(towns.large, largeRecords);  // the file in the page cache
+    // The first start also sets up what Qt builds once per process and registers the file type.
+    const Lap first = startUp(towns.large);
     Laps starts;
     Laps largeLoads;
     for (int r = 0; r < repetitions; ++r) {
         largeLoads.add(coreLoad(towns.large, largeRecords));
         starts.add(startUp(towns.large));
     }
+    std::printf("%-26s %9.1f %39s %9.1f\n", "first start in the process", first.wall, "",
+                first.cpu);
     printRatio("start-up, large town", starts, largeLoads);
     addRatios(table, "start-up to painted results / core load, large", starts, largeLoads);
 

@@ -11,6 +11,7 @@
 #include "dialogs/help_dialog.h"
 #include "dialogs/new_base_dialog.h"
 #include "dialogs/splash_form.h"
+#include "platform/clipboard.h"
 #include "platform/message_boxes.h"
 #include "platform/settings.h"
 #include "platform/string_grid.h"
@@ -78,8 +79,9 @@ WindowSession::WindowSession(const QString& folder, const QStringList& arguments
     m_help = std::make_unique<THelpDlg>();
     m_newBase = std::make_unique<TOKBottomDlg>(*m_help, *m_boxes);
     m_window = std::make_unique<TForm1>();
-    m_services.emplace(WindowServices{*m_boxes, *m_settings, *m_help, *m_newBase, arguments,
-                                      QApplication::applicationFilePath(), [] {
+    m_clipboard = std::make_unique<SystemClipboard>();
+    m_services.emplace(WindowServices{*m_boxes, *m_settings, *m_help, *m_newBase, *m_clipboard,
+                                      arguments, QApplication::applicationFilePath(), [] {
                                           std::fputs("window_benchmark: the program ended\n",
                                                      stderr);
                                           std::exit(2);

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<THelpDlg> m_help;
     std::unique_ptr<TOKBottomDlg> m_newBase;
+    std::unique_ptr<Clipboard> m_clipboard;
     std::optional<WindowServices> m_services;
     std::unique_ptr<TForm1> m_window;
     std::unique_ptr<PaintCounter> m_gridPaints;
