@@ -1,7 +1,7 @@
 #pragma once
 
-// The shape every record store must have after loading: a run of whole records, each ending with
-// the unit separator, followed by the growth step of free room.
+// The shape every record store must have: a run of whole records, each ending with the unit
+// separator; right after loading, followed by the growth step of free room.
 
 #include <cstddef>
 
@@ -11,7 +11,7 @@
 
 namespace qd::fuzz {
 
-inline bool wellFormed(const RecordStore& store) {
+inline bool wholeRecords(const RecordStore& store) {
     const auto bytes = store.bytes();
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -25,7 +25,11 @@ inline bool wellFormed(const RecordStore& store) {
         }
         at += length;
     }
-    return store.capacity() == store.length() + format::kStoreGrowthStep;
+    return store.capacity() >= store.length();
+}
+
+inline bool wellFormed(const RecordStore& store) {
+    return wholeRecords(store) && store.capacity() == store.length() + format::kStoreGrowthStep;
 }
 
 }  // namespace qd::fuzz

@@ -7,9 +7,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "store/information_text.h"
 #include "platform/text_conversion.h"
 #include "platform/window_look.h"
+#include "store/information_text.h"
 
 namespace qd {
 namespace {

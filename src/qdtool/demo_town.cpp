@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "store/directory_creation.h"
 #include "qdtool/demo_names.h"
 #include "qdtool/demo_random.h"
 #include "search/text_match.h"
 #include "store/cp1251.h"
+#include "store/directory_creation.h"
 #include "store/format.h"
 
 namespace qd::tool::demo {

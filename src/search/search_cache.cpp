@@ -94,7 +94,10 @@ void SearchCache::remember(int takenSlot, std::string_view pattern,
     if (takenSlot >= 1 && takenSlot < kOverflowSlot) {
         const auto place = std::find(m_order.begin(), recentEnd, takenSlot);
         if (place != recentEnd) {
-            std::rotate(m_order.begin(), place, place + 1);
+            // The slot moves to the front; a shift rather than std::rotate, which GCC 12 warns
+            // about wrongly for so short an array.
+            std::copy_backward(m_order.begin(), place, place + 1);
+            m_order[0] = static_cast<std::uint8_t>(takenSlot);
         }
         return;
     }

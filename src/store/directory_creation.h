@@ -17,9 +17,9 @@
 namespace qd {
 
 struct NewDirectoryParams {
-    std::string caption;      // window caption, Windows-1251, cut to 50 bytes
+    std::string caption;           // window caption, Windows-1251, cut to 50 bytes
     std::string digitsText = "6";  // the number length as typed; not a number counts as 4
-    std::string description;  // Windows-1251, cut to 250 bytes
+    std::string description;       // Windows-1251, cut to 250 bytes
     std::bitset<kResidentialFieldCount> residentialFields{0x7F};
     std::bitset<kOrganisationFieldCount> organisationFields{0xFF};
 };

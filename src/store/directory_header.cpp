@@ -64,8 +64,12 @@ void DirectoryHeader::writeShortString(std::size_t offset, std::size_t slot,
     std::memcpy(m_image.data() + offset + 1, text.data(), length);
 }
 
-std::string DirectoryHeader::title() const { return readShortString(h::kTitle, h::kTitleSlot); }
-void DirectoryHeader::setTitle(std::string_view t) { writeShortString(h::kTitle, h::kTitleSlot, t); }
+std::string DirectoryHeader::title() const {
+    return readShortString(h::kTitle, h::kTitleSlot);
+}
+void DirectoryHeader::setTitle(std::string_view t) {
+    writeShortString(h::kTitle, h::kTitleSlot, t);
+}
 std::string DirectoryHeader::caption() const {
     return readShortString(h::kCaption, h::kCaptionSlot);
 }
@@ -85,10 +89,18 @@ void DirectoryHeader::setDescription(std::string_view t) {
     writeShortString(h::kDescription, h::kDescriptionSlot, t);
 }
 
-std::int32_t DirectoryHeader::numberLength() const { return readInt(h::kNumberLength); }
-void DirectoryHeader::setNumberLength(std::int32_t d) { writeInt(h::kNumberLength, d); }
-std::int32_t DirectoryHeader::storeReserve() const { return readInt(h::kStoreReserve); }
-void DirectoryHeader::setStoreReserve(std::int32_t b) { writeInt(h::kStoreReserve, b); }
+std::int32_t DirectoryHeader::numberLength() const {
+    return readInt(h::kNumberLength);
+}
+void DirectoryHeader::setNumberLength(std::int32_t d) {
+    writeInt(h::kNumberLength, d);
+}
+std::int32_t DirectoryHeader::storeReserve() const {
+    return readInt(h::kStoreReserve);
+}
+void DirectoryHeader::setStoreReserve(std::int32_t b) {
+    writeInt(h::kStoreReserve, b);
+}
 
 std::int32_t DirectoryHeader::storedColumnCount(TableKind table) const {
     return readInt(table == TableKind::Residential ? h::kResidentialColumnCount
@@ -100,9 +112,9 @@ int DirectoryHeader::columnCount(TableKind table) const {
 }
 
 void DirectoryHeader::setColumnCount(TableKind table, std::int32_t count) {
-    writeInt(table == TableKind::Residential ? h::kResidentialColumnCount
-                                             : h::kOrganisationColumnCount,
-             count);
+    writeInt(
+        table == TableKind::Residential ? h::kResidentialColumnCount : h::kOrganisationColumnCount,
+        count);
 }
 
 std::uint16_t DirectoryHeader::fieldSet(TableKind table) const {

@@ -6,6 +6,8 @@ namespace {
 using enum TermMode;
 using enum Normalisation;
 
+// The tables are laid out by hand, a field to a line or two.
+// clang-format off
 constexpr std::array<FieldDescriptor, kResidentialFieldCount> kResidential{{
     {"HnumbLb", "HnumbEd", "№", "Номер", "CheckBox1", "Номер", false, Prefix, false, LowerOnly,
      {3, 19, 54, 44}},
@@ -41,6 +43,7 @@ constexpr std::array<FieldDescriptor, kOrganisationFieldCount> kOrganisation{{
     {"OraspLb", "OraspEd", "р-н", "район", "CheckBox14", "район", true, Anywhere, true,
      KeyboardAndLower, {455, 474, 50, 54}},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -89,15 +89,15 @@ Status applyInMemory(const fs::path& file, const Journal& journal,
 }  // namespace
 
 std::vector<std::uint8_t> encodeJournal(const Journal& journal) {
-    std::vector<std::uint8_t> bytes(kJournalHeaderSize);
+    const std::size_t checked = kJournalHeaderSize + journal.changeBlock.size();
+    std::vector<std::uint8_t> bytes(checked + kJournalChecksumSize);
     std::memcpy(bytes.data(), format::kJournalMagic, kJournalMagicSize);
     writeLe64(bytes.data() + kJournalMagicSize, journal.changeBlockOffset);
     writeLe32(bytes.data() + kJournalMagicSize + 8, journal.fileIdentity);
     writeLe64(bytes.data() + kJournalMagicSize + 12, journal.changeBlock.size());
-    bytes.insert(bytes.end(), journal.changeBlock.begin(), journal.changeBlock.end());
-    std::array<std::uint8_t, kJournalChecksumSize> checksum{};
-    writeLe32(checksum.data(), crc(crc32(0, nullptr, 0), bytes));
-    bytes.insert(bytes.end(), checksum.begin(), checksum.end());
+    std::copy(journal.changeBlock.begin(), journal.changeBlock.end(),
+              bytes.begin() + kJournalHeaderSize);
+    writeLe32(bytes.data() + checked, crc(crc32(0, nullptr, 0), std::span(bytes).first(checked)));
     return bytes;
 }
 

@@ -50,7 +50,6 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
 
 // Loads from bytes already in memory (the whole file).
 LoadResult loadDirectoryFromBytes(std::span<const std::uint8_t> bytes,
-                                  const std::string& displayPath,
-                                  const LoadOptions& options = {});
+                                  const std::string& displayPath, const LoadOptions& options = {});
 
 }  // namespace qd

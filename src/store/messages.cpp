@@ -20,8 +20,11 @@ std::string damagedFileLayout(std::string_view path) {
 
 namespace {
 
+// Appended piece by piece: GCC 12 takes the chain of operator+ for overlapping copies.
 std::string quotedFileName(std::string_view directoryName) {
-    return "\"" + std::string(directoryName) + format::kFileExtension + "\"";
+    std::string quoted = "\"";
+    quoted.append(directoryName).append(format::kFileExtension).append("\"");
+    return quoted;
 }
 
 }  // namespace

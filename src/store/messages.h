@@ -19,7 +19,8 @@ inline constexpr std::string_view kNoDirectory =
 inline constexpr std::string_view kDamagedHeader = "Поврежден заголовок.\r\nРабота не возможна.";
 inline constexpr std::string_view kUnsupportedFormat =
     "Неподдерживаемый формат базы.\r\nНовая весия программы на: \r\n";
-inline constexpr std::string_view kDamagedBase = "Невозможно загрузить базу\r\nПрограмма повреждена!";
+inline constexpr std::string_view kDamagedBase =
+    "Невозможно загрузить базу\r\nПрограмма повреждена!";
 inline constexpr std::string_view kBaseVariantInUse = "Работает исходный вариант базы.";
 inline constexpr std::string_view kSaveQuestion = "Сохранить изменения базы?";
 inline constexpr std::string_view kDamagedHeaderNoSave =
@@ -34,7 +35,6 @@ std::string damagedFileLayout(std::string_view path);
 std::string restoreQuestion(std::string_view directoryName);
 // Without defined estimates (no records at all) the question leaves out the estimate sentence.
 std::string optimiseQuestion(std::string_view directoryName, const OptimisationEstimate& estimate);
-
 
 // Asked before the record of a grid row is deleted; number and name as the row shows them.
 inline std::string deleteRecordQuestion(std::string_view number, std::string_view name) {

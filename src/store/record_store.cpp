@@ -11,7 +11,9 @@
 
 namespace qd {
 
-RecordStore::~RecordStore() { std::free(m_data); }
+RecordStore::~RecordStore() {
+    std::free(m_data);
+}
 
 RecordStore::RecordStore(RecordStore&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
@@ -33,7 +35,8 @@ RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
 void RecordStore::setCapacity(std::size_t capacity) {
     capacity = std::max(capacity, m_length);
     // Bytes beyond the length are never read before they are written, so no zeroing.
-    auto* grown = static_cast<std::uint8_t*>(std::realloc(m_data, std::max<std::size_t>(capacity, 1)));
+    auto* grown =
+        static_cast<std::uint8_t*>(std::realloc(m_data, std::max<std::size_t>(capacity, 1)));
     if (grown == nullptr) {
         throw std::bad_alloc();
     }
@@ -52,7 +55,8 @@ std::optional<RecordStore::Record> RecordStore::recordAt(std::size_t position) c
     if (length < format::kRecordHeaderSize || length > m_length - (position - 1)) {
         return std::nullopt;
     }
-    return Record{readLe24(record), length,
+    return Record{readLe24(record),
+                  length,
                   {reinterpret_cast<const char*>(record + format::kRecordHeaderSize),
                    length - format::kRecordHeaderSize}};
 }
@@ -119,6 +123,8 @@ bool RecordStore::remove(std::size_t position) {
     return true;
 }
 
-void RecordStore::clear() { m_length = 0; }
+void RecordStore::clear() {
+    m_length = 0;
+}
 
 }  // namespace qd

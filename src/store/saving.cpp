@@ -1,5 +1,6 @@
 #include "store/saving.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,10 +27,10 @@ std::vector<std::uint8_t> changeBlock(const Directory& directory) {
     const std::string text =
         buildChangeText(directory.residential.changes, directory.organisation.changes);
     const std::vector<std::uint8_t> packed = packChangeText(text);
-    std::vector<std::uint8_t> block(format::kChangeBlockPrefix);
+    std::vector<std::uint8_t> block(format::kChangeBlockPrefix + packed.size());
     writeLe32(block.data(), directory.versionStamp);
     writeLe32(block.data() + 4, static_cast<std::uint32_t>(text.size()));
-    block.insert(block.end(), packed.begin(), packed.end());
+    std::copy(packed.begin(), packed.end(), block.begin() + format::kChangeBlockPrefix);
     return block;
 }
 

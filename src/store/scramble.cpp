@@ -21,23 +21,23 @@ void scrambleHeader(std::span<std::uint8_t> header) {
 
 void scrambleBaseBlock(std::span<std::uint8_t> packed, TableKind table) {
     const bool residential = table == TableKind::Residential;
-    const std::size_t start = residential ? format::kResidentialScrambleStart
-                                          : format::kOrganisationScrambleStart;
-    const std::size_t divisor = residential ? format::kResidentialScrambleDivisor
-                                            : format::kOrganisationScrambleDivisor;
+    const std::size_t start =
+        residential ? format::kResidentialScrambleStart : format::kOrganisationScrambleStart;
+    const std::size_t divisor =
+        residential ? format::kResidentialScrambleDivisor : format::kOrganisationScrambleDivisor;
     const std::size_t stride = packed.size() / divisor;
     if (stride == 0) {
         return;
     }
-    ScrambleGenerator generator(residential ? format::kResidentialSeed
-                                            : format::kOrganisationSeed);
+    ScrambleGenerator generator(residential ? format::kResidentialSeed : format::kOrganisationSeed);
     for (std::size_t p = start; p < packed.size(); p += stride) {
         packed[p - 1] ^= static_cast<std::uint8_t>(generator.draw(format::kBlockDrawRange));
     }
 }
 
 void maskChangeStream(std::span<std::uint8_t> packed) {
-    for (std::size_t p = format::kChangeMaskStart; p < packed.size(); p += format::kChangeMaskStep) {
+    for (std::size_t p = format::kChangeMaskStart; p < packed.size();
+         p += format::kChangeMaskStep) {
         packed[p - 1] ^= format::kChangeMaskByte;
     }
 }
