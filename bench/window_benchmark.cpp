@@ -1,10 +1,11 @@
 // The main window driven offscreen on the demo towns: keystroke to painted results, yields during
-// a walk of the whole store, start-up and switching against the core's load, and sorting. Ends
+// a walk of the whole store, start-up and switching against the core's load, sorting, and editing
+// (a keystroke in a cell, a paste against qdtool import). Ends
 // with a table of the figures, their targets and ratios.
 //
 // Towns: QD_BENCH_LARGE (1 000 000 residential records) and QD_BENCH_SMALL (100 000), as for
 // core_benchmark; QD_BENCH_HUGE (about 4 000 000) for the walks when set.
-// Options: --repetitions N (default 5), --parts keys,walk,start,sort (default all).
+// Options: --repetitions N (default 5), --parts keys,walk,start,sort,edit (default all).
 
 #include <QApplication>
 #include <QStringList>
@@ -42,7 +43,7 @@ std::filesystem::path townFrom(const char* variable, bool required) {
 
 struct Options {
     int repetitions = 5;
-    QStringList parts{"keys", "walk", "start", "sort"};
+    QStringList parts{"keys", "walk", "start", "sort", "edit"};
 };
 
 Options readOptions(const QStringList& arguments) {
@@ -100,6 +101,11 @@ int main(int argc, char** argv) {
     }
     if (wants("start")) {
         qd::bench::benchStartAndSwitch(towns, n, table);
+    }
+    if (wants("edit")) {  // last: it changes the directory it works on
+        qd::bench::WindowSession session(
+            QString::fromStdString(towns.large.parent_path().string()));
+        qd::bench::benchEditing(session, towns.large, n, table);
     }
     table.print();
     return table.checksHeld() ? 0 : 1;

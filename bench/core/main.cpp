@@ -30,6 +30,8 @@ const std::vector<Ratio> kRatios = {
      true},
     {"Save/10k_changes_large", "Save/10k_changes_small", "save large / save 10x smaller", 1.2,
      false},
+    {"Save/10k_changes_large", "Save/10k_changes_large_in_place", "save with journal / in place",
+     2.0, false},
     {"Optimise/directory", "Optimise/zlib9_anchor", "optimise / zlib level 9", 1.1, false},
 };
 

@@ -23,6 +23,11 @@ void benchKeystrokes(WindowSession& session, int repetitions, FigureTable& table
 // Yields during a walk of the whole store and a key press that restarts the fill.
 void benchWalk(WindowSession& session, const char* town, int repetitions, FigureTable& table);
 
+// A keystroke in a cell of the first residential record, and a paste of 100 000 lines against
+// `qdtool import` of the same lines into a copy of `town`. Changes the session's directory.
+void benchEditing(WindowSession& session, const std::filesystem::path& town, int repetitions,
+                  FigureTable& table);
+
 // Start-up to the first painted results and directory switches, against the core's load.
 void benchStartAndSwitch(const Towns& towns, int repetitions, FigureTable& table);
 

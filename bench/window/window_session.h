@@ -37,6 +37,7 @@ public:
     const Directory& directory() const { return *m_window->directory(); }
     StringGrid& residentialGrid() const;
     QLineEdit& edit(const char* name) const;
+    Clipboard& clipboard() const { return *m_clipboard; }
 
     // Runs the event loop until nothing is left to paint: until a turn paints nothing and the
     // residential grid, when shown, has painted. True when the grid was painted.

@@ -30,12 +30,15 @@ std::string codePoint(char32_t character) {
 
 std::string describeUnconvertible(std::string_view utf8, const Unconvertible& failure) {
     const std::string_view bytes = utf8.substr(failure.offset, failure.length);
+    // Appended piece by piece: GCC 12 takes a literal + std::string chain for overlapping copies.
+    std::string text;
     if (failure.malformed) {
-        return (bytes.size() == 1 ? "byte " : "bytes ") + hexBytes(bytes) +
-               (bytes.size() == 1 ? " is" : " are") + " not UTF-8";
+        const bool one = bytes.size() == 1;
+        text.append(one ? "byte " : "bytes ").append(hexBytes(bytes));
+        return text.append(one ? " is" : " are").append(" not UTF-8");
     }
-    return "'" + std::string(bytes) + "' (" + codePoint(failure.character) +
-           ") has no Windows-1251 character";
+    text.append("'").append(bytes).append("' (").append(codePoint(failure.character));
+    return text.append(") has no Windows-1251 character");
 }
 
 std::string cp1251Argument(std::string_view utf8, std::string_view what) {

@@ -136,8 +136,10 @@ bool writeReplacing(const fs::path& target, std::string_view content) {
     if (ec) {
         return false;
     }
-    const fs::path beside = target.parent_path() / ("." + target.filename().string() + "." +
-                                                    std::to_string(::getpid()) + ".new");
+    std::string besideName(".");
+    besideName.append(target.filename().string()).append(".");
+    besideName.append(std::to_string(::getpid())).append(".new");
+    const fs::path beside = target.parent_path() / besideName;
     ::unlink(beside.c_str());
     const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {

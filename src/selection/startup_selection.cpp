@@ -61,7 +61,7 @@ std::optional<DirectoryChoice> directoryFileFromPath(std::string_view path,
 StartupSelection selectAtStartup(const StartupInput& input, const EntryOrder& order) {
     StartupSelection result;
     for (const std::string& name : input.listedNames) {
-        result.entries.push_back(" " + withoutExtension(name));
+        result.entries.push_back(std::string(" ").append(withoutExtension(name)));
     }
     result.directoryName = input.lastBase;
     if (input.arguments.size() == 1) {
