@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+    zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libcsv-dev
     clang libclang-rt-14-dev
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev

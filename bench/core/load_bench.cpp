@@ -1,6 +1,8 @@
-// Loading against its anchor: inflating the two base blocks alone.
+// Loading against its anchors: inflating the two base blocks alone, with zlib into fresh buffers
+// and with libdeflate into fresh huge-page buffers.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "bench_data.h"
 #include "store/byte_order.h"
 #include "store/loader.h"
+#include "store/page_buffer.h"
 #include "store/saving.h"
 #include "store/scramble.h"
 
@@ -55,6 +58,20 @@ void inflateAnchor(benchmark::State& state) {
     }
 }
 
+void libdeflateAnchor(benchmark::State& state) {
+    const auto blocks = readBaseBlocks(largeDirectory());
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        for (const PackedBlock& block : blocks) {
+            PageBuffer plain(block.plainSize);
+            libdeflate_zlib_decompress(decompressor, block.packed.data(), block.packed.size(),
+                                       plain.data(), plain.size(), nullptr);
+            benchmark::DoNotOptimize(plain.data());
+        }
+    }
+    libdeflate_free_decompressor(decompressor);
+}
+
 void loadDirectoryFile(benchmark::State& state, const std::filesystem::path& path) {
     for (auto _ : state) {
         LoadResult result = loadDirectory(path);
@@ -81,12 +98,19 @@ void loadWithChanges(benchmark::State& state) {
     loadDirectoryFile(state, path);
 }
 
-BENCHMARK(inflateAnchor)->Name("Load/inflate_anchor")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(loadPlain)->Name("Load/directory")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(inflateAnchor)
+    ->Name("Load/inflate_anchor")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(libdeflateAnchor)
+    ->Name("Load/libdeflate_anchor")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(loadPlain)->Name("Load/directory")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(loadWithChanges)
     ->Name("Load/directory_10k_changes")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(10);
 
 }  // namespace
 }  // namespace qd::bench

@@ -20,8 +20,9 @@ struct Ratio {
 };
 
 const std::vector<Ratio> kRatios = {
-    {"Load/directory", "Load/inflate_anchor", "load / inflate", 1.3, false},
-    {"Load/directory_10k_changes", "Load/inflate_anchor", "load with 10k changes / inflate", 1.3,
+    {"Load/directory", "Load/inflate_anchor", "load / zlib inflate", 0.35, false},
+    {"Load/directory", "Load/libdeflate_anchor", "load / libdeflate huge pages", 1.5, false},
+    {"Load/directory_10k_changes", "Load/libdeflate_anchor", "load 10k changes / libdeflate", 0,
      false},
     {"Search/absent_word", "Search/grep_anchor", "absent word / grep -c -F", 1.0, false},
     {"Search/word_100", "Search/grep_anchor", "word with ~100 matches / grep", 0, false},

@@ -11,6 +11,7 @@
 #include "store/journal.h"
 #include "store/messages.h"
 #include "store/packing.h"
+#include "store/page_buffer.h"
 #include "store/store_builder.h"
 
 namespace qd {
@@ -160,13 +161,13 @@ private:
             plain > size * format::kMaxDeflateRatio + kDeflateRatioSlack) {
             return false;
         }
-        Buffer packed = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        if (!m_source.read(offset, {packed.get(), size})) {
+        PageBuffer packed(size);
+        if (!m_source.read(offset, {packed.data(), size})) {
             return false;
         }
         offset += size;
         Table& target = m_directory->table(table);
-        return buildStore({packed.get(), size}, plain, reserve, table, target.changes,
+        return buildStore({packed.data(), size}, plain, reserve, table, target.changes,
                           target.store);
     }
 

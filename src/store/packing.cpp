@@ -1,10 +1,12 @@
 #include "store/packing.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "store/format.h"
@@ -19,9 +21,6 @@ namespace {
 constexpr std::size_t kMaxInitialChangeBuffer = std::size_t{64} << 20;
 constexpr std::size_t kMinChangeBuffer = 256;
 
-// zlib counts in uInt; feed larger spans in pieces.
-constexpr std::size_t kMaxZlibChunk = UINT_MAX;
-
 std::vector<std::uint8_t> deflateWhole(const std::uint8_t* data, std::size_t size) {
     uLongf packedSize = compressBound(static_cast<uLong>(size));
     std::vector<std::uint8_t> packed(packedSize);
@@ -34,67 +33,18 @@ std::vector<std::uint8_t> deflateWhole(const std::uint8_t* data, std::size_t siz
     return packed;
 }
 
-// One inflate stream over a whole input span; the output is handed in piece by piece.
-class Inflater {
-public:
-    explicit Inflater(std::span<const std::uint8_t> input) : m_input(input) {
-        m_ok = inflateInit(&m_stream) == Z_OK;
-    }
-    ~Inflater() {
-        if (m_ok) {
-            inflateEnd(&m_stream);
-        }
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    enum class Step { Full, End, Damaged };
-
-    // Inflates into `out` until it is full, the stream ends or the stream is damaged (which
-    // includes running out of input before the end). Sets `written` to the bytes produced.
-    Step inflateInto(std::uint8_t* out, std::size_t size, std::size_t& written) {
-        written = 0;
-        if (!m_ok) {
-            return Step::Damaged;
-        }
-        while (true) {
-            refillInput();
-            const std::size_t piece = std::min(size - written, kMaxZlibChunk);
-            m_stream.next_out = out + written;
-            m_stream.avail_out = static_cast<uInt>(piece);
-            const int result = inflate(&m_stream, Z_NO_FLUSH);
-            written += piece - m_stream.avail_out;
-            if (result == Z_STREAM_END) {
-                return Step::End;
-            }
-            if (result != Z_OK && result != Z_BUF_ERROR) {
-                return Step::Damaged;
-            }
-            if (written == size) {
-                return Step::Full;
-            }
-            if (m_stream.avail_in == 0 && m_consumed == m_input.size()) {
-                return Step::Damaged;
-            }
-        }
-    }
-
-private:
-    void refillInput() {
-        if (m_stream.avail_in != 0 || m_consumed == m_input.size()) {
-            return;
-        }
-        const std::size_t piece = std::min(m_input.size() - m_consumed, kMaxZlibChunk);
-        m_stream.next_in = const_cast<Bytef*>(m_input.data() + m_consumed);
-        m_stream.avail_in = static_cast<uInt>(piece);
-        m_consumed += piece;
-    }
-
-    std::span<const std::uint8_t> m_input;
-    std::size_t m_consumed = 0;
-    z_stream m_stream{};
-    bool m_ok = false;
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
+using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorFree>;
+
+Decompressor newDecompressor() {
+    Decompressor decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        throw std::bad_alloc();
+    }
+    return decompressor;
+}
 
 }  // namespace
 
@@ -106,17 +56,11 @@ std::vector<std::uint8_t> packBaseText(std::span<const std::uint8_t> text, Table
 
 bool unpackBaseText(std::span<std::uint8_t> packed, TableKind table, std::span<std::uint8_t> out) {
     scrambleBaseBlock(packed, table);
-    Inflater inflater(packed);
     std::uint8_t spare = 0;
-    std::size_t written = 0;
-    Inflater::Step step =
-        inflater.inflateInto(out.empty() ? &spare : out.data(), out.size(), written);
-    if (step == Inflater::Step::Full) {
-        // The buffer is full; only the end of the stream may follow, no further byte.
-        step = inflater.inflateInto(&spare, 1, written);
-        return step == Inflater::Step::End && written == 0;
-    }
-    return step == Inflater::Step::End && written == out.size();
+    // Without an actual-size result, anything but exactly out.size() bytes is an error.
+    return libdeflate_zlib_decompress(newDecompressor().get(), packed.data(), packed.size(),
+                                      out.empty() ? &spare : out.data(), out.size(),
+                                      nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 std::vector<std::uint8_t> packChangeText(std::string_view text) {
@@ -137,22 +81,19 @@ bool unpackChangeText(std::span<std::uint8_t> region, std::uint32_t sizeHint, st
 
     // One byte beyond the limit tells a stream that exceeds it.
     const std::size_t hardCap = limit < SIZE_MAX ? limit + 1 : limit;
-    Inflater inflater(region);
-    std::size_t length = 0;
-    out.clear();
+    const Decompressor decompressor = newDecompressor();
     while (true) {
         out.resize(std::min(capacity, hardCap));
-        std::size_t written = 0;
-        const Inflater::Step step = inflater.inflateInto(
-            reinterpret_cast<std::uint8_t*>(out.data()) + length, out.size() - length, written);
-        length += written;
-        if (step == Inflater::Step::Damaged || length > limit) {
-            out.clear();
-            return false;
-        }
-        if (step == Inflater::Step::End) {
+        std::size_t length = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress(
+            decompressor.get(), region.data(), region.size(), out.data(), out.size(), &length);
+        if (result == LIBDEFLATE_SUCCESS && length <= limit) {
             out.resize(length);
             return true;
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || out.size() == hardCap) {
+            out.clear();
+            return false;
         }
         capacity = out.size() > SIZE_MAX / 2 ? SIZE_MAX : out.size() * 2;
     }

@@ -1,9 +1,7 @@
 #include "store/record_store.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "store/byte_order.h"
@@ -11,38 +9,24 @@
 
 namespace qd {
 
-RecordStore::~RecordStore() {
-    std::free(m_data);
-}
-
 RecordStore::RecordStore(RecordStore&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)),
+    : m_buffer(std::move(other.m_buffer)),
       m_length(std::exchange(other.m_length, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0)),
       m_largestCapacity(std::exchange(other.m_largestCapacity, 0)) {}
 
 RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
     if (this != &other) {
-        std::free(m_data);
-        m_data = std::exchange(other.m_data, nullptr);
+        m_buffer = std::move(other.m_buffer);
         m_length = std::exchange(other.m_length, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
         m_largestCapacity = std::exchange(other.m_largestCapacity, 0);
     }
     return *this;
 }
 
 void RecordStore::setCapacity(std::size_t capacity) {
-    capacity = std::max(capacity, m_length);
     // Bytes beyond the length are never read before they are written, so no zeroing.
-    auto* grown =
-        static_cast<std::uint8_t*>(std::realloc(m_data, std::max<std::size_t>(capacity, 1)));
-    if (grown == nullptr) {
-        throw std::bad_alloc();
-    }
-    m_data = grown;
-    m_capacity = capacity;
-    m_largestCapacity = std::max(m_largestCapacity, capacity);
+    m_buffer.resize(std::max(capacity, m_length));
+    m_largestCapacity = std::max(m_largestCapacity, m_buffer.size());
 }
 
 std::optional<RecordStore::Record> RecordStore::recordAt(std::size_t position) const {
@@ -50,7 +34,7 @@ std::optional<RecordStore::Record> RecordStore::recordAt(std::size_t position) c
         m_length - (position - 1) < format::kRecordHeaderSize) {
         return std::nullopt;
     }
-    const std::uint8_t* record = m_data + position - 1;
+    const std::uint8_t* record = m_buffer.data() + position - 1;
     const std::size_t length = readLe16(record + format::kRecordNumberSize);
     if (length < format::kRecordHeaderSize || length > m_length - (position - 1)) {
         return std::nullopt;
@@ -75,7 +59,7 @@ std::size_t RecordStore::countRecords() const {
 }
 
 void RecordStore::ensureRoom(std::size_t extra) {
-    if (m_length + extra >= m_capacity) {
+    if (m_length + extra >= capacity()) {
         setCapacity(m_length + std::max(format::kStoreGrowthStep, extra + 1));
     }
 }
@@ -83,7 +67,7 @@ void RecordStore::ensureRoom(std::size_t extra) {
 std::size_t RecordStore::append(std::uint32_t number, std::string_view text) {
     const std::size_t recordLength = text.size() + format::kRecordHeaderSize;
     ensureRoom(text.size() + 8);
-    std::uint8_t* record = m_data + m_length;
+    std::uint8_t* record = m_buffer.data() + m_length;
     writeLe24(record, number);
     writeLe16(record + format::kRecordNumberSize, static_cast<std::uint16_t>(recordLength));
     std::memcpy(record + format::kRecordHeaderSize, text.data(), text.size());
@@ -102,7 +86,7 @@ bool RecordStore::replaceText(std::size_t position, std::string_view text) {
     if (newLength > oldLength) {
         ensureRoom(newLength - oldLength);
     }
-    std::uint8_t* start = m_data + position - 1;
+    std::uint8_t* start = m_buffer.data() + position - 1;
     const std::size_t tail = m_length - (position - 1) - oldLength;
     std::memmove(start + newLength, start + oldLength, tail);
     std::memcpy(start + format::kRecordHeaderSize, text.data(), text.size());
@@ -116,7 +100,7 @@ bool RecordStore::remove(std::size_t position) {
     if (!record) {
         return false;
     }
-    std::uint8_t* start = m_data + position - 1;
+    std::uint8_t* start = m_buffer.data() + position - 1;
     const std::size_t tail = m_length - (position - 1) - record->length;
     std::memmove(start, start + record->length, tail);
     m_length -= record->length;

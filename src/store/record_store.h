@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "store/page_buffer.h"
+
 namespace qd {
 
 class RecordStore {
@@ -21,20 +23,19 @@ public:
     };
 
     RecordStore() = default;
-    ~RecordStore();
     RecordStore(RecordStore&& other) noexcept;
     RecordStore& operator=(RecordStore&& other) noexcept;
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
     std::size_t length() const { return m_length; }
-    std::size_t capacity() const { return m_capacity; }
+    std::size_t capacity() const { return m_buffer.size(); }
     // The largest capacity the store has had: the most memory that building and editing it asked
     // for at one time.
     std::size_t largestCapacity() const { return m_largestCapacity; }
     bool empty() const { return m_length == 0; }
     // The bytes in use; index 0 is record position 1.
-    std::span<const std::uint8_t> bytes() const { return {m_data, m_length}; }
+    std::span<const std::uint8_t> bytes() const { return {m_buffer.data(), m_length}; }
 
     // The record at a position, when its header and its whole length lie inside the store and the
     // length covers at least the header.
@@ -56,14 +57,13 @@ public:
     void clear();
 
     // Raw access for building a store in place (loading).
-    std::uint8_t* data() { return m_data; }
+    std::uint8_t* data() { return m_buffer.data(); }
     void setCapacity(std::size_t capacity);  // keeps the bytes in use
     void setLength(std::size_t length) { m_length = length; }
 
 private:
-    std::uint8_t* m_data = nullptr;
+    PageBuffer m_buffer;
     std::size_t m_length = 0;
-    std::size_t m_capacity = 0;
     std::size_t m_largestCapacity = 0;
 };
 

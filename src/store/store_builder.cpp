@@ -1,8 +1,13 @@
 #include "store/store_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "store/byte_order.h"
 #include "store/format.h"
@@ -16,6 +21,9 @@ namespace {
 constexpr std::size_t kBaseRecordGrowth = format::kRecordHeaderSize + 1;
 // The few bytes behind the base text that the first allocation adds.
 constexpr std::size_t kBaseTextSlack = 2;
+#if defined(__SSE2__)
+constexpr std::size_t kLane = 16;
+#endif
 
 // The most free room that building from `plainSize` bytes of base text can use: every record the
 // text can hold (each ends with a unit separator) gains its 6 bytes, plus the longest record and
@@ -77,9 +85,39 @@ private:
     // text ends with a unit separator, so there is always one ahead.
     std::size_t nextBaseLength() const {
         const std::uint8_t* text = m_store.data() + m_read;
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Records are short: an inline scan beats a call per record.
+        const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
+        for (; i + kLane <= m_remaining; i += kLane) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const auto hits =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
+            if (hits != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(hits)) + 1;
+            }
+        }
+#endif
         const auto* end = static_cast<const std::uint8_t*>(
-            std::memchr(text, format::kUnitSeparator, m_remaining));
+            std::memchr(text + i, format::kUnitSeparator, m_remaining - i));
         return static_cast<std::size_t>(end - text) + 1;
+    }
+
+    // Moves the next base text of `length` bytes to `to`, in front of it.
+    void moveBaseText(std::uint8_t* to, std::size_t length) const {
+        const std::uint8_t* from = m_store.data() + m_read;
+#if defined(__SSE2__)
+        // Whole lanes from front to back: safe while the lane written ends before the first
+        // unread byte it could reach, and the lane read lies inside the base text.
+        if (static_cast<std::size_t>(from - to) >= kLane && m_remaining >= length + kLane) {
+            for (std::size_t i = 0; i < length; i += kLane) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+            }
+            return;
+        }
+#endif
+        std::memmove(to, from, length);
     }
 
     void consumeBase(std::size_t length) {
@@ -105,7 +143,7 @@ private:
         makeRoom(recordLength);
         std::uint8_t* record = writeRecordHeader(m_next, recordLength);
         record[format::kRecordHeaderSize] = format::kFirstColumnMarker;
-        std::memmove(record + kBaseRecordGrowth, m_store.data() + m_read, textLength);
+        moveBaseText(record + kBaseRecordGrowth, textLength);
         consumeBase(textLength);
         return true;
     }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/test_files.h"
 #include "store/directory_header.h"
 #include "store/format.h"
+#include "store/page_buffer.h"
 #include "store/scramble.h"
 
 namespace qd {
@@ -83,6 +85,38 @@ TEST(RecordStoreTest, GrowsByTheGrowthStepWhenTheLengthWouldReachTheCapacity) {
     store.ensureRoom(format::kStoreGrowthStep);
     EXPECT_GT(store.capacity(), 13 + format::kStoreGrowthStep);
     EXPECT_EQ(store.bytes()[6], 'a');  // the bytes survive the growth
+}
+
+// Sizes on both sides of the huge page, in the order a store lives through them: filled by
+// loading, grown by editing (several buffers at once, so that some growth cannot stay in place),
+// shrunk again.
+TEST(PageBufferTest, KeepsItsBytesThroughGrowthShrinkingAndMoves) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    auto patternAt = [](std::size_t i, int salt) {
+        return static_cast<std::uint8_t>(i * 7 + salt);
+    };
+    std::vector<PageBuffer> buffers(3);
+    std::size_t filled = 0;
+    for (const std::size_t size :
+         {std::size_t{1000}, 3 * kMiB, 5 * kMiB + 3, 41 * kMiB, 6 * kMiB, kMiB, std::size_t{10}}) {
+        for (std::size_t b = 0; b < buffers.size(); ++b) {
+            buffers[b].resize(size);
+            ASSERT_EQ(buffers[b].size(), size);
+            for (std::size_t i = 0; i < std::min(filled, size); i += 4093) {
+                ASSERT_EQ(buffers[b].data()[i], patternAt(i, static_cast<int>(b)))
+                    << size << " " << i;
+            }
+            for (std::size_t i = 0; i < size; ++i) {
+                buffers[b].data()[i] = patternAt(i, static_cast<int>(b));
+            }
+        }
+        filled = size;
+    }
+    PageBuffer moved = std::move(buffers[0]);
+    EXPECT_EQ(buffers[0].size(), 0U);
+    EXPECT_EQ(moved.data()[9], patternAt(9, 0));
+    moved.resize(0);
+    EXPECT_EQ(moved.data(), nullptr);
 }
 
 TEST(ScrambleTest, HeaderScrambleSparesFirstAndLastByteAndUndoesItself) {

@@ -1,0 +1,39 @@
+#pragma once
+
+// An owned byte buffer for the large, long-lived buffers of a directory (record stores, packed
+// base blocks). Buffers of a huge page or more are mapped on huge-page boundaries and offered to
+// the kernel for huge pages, so filling tens of megabytes costs tens of page faults instead of
+// thousands; they grow and shrink by remapping, without copying or a second buffer. Smaller
+// buffers, and systems without huge pages, use the ordinary heap.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qd {
+
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    // Bytes are left uninitialised.
+    explicit PageBuffer(std::size_t size) { resize(size); }
+    ~PageBuffer();
+    PageBuffer(PageBuffer&& other) noexcept;
+    PageBuffer& operator=(PageBuffer&& other) noexcept;
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    std::uint8_t* data() { return m_data; }
+    const std::uint8_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+    // Keeps the first min(old, new) bytes; the buffer may move. Throws std::bad_alloc.
+    void resize(std::size_t size);
+
+private:
+    void release() noexcept;
+
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+}  // namespace qd
