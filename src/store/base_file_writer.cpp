@@ -70,7 +70,7 @@ Status appendBlock(SequentialWriter& writer, const fs::path& path, const RecordS
     if (Status s = writer.appendInt(static_cast<std::uint32_t>(block.packed.size())); !s) {
         return s;
     }
-    return writer.append(block.packed);
+    return writer.append({block.packed.data(), block.packed.size()});
 }
 
 void tell(const std::function<void(OptimisationStage)>& stage, OptimisationStage now) {

@@ -1,21 +1,21 @@
 #pragma once
 
-// Packs a record store as base text without building the base text as a whole: the record texts,
-// each without its leading column marker 1, are gathered in modest chunks and streamed into
-// zlib, so the store itself stays untouched.
+// Packs a record store as base text: the record texts, each without its leading column marker 1,
+// gathered into one buffer for the whole-buffer compressor, so the store itself stays untouched
+// (a failed optimisation leaves the directory in memory as it was).
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "store/field_tables.h"
+#include "store/page_buffer.h"
 #include "store/record_store.h"
 
 namespace qd {
 
 struct PackedBaseText {
     std::uint64_t plainSize = 0;
-    std::vector<std::uint8_t> packed;  // zlib level 9, then the table's sparse scramble
+    PageBuffer packed;  // the zlib stream, then the table's sparse scramble
 };
 
 PackedBaseText packStoreAsBaseText(const RecordStore& store, TableKind table);

@@ -1,6 +1,7 @@
 #pragma once
 
-// zlib streams of the directory file: base blocks (sparse scramble) and the change block (mask).
+// zlib streams of the directory file: base blocks (sparse scramble) and the change block (mask),
+// written and read whole with libdeflate.
 
 #include <cstdint>
 #include <span>
@@ -9,17 +10,20 @@
 #include <vector>
 
 #include "store/field_tables.h"
+#include "store/page_buffer.h"
 
 namespace qd {
 
-// zlib level 9 of the text, then the table's sparse scramble.
+// The zlib stream of the text, then the table's sparse scramble.
 std::vector<std::uint8_t> packBaseText(std::span<const std::uint8_t> text, TableKind table);
+// The same into a buffer that may take huge pages, for whole tables.
+void packBaseText(std::span<const std::uint8_t> text, TableKind table, PageBuffer& packed);
 
 // Undoes the sparse scramble of `packed` in place and inflates it into `out`, which must be
 // filled exactly: a stream that ends early, yields more, or is damaged gives false.
 bool unpackBaseText(std::span<std::uint8_t> packed, TableKind table, std::span<std::uint8_t> out);
 
-// zlib level 9 of the change text, then the change mask.
+// The zlib stream of the change text, then the change mask.
 std::vector<std::uint8_t> packChangeText(std::string_view text);
 
 // Undoes the mask of the whole region in place and inflates the stream at its start into

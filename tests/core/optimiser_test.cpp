@@ -321,7 +321,7 @@ TEST_F(OptimiserTest, FailureAtAnyStepLeavesFileAndMemoryAsTheyWere) {
     }
 }
 
-// Tables larger than one chunk of gathered records still give exactly the one-shot stream.
+// A table beyond the size up to which zlib is compared as well gives the same stream too.
 TEST(WriteBaseFile, LargeStoresMatchTheOneShotLayout) {
     RecordStore residential;
     RecordStore organisation;
@@ -349,7 +349,7 @@ TEST(WriteBaseFile, LargeStoresMatchTheOneShotLayout) {
     for (const std::string& text : residentialTexts) {
         expected.residentialBase.append(text, 1);
     }
-    ASSERT_GT(expected.residentialBase.size(), std::size_t{1} << 20);
+    ASSERT_GT(expected.residentialBase.size(), format::kZlibComparisonLimit);
     expected.organisationBase = test::baseText({kBakery});
     expected.versionStamp = 12345;
     EXPECT_EQ(test::readWholeFile(file), test::buildDirectoryFile(expected).bytes);

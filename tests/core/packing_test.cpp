@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,32 +53,63 @@ TEST(PackingTest, BaseTextRoundTripsForBothTables) {
     }
 }
 
-TEST(PackingTest, BaseBlockIsLevel9StreamWithTheTablesScramble) {
-    const Bytes text = sampleText(20000);
-    for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
-        Bytes expected = zlibLevel9(text);
-        scrambleBaseBlock(expected, table);
-        EXPECT_EQ(packBaseText(text, table), expected);
-        EXPECT_NE(packBaseText(text, table), zlibLevel9(text));
+// What any zlib makes of a stream: the text, or nothing when it is not exactly one stream.
+std::optional<Bytes> zlibInflate(const Bytes& packed, std::size_t plainSize) {
+    Bytes plain(plainSize + 1);
+    uLongf size = plain.size();
+    if (uncompress(plain.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK) {
+        return std::nullopt;
+    }
+    plain.resize(size);
+    return plain;
+}
+
+// Short, long, repetitive and incompressible texts, on both sides of the size up to which zlib
+// is asked as well.
+TEST(PackingTest, StreamsAreZlibStreamsNoLongerThanLevel9UnderScrambleAndMask) {
+    std::mt19937 rng(3);
+    Bytes noise(5000);
+    for (std::uint8_t& b : noise) {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    Bytes runs(300000, 'x');
+    for (std::size_t i = 0; i < runs.size(); i += 1 + rng() % 100) {
+        runs[i] = static_cast<std::uint8_t>(rng());
+    }
+    const Bytes texts[] = {
+        {},   bytesOf("00000\x02\x03\x04\x05\x06\x07\x08\x1F"), sampleText(20000), noise,
+        runs, sampleText(format::kZlibComparisonLimit + 200000)};
+    for (const Bytes& text : texts) {
+        SCOPED_TRACE(text.size());
+        for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+            Bytes packed = packBaseText(text, table);
+            EXPECT_LE(packed.size(), zlibLevel9(text).size());
+            scrambleBaseBlock(packed, table);
+            EXPECT_EQ(zlibInflate(packed, text.size()), text);
+        }
+        Bytes change = packChangeText(std::string(text.begin(), text.end()));
+        EXPECT_LE(change.size(), zlibLevel9(text).size());
+        maskChangeStream(change);
+        EXPECT_EQ(zlibInflate(change, text.size()), text);
     }
 }
 
-TEST(PackingTest, ShortBlocksStayPlainZlib) {
-    // A residential stream of 21..96 bytes has stride zero and is left unscrambled.
+TEST(PackingTest, ShortStreamsStayPlainZlib) {
+    // A residential stream of 21..96 bytes has stride zero and is left unscrambled; a change
+    // stream of up to 20 bytes has no masked byte.
     const Bytes text = sampleText(60);
-    const Bytes plain = zlibLevel9(text);
-    ASSERT_GT(plain.size(), 20U);
-    ASSERT_LE(plain.size(), 96U);
-    EXPECT_EQ(packBaseText(text, TableKind::Residential), plain);
-    EXPECT_EQ(packBaseText(text, TableKind::Organisation), plain);
-
+    for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+        const Bytes packed = packBaseText(text, table);
+        ASSERT_GT(packed.size(), 20U);
+        ASSERT_LE(packed.size(), 96U);
+        EXPECT_EQ(zlibInflate(packed, text.size()), text);
+    }
     const Bytes tiny = bytesOf(
         "0000001\x1F\x1E"
         "0000001\x1F");
-    ASSERT_LE(zlibLevel9(tiny).size(), 20U);
-    EXPECT_EQ(packChangeText("0000001\x1F\x1E"
-                             "0000001\x1F"),
-              zlibLevel9(tiny));
+    const Bytes packed = packChangeText(std::string(tiny.begin(), tiny.end()));
+    ASSERT_LE(packed.size(), 20U);
+    EXPECT_EQ(zlibInflate(packed, tiny.size()), tiny);
 }
 
 TEST(PackingTest, UnpackBaseTextNeedsExactlyThePlainSize) {
