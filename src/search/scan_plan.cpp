@@ -13,8 +13,8 @@ namespace {
 // The sample: up to 64 pieces of 4 KB spread over the store.
 constexpr std::size_t kSamplePieces = 64;
 constexpr std::size_t kSamplePiece = 4096;
-// Scanning for two byte values costs about as much more as this share of the sample in hits.
-constexpr std::size_t kPairPenaltyDivisor = 1024;
+// Pairs are tried among this many of a word's rarest literals.
+constexpr std::size_t kPairedLiterals = 4;
 
 using Histogram = std::array<std::size_t, 256>;
 
@@ -63,52 +63,93 @@ bool collectLiterals(std::string_view pattern, SearchMode mode, std::vector<Lite
     return true;
 }
 
-std::size_t sampleInto(std::span<const std::uint8_t> store, Histogram& counts) {
-    const std::size_t stride = store.size() / kSamplePieces;
-    const bool whole = store.size() <= kSamplePieces * kSamplePiece;
-    std::size_t sampled = 0;
-    for (std::size_t piece = 0; piece < (whole ? 1 : kSamplePieces); ++piece) {
-        const auto bytes = whole ? store : store.subspan(piece * stride, kSamplePiece);
-        for (const std::uint8_t b : bytes) {
-            ++counts[b];
-        }
-        sampled += bytes.size();
+using Sample = std::vector<std::span<const std::uint8_t>>;
+
+Sample sampleOf(std::span<const std::uint8_t> store) {
+    if (store.size() <= kSamplePieces * kSamplePiece) {
+        return {store};
     }
-    return sampled;
+    const std::size_t stride = store.size() / kSamplePieces;
+    Sample sample;
+    for (std::size_t piece = 0; piece < kSamplePieces; ++piece) {
+        sample.push_back(store.subspan(piece * stride, kSamplePiece));
+    }
+    return sample;
 }
 
 bool isCapital(std::uint8_t b) {
     return b >= pattern::kFirstCapital && b <= pattern::kLastCapital;
 }
 
-// A small letter also matches its capital.
-std::uint8_t capitalOf(std::uint8_t literal) {
-    return literal >= pattern::kFirstCapital + pattern::kCaseOffset
-               ? static_cast<std::uint8_t>(literal - pattern::kCaseOffset)
-               : literal;
+// A small Cyrillic letter also takes its capital.
+ByteTest testOf(std::uint8_t literal) {
+    const bool letter = literal >= pattern::kFirstCapital + pattern::kCaseOffset;
+    return {letter ? pattern::kCaseOffset : std::uint8_t{0}, literal};
 }
 
-ByteChoice choiceOf(std::uint8_t literal) {
-    return {literal, capitalOf(literal)};
+// A candidate needle: one literal, or two literals of one word `second.offset - first.offset`
+// bytes apart.
+struct Needle {
+    const Literal* first = nullptr;
+    const Literal* second = nullptr;
+    std::size_t hits = std::numeric_limits<std::size_t>::max();  // in the sample
+};
+
+std::size_t hitsInSample(const Sample& sample, const Needle& needle) {
+    const ByteTest first = testOf(needle.first->byte);
+    const ByteTest second = needle.second ? testOf(needle.second->byte) : first;
+    const auto distance =
+        static_cast<std::size_t>(needle.second ? needle.second->offset - needle.first->offset : 0);
+    std::size_t hits = 0;
+    for (const auto piece : sample) {
+        hits += countBytePairs(piece, first, second, distance);
+    }
+    return hits;
 }
 
-// The rarest literal in the sample; with `except`, the rarest other literal of its word. Null
-// when there is none.
-const Literal* rarest(const std::vector<Literal>& literals, const Histogram& counts,
-                      std::size_t sampled, const Literal* except) {
-    const Literal* best = nullptr;
-    std::size_t bestCost = std::numeric_limits<std::size_t>::max();
-    for (const Literal& literal : literals) {
-        if (except != nullptr && (&literal == except || literal.word != except->word)) {
-            continue;
+std::size_t singleHits(const Histogram& counts, const Literal& literal) {
+    const ByteTest test = testOf(literal.byte);
+    return counts[test.value] + (test.mask != 0 ? counts[test.value - test.mask] : 0);
+}
+
+// The needle with the fewest hits in the sample: every literal alone, and every pair of one word
+// among its few rarest literals.
+Needle rarestNeedle(const std::vector<Literal>& literals, const Sample& sample) {
+    Histogram counts{};
+    for (const auto piece : sample) {
+        for (const std::uint8_t b : piece) {
+            ++counts[b];
         }
-        const ByteChoice choice = choiceOf(literal.byte);
-        const bool pair = choice.a != choice.b;
-        const std::size_t cost =
-            counts[choice.a] + (pair ? counts[choice.b] + sampled / kPairPenaltyDivisor : 0);
-        if (cost < bestCost) {
-            best = &literal;
-            bestCost = cost;
+    }
+    Needle best;
+    for (const Literal& literal : literals) {
+        if (const std::size_t hits = singleHits(counts, literal); hits < best.hits) {
+            best = {&literal, nullptr, hits};
+        }
+    }
+    std::vector<const Literal*> ranked;
+    for (std::size_t word = 0; word <= literals.back().word; ++word) {
+        ranked.clear();
+        for (const Literal& literal : literals) {
+            if (literal.word == word) {
+                ranked.push_back(&literal);
+            }
+        }
+        std::sort(ranked.begin(), ranked.end(), [&](const Literal* a, const Literal* b) {
+            return singleHits(counts, *a) < singleHits(counts, *b);
+        });
+        ranked.resize(std::min(ranked.size(), kPairedLiterals));
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            for (std::size_t j = i + 1; j < ranked.size(); ++j) {
+                Needle pair{ranked[i], ranked[j]};
+                if (pair.second->offset < pair.first->offset) {
+                    std::swap(pair.first, pair.second);  // the scan looks ahead from the anchor
+                }
+                pair.hits = hitsInSample(sample, pair);
+                if (pair.hits < best.hits) {
+                    best = pair;
+                }
+            }
         }
     }
     return best;
@@ -144,23 +185,20 @@ ScanPlan planScan(std::string_view pattern, SearchMode mode, std::span<const std
     if (literals.empty()) {
         return ofKind(ScanPlan::Kind::EveryRecord);
     }
-    Histogram counts{};
-    const std::size_t sampled = literals.size() > 1 ? sampleInto(store, counts) : 0;
-    const Literal* anchor = rarest(literals, counts, sampled, nullptr);
-    const Literal* partner = rarest(literals, counts, sampled, anchor);
-    if (partner != nullptr && partner->offset < anchor->offset) {
-        std::swap(anchor, partner);  // the scan looks ahead from the anchor
-    }
+    const Needle needle =
+        literals.size() == 1 ? Needle{&literals.front()} : rarestNeedle(literals, sampleOf(store));
     ScanPlan plan = ofKind(ScanPlan::Kind::Needle);
-    plan.anchor = choiceOf(anchor->byte);
-    if (partner != nullptr) {
-        plan.partner = choiceOf(partner->byte);
-        plan.partnerDistance = static_cast<std::size_t>(partner->offset - anchor->offset);
+    plan.anchor = testOf(needle.first->byte);
+    if (needle.second != nullptr) {
+        plan.partner = testOf(needle.second->byte);
+        plan.partnerDistance =
+            static_cast<std::size_t>(needle.second->offset - needle.first->offset);
     }
     for (const Literal& other : literals) {
-        if (other.word == anchor->word && &other != anchor &&
+        if (other.word == needle.first->word && &other != needle.first &&
             plan.neighbourCount < ScanPlan::kMaxNeighbours) {
-            plan.neighbours[plan.neighbourCount++] = {other.offset - anchor->offset, other.byte};
+            plan.neighbours[plan.neighbourCount++] = {other.offset - needle.first->offset,
+                                                      other.byte};
         }
     }
     return plan;

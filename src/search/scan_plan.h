@@ -2,8 +2,8 @@
 
 // A necessary condition for a match that a fast byte scan can test. Every record that the pattern
 // matches holds each word (each term text) of it with its literal bytes in place: it holds the
-// chosen anchor byte, in one of the at most two forms that fold to it, with the other literal
-// bytes of its word at their distances around it.
+// chosen anchor byte, in one of the at most two forms that fold to it, and the chosen partner byte
+// at its distance, with the other literal bytes of their word around them.
 
 #include <array>
 #include <cstddef>
@@ -29,8 +29,8 @@ struct ScanPlan {
     static constexpr std::size_t kMaxNeighbours = 15;
 
     Kind kind = Kind::EveryRecord;
-    ByteChoice anchor;   // the needle byte: the rarest literal of its word
-    ByteChoice partner;  // a second literal of that word, `partnerDistance` bytes further on
+    ByteTest anchor;   // the needle byte
+    ByteTest partner;  // a second literal of its word, `partnerDistance` bytes further on
     std::size_t partnerDistance = 0;                     // 0: the word has no second literal
     std::array<Neighbour, kMaxNeighbours> neighbours{};  // the word's literals, anchor excluded
     std::size_t neighbourCount = 0;
@@ -39,7 +39,8 @@ struct ScanPlan {
     bool neighboursAgree(std::span<const std::uint8_t> bytes, std::size_t hit) const;
 };
 
-// Picks the literal byte of the pattern that is rarest in a sample of the store.
+// Picks the literal byte, or the pair of literal bytes of one word, that is rarest in a sample of
+// the store.
 ScanPlan planScan(std::string_view pattern, SearchMode mode, std::span<const std::uint8_t> store);
 
 }  // namespace qd

@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 // The clock is read only after this many records, never per record.
 constexpr std::size_t kRecordsPerClockCheck = 4096;
-// The byte scan stops at least this often to count the records it passed.
+// The byte scan stops this often to check the clock, about as often as a walk over records does.
 constexpr std::size_t kScanWindow = 256 * 1024;
 
 class StoreSearch {
@@ -107,15 +107,20 @@ private:
         return step == Step::Go ? passed(1) : step;
     }
 
-    // Counts records gone through and, now and then, hands control to the caller.
+    // Counts records tested and, now and then, hands control to the caller.
     Step passed(std::size_t records) {
         m_out.visited += records;
         m_sinceClockCheck += records;
-        if (m_yield == nullptr || m_sinceClockCheck < kRecordsPerClockCheck) {
+        if (m_sinceClockCheck < kRecordsPerClockCheck) {
             return Step::Go;
         }
         m_sinceClockCheck = 0;
-        if (Clock::now() - m_lastYield < m_yield->interval) {
+        return pause();
+    }
+
+    // Hands control to the caller when the interval has passed.
+    Step pause() {
+        if (m_yield == nullptr || Clock::now() - m_lastYield < m_yield->interval) {
             return Step::Go;
         }
         const SearchControl control = m_yield->callback();
@@ -155,34 +160,29 @@ private:
         return hit;
     }
 
-    // Only a record that holds a needle with its word around it can match: scan the bytes for
-    // the next one, pass the records before it by their lengths, and test the record it lies in.
+    // Only a record that holds a needle with its word around it can match: scan the whole store
+    // for the next one, window by window, and test the record it lies in. Records are stepped
+    // through only up to a needle, so a word that is absent costs the scan alone.
     Step walkWithNeedle(std::size_t offset, const ScanPlan& plan) {
         std::size_t scanFrom = offset;
-        while (offset < m_length) {
+        while (scanFrom < m_length) {
             const std::size_t windowEnd = std::min(m_length, scanFrom + kScanWindow);
             const std::size_t hit = findCandidate(scanFrom, windowEnd, plan);
-            std::size_t skipped = 0;
-            std::size_t length = 0;
-            while ((length = recordLength(offset)) != 0 && offset + length <= hit) {
-                offset += length;
-                ++skipped;
-            }
-            if (length == 0) {  // the end of the store, or a damaged record
-                const Step step = passed(skipped);
-                return step == Step::Go ? Step::Done : step;
-            }
             if (hit == windowEnd) {
                 scanFrom = windowEnd;
-                if (const Step step = passed(skipped); step != Step::Go) {
+                if (const Step step = pause(); step != Step::Go) {
                     return step;
                 }
                 continue;
             }
-            if (const Step step = test(offset, length); step != Step::Go) {
-                return step;
+            std::size_t length = 0;
+            while ((length = recordLength(offset)) != 0 && offset + length <= hit) {
+                offset += length;
             }
-            if (const Step step = passed(skipped + 1); step != Step::Go) {
+            if (length == 0) {  // the end of the store, or a damaged record
+                return Step::Done;
+            }
+            if (const Step step = visit(offset, length); step != Step::Go) {
                 return step;
             }
             offset += length;

@@ -30,7 +30,7 @@ enum class SearchStatus { Completed, Stopped, Restart };
 struct SearchResults {
     std::vector<std::uint32_t> positions;  // record positions in listing order, at most 1000
     bool more = false;                     // a further record matched: the continuation row
-    // Records the search went through, tested or passed over by the byte scan.
+    // Records the search tested; the byte scan passes over the others without counting them.
     std::size_t visited = 0;
     void clear() {
         positions.clear();

@@ -202,21 +202,24 @@ TEST(StoreSearchTest, ByteScanListsWhatTestingEveryRecordLists) {
 
 TEST(StoreSearchTest, BytePairScanFindsWhatAPlainLoopFinds) {
     std::mt19937 rng(5);
+    const std::string letters = "aAbcd";
     std::vector<std::uint8_t> bytes(300);
     for (std::uint8_t& b : bytes) {
-        b = static_cast<std::uint8_t>('a' + rng() % 4);
+        b = static_cast<std::uint8_t>(letters[rng() % letters.size()]);
     }
     const std::span<const std::uint8_t> all(bytes);
-    const ByteChoice first{'a', 'b'};
-    const ByteChoice second{'c', 'c'};
+    const ByteTest first{0x20, 'a'};  // 'a' and 'A'
+    const ByteTest second{0, 'c'};
+    auto isPair = [&](std::size_t h, std::size_t distance) {
+        return (bytes[h] | 0x20) == 'a' && h + distance < bytes.size() &&
+               bytes[h + distance] == 'c';
+    };
     for (int i = 0; i < 2000; ++i) {
         const std::size_t to = rng() % (bytes.size() + 1);
         const std::size_t from = rng() % (to + 1);
-        const std::size_t distance = rng() % 40;
+        const std::size_t distance = rng() % 40 + 1;
         std::size_t expected = from;
-        while (expected < to && !(first.holds(bytes[expected]) &&
-                                  (distance == 0 || (expected + distance < bytes.size() &&
-                                                     second.holds(bytes[expected + distance]))))) {
+        while (expected < to && !isPair(expected, distance)) {
             ++expected;
         }
         ASSERT_EQ(findBytePair(all, from, to, first, second, distance), expected)
@@ -224,7 +227,14 @@ TEST(StoreSearchTest, BytePairScanFindsWhatAPlainLoopFinds) {
         const std::size_t single = std::find_if(bytes.begin() + from, bytes.begin() + to,
                                                 [](std::uint8_t b) { return b == 'd'; }) -
                                    bytes.begin();
-        ASSERT_EQ(findByte(all, from, to, ByteChoice{'d', 'd'}), single);
+        ASSERT_EQ(findByte(all, from, to, ByteTest{0, 'd'}), single);
+    }
+    for (std::size_t distance = 0; distance < 40; ++distance) {
+        std::size_t expected = 0;
+        for (std::size_t h = 0; h < bytes.size(); ++h) {
+            expected += isPair(h, distance) ? 1 : 0;
+        }
+        EXPECT_EQ(countBytePairs(all, first, second, distance), expected) << distance;
     }
 }
 
@@ -352,8 +362,8 @@ TEST(StoreSearchTest, FurtherLetterVisitsOnlyTheCachedRecords) {
     const std::string iva = cp("ива") + "\x1F";
 
     const SearchResults first = search(table, iv, U);
-    EXPECT_EQ(first.visited, 2000U);
     ASSERT_EQ(first.positions.size(), 750U);
+    EXPECT_EQ(first.visited, 750U);  // the byte scan tests only records that hold the word
 
     const SearchResults narrower = search(table, iva, U);
     EXPECT_EQ(narrower.visited, first.positions.size());
@@ -384,7 +394,8 @@ TEST(StoreSearchTest, OverflowSlotContinuesInStoreOrderAfterItsLastPosition) {
 
     const SearchResults narrower = search(table, "ab\x1F", U);
     expectSameListing(narrower, walkEveryRecord(table.store, "ab\x1F", U), "ab");
-    EXPECT_EQ(narrower.visited, 1000U + 300U);  // the cached records, then the 300 behind them
+    // The cached records, then of the 300 behind them the 75 that hold the word.
+    EXPECT_EQ(narrower.visited, 1000U + 75U);
     EXPECT_GT(narrower.positions.back(), wide.positions.back());
 }
 
