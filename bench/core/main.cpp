@@ -24,7 +24,12 @@ const std::vector<Ratio> kRatios = {
     {"Load/directory", "Load/libdeflate_anchor", "load / libdeflate huge pages", 1.5, false},
     {"Load/directory_10k_changes", "Load/libdeflate_anchor", "load 10k changes / libdeflate", 0,
      false},
-    {"Search/absent_word", "Search/grep_anchor", "absent word / grep -c -F", 1.0, false},
+    {"Search/absent_rare", "Search/memchr_anchor", "absent \"ъъйщ\" / memchr", 2.0, false},
+    {"Search/absent_common", "Search/memchr_anchor", "absent \"овов\" / memchr", 2.0, false},
+    {"Search/absent_street", "Search/memchr_anchor", "absent \"ул.у\" / memchr", 2.0, false},
+    {"Search/absent_rare", "Search/grep_anchor", "absent \"ъъйщ\" / grep -c -F", 0.5, false},
+    {"Search/absent_common", "Search/grep_anchor", "absent \"овов\" / grep -c -F", 0.5, false},
+    {"Search/absent_street", "Search/grep_anchor", "absent \"ул.у\" / grep -c -F", 0.5, false},
     {"Search/word_100", "Search/grep_anchor", "word with ~100 matches / grep", 0, false},
     {"Search/two_words", "Search/grep_anchor", "two words / grep", 0, false},
     {"Search/narrowed_cached", "Search/narrowed_full_walk", "full walk / cached (speed-up)", 20,
@@ -33,7 +38,7 @@ const std::vector<Ratio> kRatios = {
      false},
     {"Save/10k_changes_large", "Save/10k_changes_large_in_place", "save with journal / in place",
      2.0, false},
-    {"Optimise/directory", "Optimise/zlib9_anchor", "optimise / zlib level 9", 1.1, false},
+    {"Optimise/directory", "Optimise/zlib9_anchor", "optimise / zlib level 9", 0.5, false},
 };
 
 // Collects the real time per iteration of each benchmark, in seconds.

@@ -77,14 +77,18 @@ void compressAnchor(benchmark::State& state) {
     const Directory& d = loadedLarge();
     const std::vector<std::vector<std::uint8_t>> texts{baseText(d.residential.store),
                                                        baseText(d.organisation.store)};
+    std::size_t packedSize = 0;
     for (auto _ : state) {
+        packedSize = 0;
         for (const auto& text : texts) {
             std::vector<std::uint8_t> packed(compressBound(text.size()));
             uLongf length = packed.size();
             compress2(packed.data(), &length, text.data(), text.size(), 9);
             benchmark::DoNotOptimize(packed.data());
+            packedSize += length;
         }
     }
+    state.counters["packed_bytes"] = static_cast<double>(packedSize);
 }
 
 void optimiseLarge(benchmark::State& state) {
@@ -102,6 +106,10 @@ void optimiseLarge(benchmark::State& state) {
             state.SkipWithError(result.status.message().c_str());
         }
     }
+    // The two packed blocks: the file less its header, stamps and sizes.
+    constexpr std::size_t kLayoutBytes = 4 + 736 + 4 + 2 * 8 + 8;
+    state.counters["packed_bytes"] =
+        static_cast<double>(std::filesystem::file_size(copy) - kLayoutBytes);
 }
 
 // Every keystroke in a cell of the first record moves the whole tail of the store.

@@ -2,10 +2,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_data.h"
 #include "search/search_cache.h"
@@ -44,8 +53,12 @@ std::string lowered(std::string text) {
     return text;
 }
 
+// Absent words: of rare letters, and of letters that nearly every record holds.
+const std::string kAbsentRare = "\xFA\xFA\xE9\xF9";    // "ъъйщ"
+const std::string kAbsentCommon = "\xEE\xE2\xEE\xE2";  // "овов"
+const std::string kAbsentStreet = "\xF3\xEB.\xF3";     // "ул.у"
+
 struct Queries {
-    std::string absentWord = "\xFA\xFA\xE9\xF9";  // "ъъйщ"
     std::string hundredWord;
     std::size_t hundredCount = 0;
     std::string twoWords;
@@ -66,14 +79,16 @@ Queries chooseQueries() {
         const std::string subscriber = lowered(columnValue(record->text, 2));
         const std::string street = lowered(columnValue(record->text, 3));
         const std::string surname = subscriber.substr(0, subscriber.find(' '));
-        const std::string candidate =
-            probe % 3 == 0 ? surname : number.substr(1, probe % 3 == 1 ? 4 : 5);
-        const std::size_t count = countMatches(candidate + "\x1F");
-        const std::size_t distance = count > 100 ? count - 100 : 100 - count;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            q.hundredWord = candidate;
-            q.hundredCount = count;
+        // Surnames and pieces of numbers.
+        for (const std::string& candidate : {surname, number.substr(0, 5), number.substr(1, 5),
+                                             number.substr(2, 5), number.substr(0, 4)}) {
+            const std::size_t count = countMatches(candidate + "\x1F");
+            const std::size_t distance = count > 100 ? count - 100 : 100 - count;
+            if (distance < bestDistance && candidate.find(' ') == std::string::npos) {
+                bestDistance = distance;
+                q.hundredWord = candidate;
+                q.hundredCount = count;
+            }
         }
         if (probe == 1) {
             q.twoWords = surname + " " + street.substr(0, street.find(' '));
@@ -127,14 +142,58 @@ const std::string& tsvFile() {
     return path;
 }
 
+// grep started directly, without a shell, its output thrown away.
+int runGrep(const std::string& word) {
+    std::vector<std::string> arguments{"grep", "-c", "-F", "--", word, tsvFile()};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    char locale[] = "LC_ALL=C";
+    char* environment[] = {locale, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawnp(&child, "grep", &actions, nullptr, argv.data(), environment) == 0) {
+        waitpid(child, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return status;
+}
+
 void grepAnchor(benchmark::State& state) {
-    const std::string command =
-        "LC_ALL=C grep -c -F -- '" + queries().absentWord + "' '" + tsvFile() + "' >/dev/null";
     for (auto _ : state) {
-        if (std::system(command.c_str()) == -1) {
+        if (runGrep(kAbsentRare) == -1) {
             state.SkipWithError("grep failed");
         }
     }
+}
+
+// The memory-bandwidth floor: memchr over the whole residential store for its rarest byte.
+void memchrAnchor(benchmark::State& state) {
+    const auto bytes = loadedLarge().residential.store.bytes();
+    std::array<std::size_t, 256> counts{};
+    for (const std::uint8_t b : bytes) {
+        ++counts[b];
+    }
+    const auto rarest =
+        static_cast<int>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        const auto* at = bytes.data();
+        const auto* end = at + bytes.size();
+        while ((at = static_cast<const std::uint8_t*>(
+                    std::memchr(at, rarest, static_cast<std::size_t>(end - at)))) != nullptr) {
+            ++found;
+            ++at;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
 }
 
 void searchWalk(benchmark::State& state, const std::string& words) {
@@ -150,8 +209,14 @@ void searchWalk(benchmark::State& state, const std::string& words) {
     state.counters["listed"] = static_cast<double>(results.positions.size());
 }
 
-void absentWord(benchmark::State& state) {
-    searchWalk(state, queries().absentWord);
+void absentRare(benchmark::State& state) {
+    searchWalk(state, kAbsentRare);
+}
+void absentCommon(benchmark::State& state) {
+    searchWalk(state, kAbsentCommon);
+}
+void absentStreet(benchmark::State& state) {
+    searchWalk(state, kAbsentStreet);
 }
 void hundredWord(benchmark::State& state) {
     searchWalk(state, queries().hundredWord);
@@ -178,7 +243,10 @@ void narrowCached(benchmark::State& state) {
 
 constexpr auto kMs = benchmark::kMillisecond;
 BENCHMARK(grepAnchor)->Name("Search/grep_anchor")->Unit(kMs)->MinTime(1.0);
-BENCHMARK(absentWord)->Name("Search/absent_word")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(memchrAnchor)->Name("Search/memchr_anchor")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(absentRare)->Name("Search/absent_rare")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(absentCommon)->Name("Search/absent_common")->Unit(kMs)->MinTime(1.0);
+BENCHMARK(absentStreet)->Name("Search/absent_street")->Unit(kMs)->MinTime(1.0);
 BENCHMARK(hundredWord)->Name("Search/word_100")->Unit(kMs)->MinTime(1.0);
 BENCHMARK(twoWords)->Name("Search/two_words")->Unit(kMs)->MinTime(1.0);
 BENCHMARK(narrowFullWalk)->Name("Search/narrowed_full_walk")->Unit(kMs)->MinTime(1.0);
