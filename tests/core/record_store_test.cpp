@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,64 @@ TEST(RecordStoreTest, GrowsByTheGrowthStepWhenTheLengthWouldReachTheCapacity) {
     store.ensureRoom(format::kStoreGrowthStep);
     EXPECT_GT(store.capacity(), 13 + format::kStoreGrowthStep);
     EXPECT_EQ(store.bytes()[6], 'a');  // the bytes survive the growth
+}
+
+// Edits anywhere in the store, growing and shrinking records, deleting and appending, against a
+// plain list of the records: every record must stay at the position the lengths before it give,
+// whichever side of an edit the store moves in memory.
+TEST(RecordStoreTest, EditsAnywhereKeepEveryRecordAtItsPosition) {
+    std::mt19937 random(7);
+    std::vector<std::pair<std::uint32_t, std::string>> model;
+    RecordStore store;
+    auto textOfLength = [&](std::size_t length) {
+        std::string text = "\x01";
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char>('a' + random() % 26);
+        }
+        return text + "\x1F";
+    };
+    for (std::uint32_t number = 1; number <= 300; ++number) {
+        model.emplace_back(number, textOfLength(random() % 40));
+        store.append(number, model.back().second);
+    }
+    auto positionOf = [&](std::size_t index) {
+        std::size_t position = 1;
+        for (std::size_t i = 0; i < index; ++i) {
+            position += model[i].second.size() + format::kRecordHeaderSize;
+        }
+        return position;
+    };
+    for (int step = 0; step < 3000 && !model.empty(); ++step) {
+        // Mostly near either end, where the two ways of moving differ most.
+        const std::size_t index =
+            step % 3 == 0   ? random() % model.size()
+            : step % 3 == 1 ? random() % std::min<std::size_t>(5, model.size())
+                            : model.size() - 1 - random() % std::min<std::size_t>(5, model.size());
+        const std::size_t position = positionOf(index);
+        switch (random() % 8) {
+            case 0:
+                ASSERT_TRUE(store.remove(position));
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+                break;
+            case 1:
+                model.emplace_back(model.back().first + 1, textOfLength(random() % 40));
+                EXPECT_EQ(store.append(model.back().first, model.back().second),
+                          positionOf(model.size() - 1));
+                break;
+            default:
+                model[index].second = textOfLength(random() % (step % 50 == 0 ? 3000 : 40));
+                ASSERT_TRUE(store.replaceText(position, model[index].second));
+        }
+        ASSERT_EQ(store.length(), positionOf(model.size()) - 1) << step;
+    }
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const auto record = store.recordAt(positionOf(i));
+        ASSERT_TRUE(record) << i;
+        EXPECT_EQ(record->number, model[i].first);
+        expected.push_back(std::to_string(model[i].first) + ":" + model[i].second);
+    }
+    EXPECT_EQ(recordsOf(store), expected);
 }
 
 // Sizes on both sides of the huge page, in the order a store lives through them: filled by
