@@ -91,7 +91,8 @@ private:
     // main_window_lifecycle.cpp
     void FormShow();
     void FormClose(QCloseEvent* event);
-    void savePrompt();
+    // False when the user wanted the changes saved and the save failed: the switch must not go on.
+    bool savePrompt();
     void saveChanges();
     void applySearchPanels();
     // main_window_loading.cpp: the window side of loading the current directory.

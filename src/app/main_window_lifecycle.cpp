@@ -119,8 +119,9 @@ void TForm1::FormClose(QCloseEvent* event) {
 }
 
 // Before another directory is loaded: hide every detail edit, keep only the number, name and
-// street terms, and settle unsaved changes.
-void TForm1::savePrompt() {
+// street terms, and settle unsaved changes. When the wanted save fails, the edits come back and
+// the changes stay in memory, still unsaved.
+bool TForm1::savePrompt() {
     m_quietUpdate = true;
     for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
         const auto t = static_cast<std::size_t>(table);
@@ -136,8 +137,16 @@ void TForm1::savePrompt() {
     if (m_acSave->isEnabled() &&
         m_services->boxes.confirm(messages::kSaveQuestion) == Answer::Yes) {
         saveChanges();
+        if (m_acSave->isEnabled()) {
+            for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+                placeDetailEdits(table);
+                fillGrid(table);
+            }
+            return false;
+        }
     }
     m_acSave->setEnabled(false);
+    return true;
 }
 
 // A failed save names its reason and leaves the changes unsaved, so that they can be saved

@@ -68,7 +68,11 @@ void TForm1::TownBoxExit() {
     repaint();
     QApplication::processEvents();
     splash->showAndPaint();
-    savePrompt();
+    if (!savePrompt()) {  // the unsaved changes stay, and so does their directory
+        selectEntry(m_townBox->findEntry(fromUtf8(FileNameToEntry(m_currentName))));
+        m_switching = false;
+        return;
+    }
     m_previousName = m_currentName;
     m_currentName = EntryToDirectoryName(selectedEntry());
     loadCurrentDirectory();
