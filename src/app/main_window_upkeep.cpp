@@ -44,7 +44,7 @@ void TForm1::N12Click() {
         m_services->boxes.error(restored.message());
         return;
     }
-    m_currentName = " ";  // matches no entry, so the switch loads the same directory again
+    m_currentName = std::string(1, ' ');  // matches no entry: the switch loads the same file again
     TownBoxExit();
 }
 
