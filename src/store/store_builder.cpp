@@ -21,8 +21,14 @@ namespace {
 constexpr std::size_t kBaseRecordGrowth = format::kRecordHeaderSize + 1;
 // The few bytes behind the base text that the first allocation adds.
 constexpr std::size_t kBaseTextSlack = 2;
-#if defined(__SSE2__)
+// The longest base text a record can hold.
+constexpr std::size_t kMaxBaseText = format::kMaxRecordLength - kBaseRecordGrowth;
+// Base texts are copied in lanes of this many bytes.
 constexpr std::size_t kLane = 16;
+#if defined(__SSE2__)
+// How far ahead of the copy the base text is fetched into the cache. The copy is bound by memory,
+// and the processor's own prefetching stops at every 4 KB boundary.
+constexpr std::size_t kFetchAhead = 2048;
 #endif
 
 // The most free room that building from `plainSize` bytes of base text can use: every record the
@@ -103,21 +109,34 @@ private:
         return static_cast<std::size_t>(end - text) + 1;
     }
 
-    // Moves the next base text of `length` bytes to `to`, in front of it.
-    void moveBaseText(std::uint8_t* to, std::size_t length) const {
+    // Copies the next base text, up to and including its unit separator, to `to` at least a lane
+    // in front of it, and gives its length; 0 when the longest record could not hold it. Bytes
+    // copied beyond the separator land before the first unread byte.
+    std::size_t copyBaseText(std::uint8_t* to) const {
         const std::uint8_t* from = m_store.data() + m_read;
+        const std::size_t limit = std::min(m_remaining, kMaxBaseText);
+        std::size_t i = 0;
 #if defined(__SSE2__)
-        // Whole lanes from front to back: safe while the lane written ends before the first
-        // unread byte it could reach, and the lane read lies inside the base text.
-        if (static_cast<std::size_t>(from - to) >= kLane && m_remaining >= length + kLane) {
-            for (std::size_t i = 0; i < length; i += kLane) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_prefetch(reinterpret_cast<const char*>(from + kFetchAhead), _MM_HINT_T0);
+        const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
+        for (; i + kLane <= limit; i += kLane) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+            const auto hits =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
+            if (hits != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(hits)) + 1;
             }
-            return;
         }
 #endif
-        std::memmove(to, from, length);
+        const auto* end = static_cast<const std::uint8_t*>(
+            std::memchr(from + i, format::kUnitSeparator, limit - i));
+        if (end == nullptr) {
+            return 0;
+        }
+        const auto length = static_cast<std::size_t>(end - from) + 1;
+        std::memmove(to + i, from + i, length - i);
+        return length;
     }
 
     void consumeBase(std::size_t length) {
@@ -135,15 +154,18 @@ private:
     }
 
     bool moveNextBase() {
-        const std::size_t textLength = nextBaseLength();
-        const std::size_t recordLength = textLength + kBaseRecordGrowth;
-        if (m_next > format::kMaxRecordNumber || recordLength > format::kMaxRecordLength) {
+        if (m_next > format::kMaxRecordNumber) {
             return false;
         }
-        makeRoom(recordLength);
-        std::uint8_t* record = writeRecordHeader(m_next, recordLength);
+        // The text itself moves towards the front: only the header and a lane need free room.
+        makeRoom(kBaseRecordGrowth + kLane);
+        std::uint8_t* record = m_store.data() + m_length;
+        const std::size_t textLength = copyBaseText(record + kBaseRecordGrowth);
+        if (textLength == 0) {
+            return false;
+        }
+        writeRecordHeader(m_next, textLength + kBaseRecordGrowth);
         record[format::kRecordHeaderSize] = format::kFirstColumnMarker;
-        moveBaseText(record + kBaseRecordGrowth, textLength);
         consumeBase(textLength);
         return true;
     }
@@ -163,19 +185,20 @@ private:
         return record;
     }
 
-    // Records are written in front of the unread base text; while there is some, a record that
-    // would reach it moves it back by the growth step. Afterwards the store grows by the reserve.
-    void makeRoom(std::size_t recordLength) {
+    // Records are written in front of the unread base text; while there is some, it moves back by
+    // the growth step until `room` bytes are free in front of it. Afterwards the store grows by
+    // the reserve.
+    void makeRoom(std::size_t room) {
         if (m_remaining > 0) {
-            while (m_length + recordLength > m_read) {
+            while (m_length + room > m_read) {
                 const std::size_t step = format::kStoreGrowthStep;
                 m_store.setCapacity(m_store.capacity() + step);
                 std::uint8_t* data = m_store.data();
                 std::memmove(data + m_read + step, data + m_read, m_remaining);
                 m_read += step;
             }
-        } else if (m_store.capacity() <= m_length + recordLength) {
-            m_store.setCapacity(std::max(m_length + m_reserve, m_length + recordLength + 1));
+        } else if (m_store.capacity() <= m_length + room) {
+            m_store.setCapacity(std::max(m_length + m_reserve, m_length + room + 1));
         }
     }
 
