@@ -76,10 +76,12 @@ inline constexpr std::size_t kOrganisationScrambleDivisor = 137;
 inline constexpr std::size_t kChangeMaskStart = 20;
 inline constexpr std::size_t kChangeMaskStep = 7;
 
-// Streams are written with libdeflate. Level 6 writes directory text 2.7% smaller than zlib level 9
-// in about 0.4 of its time; texts where it does not (very repetitive ones) take level 9, and where
-// neither beats zlib level 9, zlib writes the stream itself, so that none comes out longer.
-inline constexpr int kCompressionLevels[] = {6, 9};
+// Streams are written with libdeflate, at the first of these levels that beats zlib level 9. On
+// the demo town's residential text level 5 writes 2.1% less than zlib level 9 in 0.34 of its time
+// (level 6: 2.9% less in 0.43, more than optimising can spend); on its organisation text levels 5
+// and 6 do not beat it clearly, level 7 writes 1.3% less in 0.47 of the time. Where no level beats
+// zlib level 9, zlib writes the stream itself, so that none comes out longer.
+inline constexpr int kCompressionLevels[] = {5, 6, 7, 8, 9};
 // Up to this many plain bytes both compressors run on the whole text and the shorter stream is
 // kept; larger texts choose by a sample spread over the text, with a margin.
 inline constexpr std::size_t kZlibComparisonLimit = std::size_t{1} << 20;
