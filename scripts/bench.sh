@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (release) and runs them on demo directories of 1 000 000 and
-# 100 000 residential records. With --huge first, the window benchmark walks a town of about
-# 4 000 000 residential records, the most that 7-digit numbers allow (written once; it takes a
-# while). Further arguments go to core_benchmark.
+# 100 000 residential records. With --huge first, a town of about 4 000 000 residential records,
+# the most that 7-digit numbers allow, is written once; core_benchmark loads and searches it and
+# the window benchmark walks it. Further arguments go to core_benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 huge=false

@@ -22,6 +22,14 @@ fs::path fromEnvironment(const char* name) {
     return value;
 }
 
+std::unique_ptr<Directory> loadedFrom(const fs::path& path) {
+    LoadResult result = loadDirectory(path);
+    if (!result.usable()) {
+        throw std::runtime_error("cannot load " + path.string());
+    }
+    return std::move(result.directory);
+}
+
 }  // namespace
 
 const fs::path& largeDirectory() {
@@ -34,14 +42,21 @@ const fs::path& smallDirectory() {
     return path;
 }
 
-Directory& loadedLarge() {
-    static std::unique_ptr<Directory> directory = [] {
-        LoadResult result = loadDirectory(largeDirectory());
-        if (!result.usable()) {
-            throw std::runtime_error("cannot load " + largeDirectory().string());
-        }
-        return std::move(result.directory);
+const fs::path& hugeDirectory() {
+    static const fs::path path = [] {
+        const char* value = std::getenv("QD_BENCH_HUGE");
+        return value != nullptr ? fromEnvironment("QD_BENCH_HUGE") : fs::path();
     }();
+    return path;
+}
+
+Directory& loadedLarge() {
+    static const std::unique_ptr<Directory> directory = loadedFrom(largeDirectory());
+    return *directory;
+}
+
+Directory& loadedHuge() {
+    static const std::unique_ptr<Directory> directory = loadedFrom(hugeDirectory());
     return *directory;
 }
 

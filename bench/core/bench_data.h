@@ -15,8 +15,13 @@ namespace qd::bench {
 const std::filesystem::path& largeDirectory();
 const std::filesystem::path& smallDirectory();
 
+// The largest demo directory (about 4 000 000 residential records) from QD_BENCH_HUGE, empty when
+// it is not set.
+const std::filesystem::path& hugeDirectory();
+
 // Loaded once and kept for benchmarks that only read or edit in memory.
 Directory& loadedLarge();
+Directory& loadedHuge();
 
 // A copy of `source` in a scratch folder, for benchmarks that rewrite files.
 std::filesystem::path scratchCopy(const std::filesystem::path& source, std::string_view name);

@@ -98,19 +98,29 @@ void loadWithChanges(benchmark::State& state) {
     loadDirectoryFile(state, path);
 }
 
+// Each after a warm-up: on a virtual machine the first use of fresh memory in a process can cost
+// the host's page faults as well, which would fall on whichever benchmark comes first.
+constexpr double kWarmUp = 1.0;
 BENCHMARK(inflateAnchor)
     ->Name("Load/inflate_anchor")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->MinWarmUpTime(kWarmUp)
+    ->MinTime(2.0);
 BENCHMARK(libdeflateAnchor)
     ->Name("Load/libdeflate_anchor")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
-BENCHMARK(loadPlain)->Name("Load/directory")->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->MinWarmUpTime(kWarmUp)
+    ->MinTime(2.0);
+BENCHMARK(loadPlain)
+    ->Name("Load/directory")
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(kWarmUp)
+    ->MinTime(2.0);
 BENCHMARK(loadWithChanges)
     ->Name("Load/directory_10k_changes")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->MinWarmUpTime(kWarmUp)
+    ->MinTime(2.0);
 
 }  // namespace
 }  // namespace qd::bench

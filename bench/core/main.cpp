@@ -24,12 +24,15 @@ const std::vector<Ratio> kRatios = {
     {"Load/directory", "Load/libdeflate_anchor", "load / libdeflate huge pages", 1.5, false},
     {"Load/directory_10k_changes", "Load/libdeflate_anchor", "load 10k changes / libdeflate", 0,
      false},
+    {"Load/huge_scaled", "Load/directory", "load 4M town / 1M, per record", 1.2, false},
     {"Search/absent_rare", "Search/memchr_anchor", "absent \"ъъйщ\" / memchr", 2.0, false},
     {"Search/absent_common", "Search/memchr_anchor", "absent \"овов\" / memchr", 2.0, false},
     {"Search/absent_street", "Search/memchr_anchor", "absent \"ул.у\" / memchr", 2.0, false},
     {"Search/absent_rare", "Search/grep_anchor", "absent \"ъъйщ\" / grep -c -F", 0.5, false},
     {"Search/absent_common", "Search/grep_anchor", "absent \"овов\" / grep -c -F", 0.5, false},
     {"Search/absent_street", "Search/grep_anchor", "absent \"ул.у\" / grep -c -F", 0.5, false},
+    {"Search/absent_common_huge_scaled", "Search/absent_common",
+     "\"овов\" 4M town / 1M, per record", 1.2, false},
     {"Search/word_100", "Search/grep_anchor", "word with ~100 matches / grep", 0, false},
     {"Search/two_words", "Search/grep_anchor", "two words / grep", 0, false},
     {"Search/narrowed_cached", "Search/narrowed_full_walk", "full walk / cached (speed-up)", 20,
@@ -41,11 +44,15 @@ const std::vector<Ratio> kRatios = {
     {"Optimise/directory", "Optimise/zlib9_anchor", "optimise / zlib level 9", 0.5, false},
 };
 
-// Collects the real time per iteration of each benchmark, in seconds.
+// Collects the real time per iteration of each benchmark, in seconds; with repetitions, the
+// median.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
+                continue;
+            }
             m_seconds[run.run_name.function_name] =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }

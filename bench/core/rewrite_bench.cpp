@@ -126,8 +126,13 @@ void replaceFirstValue(benchmark::State& state) {
 BENCHMARK(saveLarge)->Name("Save/10k_changes_large")->Unit(kMs)->MinTime(2.0);
 BENCHMARK(saveSmall)->Name("Save/10k_changes_small")->Unit(kMs)->MinTime(2.0);
 BENCHMARK(saveLargeInPlace)->Name("Save/10k_changes_large_in_place")->Unit(kMs)->MinTime(2.0);
-BENCHMARK(compressAnchor)->Name("Optimise/zlib9_anchor")->Unit(kMs)->Iterations(2);
-BENCHMARK(optimiseLarge)->Name("Optimise/directory")->Unit(kMs)->Iterations(2);
+// A warm-up run each, so that the first use of fresh memory in the process falls on neither.
+BENCHMARK(compressAnchor)
+    ->Name("Optimise/zlib9_anchor")
+    ->Unit(kMs)
+    ->MinWarmUpTime(1.0)
+    ->MinTime(3.0);
+BENCHMARK(optimiseLarge)->Name("Optimise/directory")->Unit(kMs)->MinWarmUpTime(1.0)->MinTime(3.0);
 BENCHMARK(replaceFirstValue)->Name("Edit/replace_first_value")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench_data.h"
@@ -66,44 +68,58 @@ struct Queries {
     std::string narrowQuery;  // the same with one more letter
 };
 
-// Picks from the store a word with about 100 matches, a two-word query and a pair of queries for
-// the cached narrowing.
+// A house with a letter ("68в") whose search finds close to 100 records: among the houses whose
+// own count is near 100, the one whose search count (which also finds "168в") is nearest.
+std::pair<std::string, std::size_t> wordNearHundred() {
+    constexpr std::size_t kWanted = 100;
+    const auto distance = [](std::size_t count) {
+        return count > kWanted ? count - kWanted : kWanted - count;
+    };
+    const RecordStore& store = loadedLarge().residential.store;
+    std::map<std::string, std::size_t> houses;
+    for (std::size_t p = 1; p <= store.length(); p = store.nextPosition(p)) {
+        const std::string house = lowered(columnValue(store.recordAt(p)->text, 4));
+        if (std::any_of(house.begin(), house.end(), [](char c) { return c < 0; })) {
+            ++houses[house];
+        }
+    }
+    std::vector<std::pair<std::string, std::size_t>> candidates(houses.begin(), houses.end());
+    std::sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
+        return distance(a.second) < distance(b.second);
+    });
+    candidates.resize(std::min<std::size_t>(candidates.size(), 20));
+    std::pair<std::string, std::size_t> best{"", 0};
+    for (const auto& candidate : candidates) {
+        const std::size_t count = countMatches(candidate.first + "\x1F");
+        if (best.first.empty() || distance(count) < distance(best.second)) {
+            best = {candidate.first, count};
+        }
+    }
+    return best;
+}
+
+// Picks a word with about 100 matches, and from one record a two-word query and a pair of queries
+// for the cached narrowing.
 Queries chooseQueries() {
     Queries q;
+    std::tie(q.hundredWord, q.hundredCount) = wordNearHundred();
     const RecordStore& store = loadedLarge().residential.store;
-    std::size_t bestDistance = SIZE_MAX;
     std::size_t p = 1;
-    for (int probe = 0; probe < 60 && p <= store.length(); ++probe) {
-        const auto record = store.recordAt(p);
-        const std::string number = columnValue(record->text, 1);
-        const std::string subscriber = lowered(columnValue(record->text, 2));
-        const std::string street = lowered(columnValue(record->text, 3));
-        const std::string surname = subscriber.substr(0, subscriber.find(' '));
-        // Surnames and pieces of numbers.
-        for (const std::string& candidate : {surname, number.substr(0, 5), number.substr(1, 5),
-                                             number.substr(2, 5), number.substr(0, 4)}) {
-            const std::size_t count = countMatches(candidate + "\x1F");
-            const std::size_t distance = count > 100 ? count - 100 : 100 - count;
-            if (distance < bestDistance && candidate.find(' ') == std::string::npos) {
-                bestDistance = distance;
-                q.hundredWord = candidate;
-                q.hundredCount = count;
-            }
-        }
-        if (probe == 1) {
-            q.twoWords = surname + " " + street.substr(0, street.find(' '));
-            const std::string name = subscriber.substr(subscriber.find(' ') + 1);
-            for (std::size_t letters = 1; letters + 1 < name.size(); ++letters) {
-                const std::string wide = surname + " " + name.substr(0, letters);
-                if (countMatches(wide + "\x1F") < 1000) {
-                    q.wideQuery = wide;
-                    q.narrowQuery = surname + " " + name.substr(0, letters + 1);
-                    break;
-                }
-            }
-        }
-        for (int skip = 0; skip < 16000 && p <= store.length(); ++skip) {
-            p = store.nextPosition(p);
+    for (int skip = 0; skip < 16000 && p <= store.length(); ++skip) {
+        p = store.nextPosition(p);
+    }
+    const auto record = store.recordAt(p);
+    const std::string subscriber = lowered(columnValue(record->text, 2));
+    const std::string street = lowered(columnValue(record->text, 3));
+    const std::string surname = subscriber.substr(0, subscriber.find(' '));
+    q.twoWords = surname + " " + street.substr(0, street.find(' '));
+    const std::string name = subscriber.substr(subscriber.find(' ') + 1);
+    for (std::size_t letters = 1; letters + 1 < name.size(); ++letters) {
+        const std::string wide = surname + " " + name.substr(0, letters);
+        if (countMatches(wide + "\x1F") < 1000) {
+            q.wideQuery = wide;
+            q.narrowQuery = surname + " " + name.substr(0, letters + 1);
+            break;
         }
     }
     std::printf(
