@@ -1,5 +1,6 @@
 #include "search/byte_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -11,107 +12,137 @@
 namespace qd {
 namespace {
 
-bool pairAt(std::span<const std::uint8_t> bytes, std::size_t h, ByteTest first, ByteTest second,
-            std::size_t distance) {
-    return first.holds(bytes[h]) && bytes.size() - h > distance &&
-           second.holds(bytes[h + distance]);
+bool holdsAt(std::span<const std::uint8_t> bytes, std::size_t h, const ByteProbe& probe) {
+    return bytes.size() - h > probe.distance && probe.test.holds(bytes[h + probe.distance]);
 }
 
-std::size_t findPairPlain(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
-                          ByteTest first, ByteTest second, std::size_t distance) {
+bool allHoldAt(std::span<const std::uint8_t> bytes, std::size_t h,
+               std::span<const ByteProbe> probes) {
+    return std::all_of(probes.begin(), probes.end(),
+                       [&](const ByteProbe& probe) { return holdsAt(bytes, h, probe); });
+}
+
+std::size_t findPlain(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
+                      std::span<const ByteProbe> probes) {
     for (std::size_t h = from; h < to; ++h) {
-        if (pairAt(bytes, h, first, second, distance)) {
+        if (allHoldAt(bytes, h, probes)) {
             return h;
         }
     }
     return to;
 }
 
-// The offsets below this one may be tested a whole vector at a time, `distance` further included.
-std::size_t vectorEnd(std::span<const std::uint8_t> bytes, std::size_t to, std::size_t distance) {
-    const std::size_t loadEnd = bytes.size() > distance ? bytes.size() - distance : 0;
+// The offsets below this one may be tested a whole vector at a time, every probe included.
+std::size_t vectorEnd(std::span<const std::uint8_t> bytes, std::size_t to,
+                      std::span<const ByteProbe> probes) {
+    std::size_t farthest = 0;
+    for (const ByteProbe& probe : probes) {
+        farthest = std::max(farthest, probe.distance);
+    }
+    const std::size_t loadEnd = bytes.size() > farthest ? bytes.size() - farthest : 0;
     return to < loadEnd ? to : loadEnd;
+}
+
+// The first two probes are scanned for; a single probe stands for both.
+const ByteProbe& scannedSecond(std::span<const ByteProbe> probes) {
+    return probes.size() > 1 ? probes[1] : probes[0];
 }
 
 #if defined(QD_X86_VECTORS)
 
+// How far ahead of the scan the store is fetched into the cache: the processor's own prefetching
+// stops at every 4 KB boundary, and the scan is bound by memory.
+constexpr std::size_t kFetchAhead = 4096;
+
 struct Avx2Test {
     __m256i mask;
     __m256i value;
+    std::size_t distance;
 };
 
-__attribute__((target("avx2"))) Avx2Test avx2Test(ByteTest test) {
-    return {_mm256_set1_epi8(static_cast<char>(test.mask)),
-            _mm256_set1_epi8(static_cast<char>(test.value))};
+__attribute__((target("avx2"))) Avx2Test avx2Test(const ByteProbe& probe) {
+    return {_mm256_set1_epi8(static_cast<char>(probe.test.mask)),
+            _mm256_set1_epi8(static_cast<char>(probe.test.value)), probe.distance};
 }
 
-// 0xFF in each lane whose byte at `at` passes `first` and whose byte `distance` further on
-// passes `second`.
+// 0xFF in each of the 32 lanes from `at` whose probed byte passes the test.
 __attribute__((target("avx2"))) inline __m256i avx2Hits(const std::uint8_t* at,
-                                                        std::size_t distance, const Avx2Test& first,
-                                                        const Avx2Test& second) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + distance));
-    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, first.mask), first.value),
-                            _mm256_cmpeq_epi8(_mm256_or_si256(b, second.mask), second.value));
+                                                        const Avx2Test& test) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + test.distance));
+    return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, test.mask), test.value);
 }
 
 // 64 offsets per step in two 32-byte halves.
-__attribute__((target("avx2"))) std::size_t findPairAvx2(std::span<const std::uint8_t> bytes,
-                                                         std::size_t from, std::size_t to,
-                                                         ByteTest first, ByteTest second,
-                                                         std::size_t distance) {
+__attribute__((target("avx2"))) std::size_t findAvx2(std::span<const std::uint8_t> bytes,
+                                                     std::size_t from, std::size_t to,
+                                                     std::span<const ByteProbe> probes) {
     const std::uint8_t* data = bytes.data();
-    const Avx2Test a = avx2Test(first);
-    const Avx2Test b = avx2Test(second);
-    const std::size_t end = vectorEnd(bytes, to, distance);
+    const Avx2Test a = avx2Test(probes[0]);
+    const Avx2Test b = avx2Test(scannedSecond(probes));
+    const std::size_t end = vectorEnd(bytes, to, probes);
     std::size_t i = from;
     for (; i + 64 <= end; i += 64) {
-        const __m256i low = avx2Hits(data + i, distance, a, b);
-        const __m256i high = avx2Hits(data + i + 32, distance, a, b);
-        const __m256i any = _mm256_or_si256(low, high);
-        if (!_mm256_testz_si256(any, any)) {
-            const std::uint64_t mask =
-                static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32);
+        _mm_prefetch(reinterpret_cast<const char*>(data + i + kFetchAhead), _MM_HINT_T0);
+        __m256i low = _mm256_and_si256(avx2Hits(data + i, a), avx2Hits(data + i, b));
+        __m256i high = _mm256_and_si256(avx2Hits(data + i + 32, a), avx2Hits(data + i + 32, b));
+        __m256i any = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(any, any)) {
+            continue;
+        }
+        for (std::size_t k = 2; k < probes.size(); ++k) {
+            const Avx2Test c = avx2Test(probes[k]);
+            low = _mm256_and_si256(low, avx2Hits(data + i, c));
+            high = _mm256_and_si256(high, avx2Hits(data + i + 32, c));
+        }
+        const std::uint64_t mask =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+            (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32);
+        if (mask != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(mask));
         }
     }
-    return findPairPlain(bytes, i, to, first, second, distance);
+    return findPlain(bytes, i, to, probes);
 }
 
-std::size_t findPairSse2(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
-                         ByteTest first, ByteTest second, std::size_t distance) {
+// 0xFF in each of the 16 lanes from `at` whose probed byte passes the probe's test.
+inline __m128i sse2Hits(const std::uint8_t* at, const ByteProbe& probe) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + probe.distance));
+    return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(static_cast<char>(probe.test.mask))),
+                          _mm_set1_epi8(static_cast<char>(probe.test.value)));
+}
+
+std::size_t findSse2(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
+                     std::span<const ByteProbe> probes) {
     const std::uint8_t* data = bytes.data();
-    const __m128i firstMask = _mm_set1_epi8(static_cast<char>(first.mask));
-    const __m128i firstValue = _mm_set1_epi8(static_cast<char>(first.value));
-    const __m128i secondMask = _mm_set1_epi8(static_cast<char>(second.mask));
-    const __m128i secondValue = _mm_set1_epi8(static_cast<char>(second.value));
-    const std::size_t end = vectorEnd(bytes, to, distance);
+    const ByteProbe& second = scannedSecond(probes);
+    const std::size_t end = vectorEnd(bytes, to, probes);
     std::size_t i = from;
     for (; i + 16 <= end; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + distance));
-        const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstMask), firstValue),
-                                          _mm_cmpeq_epi8(_mm_or_si128(b, secondMask), secondValue));
+        _mm_prefetch(reinterpret_cast<const char*>(data + i + kFetchAhead), _MM_HINT_T0);
+        __m128i hit = _mm_and_si128(sse2Hits(data + i, probes[0]), sse2Hits(data + i, second));
+        if (_mm_movemask_epi8(hit) == 0) {
+            continue;
+        }
+        for (std::size_t k = 2; k < probes.size(); ++k) {
+            hit = _mm_and_si128(hit, sse2Hits(data + i, probes[k]));
+        }
         if (const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(hit)); mask != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(mask));
         }
     }
-    return findPairPlain(bytes, i, to, first, second, distance);
+    return findPlain(bytes, i, to, probes);
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 
 #endif
 
-std::size_t findPair(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
-                     ByteTest first, ByteTest second, std::size_t distance) {
+std::size_t findVector(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
+                       std::span<const ByteProbe> probes) {
 #if defined(QD_X86_VECTORS)
-    return kHasAvx2 ? findPairAvx2(bytes, from, to, first, second, distance)
-                    : findPairSse2(bytes, from, to, first, second, distance);
+    return kHasAvx2 ? findAvx2(bytes, from, to, probes) : findSse2(bytes, from, to, probes);
 #else
-    return findPairPlain(bytes, from, to, first, second, distance);
+    return findPlain(bytes, from, to, probes);
 #endif
 }
 
@@ -128,12 +159,19 @@ std::size_t findByte(std::span<const std::uint8_t> bytes, std::size_t from, std:
                    ? to
                    : static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes.data());
     }
-    return findPair(bytes, from, to, first, first, 0);
+    const ByteProbe probe{first, 0};
+    return findVector(bytes, from, to, {&probe, 1});
+}
+
+std::size_t findProbes(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
+                       std::span<const ByteProbe> probes) {
+    return from >= to ? to : findVector(bytes, from, to, probes);
 }
 
 std::size_t findBytePair(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
                          ByteTest first, ByteTest second, std::size_t distance) {
-    return from >= to ? to : findPair(bytes, from, to, first, second, distance);
+    const ByteProbe pair[] = {{first, 0}, {second, distance}};
+    return findProbes(bytes, from, to, pair);
 }
 
 std::size_t countBytePairs(std::span<const std::uint8_t> bytes, ByteTest first, ByteTest second,

@@ -17,6 +17,20 @@ struct ByteTest {
     bool holds(std::uint8_t v) const { return static_cast<std::uint8_t>(v | mask) == value; }
 };
 
+// A byte test `distance` bytes after the offset tested.
+struct ByteProbe {
+    ByteTest test;
+    std::size_t distance = 0;
+};
+inline constexpr std::size_t kMaxProbes = 4;
+
+// The first offset h in [from, to) where the byte of every probe passes its test; `to` when there
+// is none. The first two probes (or the only one) are scanned for, the others checked only where
+// those two hold, so that they cost nearly nothing where the first two are rare. 1 to kMaxProbes
+// probes.
+std::size_t findProbes(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
+                       std::span<const ByteProbe> probes);
+
 // The first offset h in [from, to) with bytes[h] in `first`; `to` when there is none.
 std::size_t findByte(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
                      ByteTest first);

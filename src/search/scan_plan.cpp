@@ -114,30 +114,41 @@ std::size_t singleHits(const Histogram& counts, const Literal& literal) {
 
 // The needle with the fewest hits in the sample: every literal alone, and every pair of one word
 // among its few rarest literals.
-Needle rarestNeedle(const std::vector<Literal>& literals, const Sample& sample) {
+Histogram histogramOf(const Sample& sample) {
     Histogram counts{};
     for (const auto piece : sample) {
         for (const std::uint8_t b : piece) {
             ++counts[b];
         }
     }
+    return counts;
+}
+
+// The literals of one word, rarest first.
+std::vector<const Literal*> rankedLiterals(const std::vector<Literal>& literals, std::size_t word,
+                                           const Histogram& counts) {
+    std::vector<const Literal*> ranked;
+    for (const Literal& literal : literals) {
+        if (literal.word == word) {
+            ranked.push_back(&literal);
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const Literal* a, const Literal* b) {
+        return singleHits(counts, *a) < singleHits(counts, *b);
+    });
+    return ranked;
+}
+
+Needle rarestNeedle(const std::vector<Literal>& literals, const Sample& sample,
+                    const Histogram& counts) {
     Needle best;
     for (const Literal& literal : literals) {
         if (const std::size_t hits = singleHits(counts, literal); hits < best.hits) {
             best = {&literal, nullptr, hits};
         }
     }
-    std::vector<const Literal*> ranked;
     for (std::size_t word = 0; word <= literals.back().word; ++word) {
-        ranked.clear();
-        for (const Literal& literal : literals) {
-            if (literal.word == word) {
-                ranked.push_back(&literal);
-            }
-        }
-        std::sort(ranked.begin(), ranked.end(), [&](const Literal* a, const Literal* b) {
-            return singleHits(counts, *a) < singleHits(counts, *b);
-        });
+        std::vector<const Literal*> ranked = rankedLiterals(literals, word, counts);
         ranked.resize(std::min(ranked.size(), kPairedLiterals));
         for (std::size_t i = 0; i < ranked.size(); ++i) {
             for (std::size_t j = i + 1; j < ranked.size(); ++j) {
@@ -185,20 +196,34 @@ ScanPlan planScan(std::string_view pattern, SearchMode mode, std::span<const std
     if (literals.empty()) {
         return ofKind(ScanPlan::Kind::EveryRecord);
     }
+    const Sample sample = sampleOf(store);
+    const Histogram counts = histogramOf(sample);
     const Needle needle =
-        literals.size() == 1 ? Needle{&literals.front()} : rarestNeedle(literals, sampleOf(store));
-    ScanPlan plan = ofKind(ScanPlan::Kind::Needle);
-    plan.anchor = testOf(needle.first->byte);
+        literals.size() == 1 ? Needle{&literals.front()} : rarestNeedle(literals, sample, counts);
+    std::vector<const Literal*> chosen{needle.first};
     if (needle.second != nullptr) {
-        plan.partner = testOf(needle.second->byte);
-        plan.partnerDistance =
-            static_cast<std::size_t>(needle.second->offset - needle.first->offset);
+        // A pair of common letters is still common ("в?в" in "овов"): the word's next rarest
+        // literals are checked where the pair holds.
+        chosen.push_back(needle.second);
+        for (const Literal* other : rankedLiterals(literals, needle.first->word, counts)) {
+            if (chosen.size() < kMaxProbes &&
+                std::find(chosen.begin(), chosen.end(), other) == chosen.end()) {
+                chosen.push_back(other);
+            }
+        }
+    }
+    const Literal* anchor =
+        *std::min_element(chosen.begin(), chosen.end(),
+                          [](const Literal* a, const Literal* b) { return a->offset < b->offset; });
+    ScanPlan plan = ofKind(ScanPlan::Kind::Needle);
+    for (const Literal* literal : chosen) {
+        plan.probes[plan.probeCount++] = {
+            testOf(literal->byte), static_cast<std::size_t>(literal->offset - anchor->offset)};
     }
     for (const Literal& other : literals) {
-        if (other.word == needle.first->word && &other != needle.first &&
+        if (other.word == anchor->word && &other != anchor &&
             plan.neighbourCount < ScanPlan::kMaxNeighbours) {
-            plan.neighbours[plan.neighbourCount++] = {other.offset - needle.first->offset,
-                                                      other.byte};
+            plan.neighbours[plan.neighbourCount++] = {other.offset - anchor->offset, other.byte};
         }
     }
     return plan;

@@ -1,9 +1,9 @@
 #pragma once
 
 // A necessary condition for a match that a fast byte scan can test. Every record that the pattern
-// matches holds each word (each term text) of it with its literal bytes in place: it holds the
-// chosen anchor byte, in one of the at most two forms that fold to it, and the chosen partner byte
-// at its distance, with the other literal bytes of their word around them.
+// matches holds each word (each term text) of it with its literal bytes in place: it holds a few
+// chosen literals of one word, each in one of the at most two forms that fold to it, at their
+// distances from the first of them (the anchor), with the other literal bytes of the word around.
 
 #include <array>
 #include <cstddef>
@@ -29,9 +29,10 @@ struct ScanPlan {
     static constexpr std::size_t kMaxNeighbours = 15;
 
     Kind kind = Kind::EveryRecord;
-    ByteTest anchor;   // the needle byte
-    ByteTest partner;  // a second literal of its word, `partnerDistance` bytes further on
-    std::size_t partnerDistance = 0;                     // 0: the word has no second literal
+    // The rarest literal or pair of literals of one word in the store first, then up to two more
+    // of the word's rarer literals; distances from the anchor.
+    std::array<ByteProbe, kMaxProbes> probes{};
+    std::size_t probeCount = 0;
     std::array<Neighbour, kMaxNeighbours> neighbours{};  // the word's literals, anchor excluded
     std::size_t neighbourCount = 0;
 
@@ -40,7 +41,7 @@ struct ScanPlan {
 };
 
 // Picks the literal byte, or the pair of literal bytes of one word, that is rarest in a sample of
-// the store.
+// the store, and adds to a pair the word's next rarest literals.
 ScanPlan planScan(std::string_view pattern, SearchMode mode, std::span<const std::uint8_t> store);
 
 }  // namespace qd

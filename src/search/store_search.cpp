@@ -148,10 +148,10 @@ private:
     // The next needle byte in [from, to) whose word is around it; `to` when there is none.
     std::size_t findCandidate(std::size_t from, std::size_t to, const ScanPlan& plan) const {
         const std::span<const std::uint8_t> bytes(m_data, m_length);
+        const std::span<const ByteProbe> probes(plan.probes.data(), plan.probeCount);
         auto next = [&](std::size_t at) {
-            return plan.partnerDistance == 0 ? findByte(bytes, at, to, plan.anchor)
-                                             : findBytePair(bytes, at, to, plan.anchor,
-                                                            plan.partner, plan.partnerDistance);
+            return probes.size() == 1 ? findByte(bytes, at, to, probes[0].test)
+                                      : findProbes(bytes, at, to, probes);
         };
         std::size_t hit = next(from);
         while (hit != to && !plan.neighboursAgree(bytes, hit)) {

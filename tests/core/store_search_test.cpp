@@ -238,6 +238,35 @@ TEST(StoreSearchTest, BytePairScanFindsWhatAPlainLoopFinds) {
     }
 }
 
+// Probes beyond the scanned pair are checked only in the vectors where the pair holds; every probe
+// must still hold at the offset found, up to the end of the bytes.
+TEST(StoreSearchTest, ProbeScanFindsWhatAPlainLoopFinds) {
+    std::mt19937 rng(7);
+    const std::string letters = "abcAB";
+    std::vector<std::uint8_t> bytes(400);
+    for (std::uint8_t& b : bytes) {
+        b = static_cast<std::uint8_t>(letters[rng() % letters.size()]);
+    }
+    const std::span<const std::uint8_t> all(bytes);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<ByteProbe> probes(rng() % kMaxProbes + 1);
+        for (ByteProbe& probe : probes) {
+            const auto letter = static_cast<std::uint8_t>("abc"[rng() % 3]);
+            probe = {{static_cast<std::uint8_t>(rng() % 2 ? 0x20 : 0), letter}, rng() % 70};
+        }
+        const std::size_t to = rng() % (bytes.size() + 1);
+        const std::size_t from = rng() % (to + 1);
+        std::size_t expected = from;
+        while (expected < to && !std::all_of(probes.begin(), probes.end(), [&](const ByteProbe& p) {
+                   return expected + p.distance < bytes.size() &&
+                          p.test.holds(bytes[expected + p.distance]);
+               })) {
+            ++expected;
+        }
+        ASSERT_EQ(findProbes(all, from, to, probes), expected) << i;
+    }
+}
+
 TEST(SearchCacheTest, MostRecentCoveringSlotServesFirst) {
     const std::vector<std::uint32_t> listed{1};
     SearchCache cache;
