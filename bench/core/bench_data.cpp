@@ -1,13 +1,25 @@
 #include "bench_data.h"
 
+#include <benchmark/benchmark.h>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
 #include "editing/record_editing.h"
 #include "search/search_pattern.h"
+#include "store/byte_order.h"
 #include "store/cp1251.h"
 #include "store/loader.h"
+#include "store/page_buffer.h"
+#include "store/scramble.h"
 
 namespace qd::bench {
 namespace fs = std::filesystem;
@@ -58,6 +70,57 @@ Directory& loadedLarge() {
 Directory& loadedHuge() {
     static const std::unique_ptr<Directory> directory = loadedFrom(hugeDirectory());
     return *directory;
+}
+
+std::vector<PackedBlock> readBaseBlocks(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const std::uint32_t x = readLe32(file.data());
+    const std::uint32_t y = readLe32(file.data() + x - 8);
+    std::size_t at = x - y + 4;
+    std::vector<PackedBlock> blocks;
+    for (TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+        const std::size_t plain = readLe32(file.data() + at);
+        const std::size_t packed = readLe32(file.data() + at + 4);
+        PackedBlock block{{file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + 8 + packed)},
+                          plain};
+        scrambleBaseBlock(block.packed, table);
+        blocks.push_back(std::move(block));
+        at += 8 + packed;
+    }
+    return blocks;
+}
+
+void inflateIntoHugePages(const std::vector<PackedBlock>& blocks) {
+    static libdeflate_decompressor* const decompressor = libdeflate_alloc_decompressor();
+    for (const PackedBlock& block : blocks) {
+        PageBuffer plain(block.plainSize);
+        libdeflate_zlib_decompress(decompressor, block.packed.data(), block.packed.size(),
+                                   plain.data(), plain.size(), nullptr);
+        benchmark::DoNotOptimize(plain.data());
+    }
+}
+
+std::uint8_t rarestByte(std::span<const std::uint8_t> bytes) {
+    std::array<std::size_t, 256> counts{};
+    for (const std::uint8_t b : bytes) {
+        ++counts[b];
+    }
+    return static_cast<std::uint8_t>(std::min_element(counts.begin(), counts.end()) -
+                                     counts.begin());
+}
+
+std::size_t countWithMemchr(std::span<const std::uint8_t> bytes, std::uint8_t byte) {
+    std::size_t found = 0;
+    const auto* at = bytes.data();
+    const auto* end = at + bytes.size();
+    while ((at = static_cast<const std::uint8_t*>(
+                std::memchr(at, byte, static_cast<std::size_t>(end - at)))) != nullptr) {
+        ++found;
+        ++at;
+    }
+    return found;
 }
 
 fs::path scratchCopy(const fs::path& source, std::string_view name) {

@@ -2,9 +2,12 @@
 
 // The directories the benchmarks run on and helpers shared by the benchmark files.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/directory.h"
 
@@ -29,6 +32,21 @@ std::filesystem::path scratchCopy(const std::filesystem::path& source, std::stri
 // Changes `count` records spread evenly over the first `span` residential records (all of them
 // when span is 0): the subscriber value becomes "x", as typing would.
 void editSpread(Directory& directory, std::size_t count, std::size_t span = 0);
+
+struct PackedBlock {
+    std::vector<std::uint8_t> packed;
+    std::size_t plainSize;
+};
+
+// The two base blocks of a file written by optimisation, unscrambled.
+std::vector<PackedBlock> readBaseBlocks(const std::filesystem::path& path);
+
+// The loading anchor: libdeflate inflating the blocks into fresh huge-page buffers.
+void inflateIntoHugePages(const std::vector<PackedBlock>& blocks);
+
+// The scanning anchor: memchr over the bytes for every occurrence of `byte` (their rarest one).
+std::uint8_t rarestByte(std::span<const std::uint8_t> bytes);
+std::size_t countWithMemchr(std::span<const std::uint8_t> bytes, std::uint8_t byte);
 
 // UTF-8 to the universal search pattern.
 std::string universalPattern(std::string_view utf8);

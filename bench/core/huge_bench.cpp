@@ -1,6 +1,7 @@
 // Loading and universal search on the largest demo town (QD_BENCH_HUGE, about 4 000 000
-// residential records), when it is given. Their times are scaled by the record count to the
-// large town's, so that cost linear in the records shows as the large town's own time.
+// residential records), when it is given, each with its anchor on the same town. Their times are
+// scaled by the record count to the large town's, so that cost linear in the records shows as the
+// large town's own time.
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +54,18 @@ void loadHuge(benchmark::State& state) {
     });
 }
 
+void libdeflateAnchorHuge(benchmark::State& state) {
+    const auto blocks = readBaseBlocks(hugeDirectory());
+    scaledRuns(state, loadScale(), [&] { inflateIntoHugePages(blocks); });
+}
+
+void memchrAnchorHuge(benchmark::State& state) {
+    const auto bytes = loadedHuge().residential.store.bytes();
+    const std::uint8_t rarest = rarestByte(bytes);
+    scaledRuns(state, searchScale(),
+               [&] { benchmark::DoNotOptimize(countWithMemchr(bytes, rarest)); });
+}
+
 void absentCommonHuge(benchmark::State& state) {
     const Table& table = loadedHuge().residential;
     const std::string pattern = "\xEE\xE2\xEE\xE2\x1F";  // "овов"
@@ -67,11 +80,20 @@ void absentCommonHuge(benchmark::State& state) {
 
 const bool kRegistered = [] {
     if (!hugeDirectory().empty()) {
+        benchmark::RegisterBenchmark("Load/libdeflate_anchor_huge_scaled", libdeflateAnchorHuge)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(1.0)
+            ->MinTime(3.0);
         benchmark::RegisterBenchmark("Load/huge_scaled", loadHuge)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinWarmUpTime(1.0)
             ->MinTime(3.0);
+        benchmark::RegisterBenchmark("Search/memchr_anchor_huge_scaled", memchrAnchorHuge)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
         benchmark::RegisterBenchmark("Search/absent_common_huge_scaled", absentCommonHuge)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

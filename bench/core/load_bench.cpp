@@ -20,32 +20,6 @@
 namespace qd::bench {
 namespace {
 
-struct PackedBlock {
-    std::vector<std::uint8_t> packed;
-    std::size_t plainSize;
-};
-
-// The two base blocks of a file written by optimisation, unscrambled.
-std::vector<PackedBlock> readBaseBlocks(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    const std::uint32_t x = readLe32(file.data());
-    const std::uint32_t y = readLe32(file.data() + x - 8);
-    std::size_t at = x - y + 4;
-    std::vector<PackedBlock> blocks;
-    for (TableKind table : {TableKind::Residential, TableKind::Organisation}) {
-        const std::size_t plain = readLe32(file.data() + at);
-        const std::size_t packed = readLe32(file.data() + at + 4);
-        PackedBlock block{{file.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                           file.begin() + static_cast<std::ptrdiff_t>(at + 8 + packed)},
-                          plain};
-        scrambleBaseBlock(block.packed, table);
-        blocks.push_back(std::move(block));
-        at += 8 + packed;
-    }
-    return blocks;
-}
-
 void inflateAnchor(benchmark::State& state) {
     const auto blocks = readBaseBlocks(largeDirectory());
     for (auto _ : state) {
@@ -60,16 +34,9 @@ void inflateAnchor(benchmark::State& state) {
 
 void libdeflateAnchor(benchmark::State& state) {
     const auto blocks = readBaseBlocks(largeDirectory());
-    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     for (auto _ : state) {
-        for (const PackedBlock& block : blocks) {
-            PageBuffer plain(block.plainSize);
-            libdeflate_zlib_decompress(decompressor, block.packed.data(), block.packed.size(),
-                                       plain.data(), plain.size(), nullptr);
-            benchmark::DoNotOptimize(plain.data());
-        }
+        inflateIntoHugePages(blocks);
     }
-    libdeflate_free_decompressor(decompressor);
 }
 
 void loadDirectoryFile(benchmark::State& state, const std::filesystem::path& path) {

@@ -191,22 +191,10 @@ void grepAnchor(benchmark::State& state) {
 // The memory-bandwidth floor: memchr over the whole residential store for its rarest byte.
 void memchrAnchor(benchmark::State& state) {
     const auto bytes = loadedLarge().residential.store.bytes();
-    std::array<std::size_t, 256> counts{};
-    for (const std::uint8_t b : bytes) {
-        ++counts[b];
-    }
-    const auto rarest =
-        static_cast<int>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+    const std::uint8_t rarest = rarestByte(bytes);
     std::size_t found = 0;
     for (auto _ : state) {
-        found = 0;
-        const auto* at = bytes.data();
-        const auto* end = at + bytes.size();
-        while ((at = static_cast<const std::uint8_t*>(
-                    std::memchr(at, rarest, static_cast<std::size_t>(end - at)))) != nullptr) {
-            ++found;
-            ++at;
-        }
+        found = countWithMemchr(bytes, rarest);
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);
