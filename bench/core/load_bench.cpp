@@ -2,20 +2,14 @@
 // and with libdeflate into fresh huge-page buffers.
 
 #include <benchmark/benchmark.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "bench_data.h"
-#include "store/byte_order.h"
 #include "store/loader.h"
-#include "store/page_buffer.h"
 #include "store/saving.h"
-#include "store/scramble.h"
 
 namespace qd::bench {
 namespace {
