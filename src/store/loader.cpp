@@ -11,7 +11,6 @@
 #include "store/journal.h"
 #include "store/messages.h"
 #include "store/packing.h"
-#include "store/page_buffer.h"
 #include "store/store_builder.h"
 
 namespace qd {
@@ -146,7 +145,6 @@ private:
     }
 
     // Reads the block at `offset`, builds the table's store and moves `offset` behind the block.
-    // The packed bytes are held only while their store is built.
     bool readBaseBlock(std::uint64_t& offset, TableKind table, std::size_t reserve) {
         std::int32_t plainSize = 0;
         std::int32_t packedSize = 0;
@@ -161,14 +159,12 @@ private:
             plain > size * format::kMaxDeflateRatio + kDeflateRatioSlack) {
             return false;
         }
-        PageBuffer packed(size);
-        if (!m_source.read(offset, {packed.data(), size})) {
-            return false;
-        }
+        const std::uint64_t at = offset;
         offset += size;
         Table& target = m_directory->table(table);
-        return buildStore({packed.data(), size}, plain, reserve, table, target.changes,
-                          target.store);
+        return buildStore(
+            size, [&](std::span<std::uint8_t> into) { return m_source.read(at, into); }, plain,
+            reserve, table, target.changes, target.store);
     }
 
     void finishDirectory() {

@@ -47,13 +47,18 @@ public:
     StoreBuilder(RecordStore& store, std::size_t reserve)
         : m_store(store), m_reserve(std::max<std::size_t>(reserve, 1)) {}
 
-    bool inflateBase(std::span<std::uint8_t> packed, std::size_t plainSize, TableKind table) {
+    bool inflateBase(std::size_t packedSize, const PackedReader& readPacked, std::size_t plainSize,
+                     TableKind table) {
         m_store.clear();
-        m_store.setCapacity(plainSize + m_reserve + kBaseTextSlack);
-        m_read = m_reserve - 1;
+        // The packed bytes lie in the front room (grown to hold them), which the records fill
+        // after the stream has been read.
+        const std::size_t front = std::max(m_reserve, packedSize + 1);
+        m_store.setCapacity(plainSize + front + kBaseTextSlack);
+        const std::span<std::uint8_t> packed(m_store.data(), packedSize);
+        m_read = front - 1;
         m_remaining = plainSize;
         std::uint8_t* text = m_store.data() + m_read;
-        if (!unpackBaseText(packed, table, {text, plainSize})) {
+        if (!readPacked(packed) || !unpackBaseText(packed, table, {text, plainSize})) {
             return false;
         }
         return plainSize == 0 || text[plainSize - 1] == format::kUnitSeparator;
@@ -212,10 +217,11 @@ private:
 
 }  // namespace
 
-bool buildStore(std::span<std::uint8_t> packed, std::size_t plainSize, std::size_t reserve,
-                TableKind table, const ChangeList& changes, RecordStore& store) {
+bool buildStore(std::size_t packedSize, const PackedReader& readPacked, std::size_t plainSize,
+                std::size_t reserve, TableKind table, const ChangeList& changes,
+                RecordStore& store) {
     StoreBuilder builder(store, usableReserve(reserve, plainSize));
-    if (!builder.inflateBase(packed, plainSize, table) || !builder.merge(changes)) {
+    if (!builder.inflateBase(packedSize, readPacked, plainSize, table) || !builder.merge(changes)) {
         store.clear();
         return false;
     }

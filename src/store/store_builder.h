@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "store/change_list.h"
@@ -14,13 +15,19 @@
 
 namespace qd {
 
-// `packed` is unscrambled in place. `reserve` is the header's store reserve (values below 1 count
-// as 1; more than the base text can need counts as that much, so that a small file cannot make
-// loading ask for a large buffer). False when the base data is damaged: the stream does not give
-// exactly `plainSize` bytes, the last record lacks its unit separator, a record is too long for the
-// store or there are more records than a record number can count. The store comes out with the
-// growth step of free room.
-bool buildStore(std::span<std::uint8_t> packed, std::size_t plainSize, std::size_t reserve,
-                TableKind table, const ChangeList& changes, RecordStore& store);
+// Reads `size` packed bytes into `into`; false when they cannot be read.
+using PackedReader = std::function<bool(std::span<std::uint8_t> into)>;
+
+// The packed block of `packedSize` bytes is read into the store's own buffer, in front of the base
+// text and in room that its records take over later, and unscrambled there. `reserve` is the
+// header's store reserve (values below 1 count as 1; more than the base text can need counts as
+// that much, so that a small file cannot make loading ask for a large buffer). False when the
+// packed bytes cannot be read or the base data is damaged: the stream does not give exactly
+// `plainSize` bytes, the last record lacks its unit separator, a record is too long for the store
+// or there are more records than a record number can count. The store comes out with the growth
+// step of free room.
+bool buildStore(std::size_t packedSize, const PackedReader& readPacked, std::size_t plainSize,
+                std::size_t reserve, TableKind table, const ChangeList& changes,
+                RecordStore& store);
 
 }  // namespace qd
