@@ -1,6 +1,9 @@
 #include "store/loader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "store/journal.h"
 #include "store/messages.h"
 #include "store/packing.h"
+#include "store/page_buffer.h"
 #include "store/store_builder.h"
 
 namespace qd {
@@ -24,7 +28,19 @@ using format::kStampSize;
 // A stream of n bytes cannot inflate to more than about kMaxDeflateRatio * n bytes.
 constexpr std::uint64_t kDeflateRatioSlack = 64;
 
+// Below this much base text in either table a second thread costs more than it saves.
+constexpr std::size_t kParallelBuildMinimum = std::size_t{256} << 10;
+
 using Buffer = std::unique_ptr<std::uint8_t[]>;
+
+// Runs `work` on a thread of its own, or when get() is called if no thread can be started.
+std::future<bool> startBeside(const std::function<bool()>& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
 
 LoadResult cannotOpen(const Status& status) {
     LoadResult failed;
@@ -140,12 +156,15 @@ private:
             return false;
         }
         std::uint64_t offset = m_baseOffset + kStampSize;
-        return readBaseBlock(offset, TableKind::Residential, static_cast<std::size_t>(reserve)) &&
-               readBaseBlock(offset, TableKind::Organisation, static_cast<std::size_t>(reserve));
+        const auto storeReserve = static_cast<std::size_t>(reserve);
+        BaseBlock residential{.reserve = storeReserve, .table = TableKind::Residential};
+        BaseBlock organisation{.reserve = storeReserve, .table = TableKind::Organisation};
+        return receiveBlock(offset, residential) && receiveBlock(offset, organisation) &&
+               buildStores(residential, organisation);
     }
 
-    // Reads the block at `offset`, builds the table's store and moves `offset` behind the block.
-    bool readBaseBlock(std::uint64_t& offset, TableKind table, std::size_t reserve) {
+    // Reads the block at `offset` into its table's store and moves `offset` behind the block.
+    bool receiveBlock(std::uint64_t& offset, BaseBlock& block) {
         std::int32_t plainSize = 0;
         std::int32_t packedSize = 0;
         if (!m_source.readInt32(offset, plainSize) || !m_source.readInt32(offset + 4, packedSize) ||
@@ -153,18 +172,37 @@ private:
             return false;
         }
         offset += kBlockSizesSize;
-        const auto plain = static_cast<std::size_t>(plainSize);
-        const auto size = static_cast<std::size_t>(packedSize);
-        if (!m_source.contains(offset, size) || plain > format::kMaxStoreBytes ||
-            plain > size * format::kMaxDeflateRatio + kDeflateRatioSlack) {
+        block.plainSize = static_cast<std::size_t>(plainSize);
+        block.packedSize = static_cast<std::size_t>(packedSize);
+        if (!m_source.contains(offset, block.packedSize) ||
+            block.plainSize > format::kMaxStoreBytes ||
+            block.plainSize > block.packedSize * format::kMaxDeflateRatio + kDeflateRatioSlack) {
             return false;
         }
         const std::uint64_t at = offset;
-        offset += size;
-        Table& target = m_directory->table(table);
-        return buildStore(
-            size, [&](std::span<std::uint8_t> into) { return m_source.read(at, into); }, plain,
-            reserve, table, target.changes, target.store);
+        offset += block.packedSize;
+        return receiveBaseBlock(
+            block, [&](std::span<std::uint8_t> into) { return m_source.read(at, into); },
+            m_directory->table(block.table).store);
+    }
+
+    // The tables are independent once their blocks are read, so two large ones are built at once;
+    // the second thread first has the kernel provide the residential text's fresh pages, which
+    // would otherwise stop its inflating at every page.
+    bool buildStores(const BaseBlock& residential, const BaseBlock& organisation) {
+        Table& res = m_directory->residential;
+        Table& org = m_directory->organisation;
+        if (std::min(residential.plainSize, organisation.plainSize) < kParallelBuildMinimum) {
+            return buildStore(residential, res.changes, res.store) &&
+                   buildStore(organisation, org.changes, org.store);
+        }
+        const std::span<std::uint8_t> residentialText = baseTextRoom(residential, res.store);
+        std::future<bool> organisationBuilt = startBeside([&] {
+            populateForWriting(residentialText);
+            return buildStore(organisation, org.changes, org.store);
+        });
+        const bool residentialBuilt = buildStore(residential, res.changes, res.store);
+        return organisationBuilt.get() && residentialBuilt;
     }
 
     void finishDirectory() {

@@ -146,4 +146,14 @@ void PageBuffer::resize(std::size_t size) {
     m_size = size;
 }
 
+void populateForWriting([[maybe_unused]] std::span<std::uint8_t> bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // madvise wants a page-aligned start; the page holding the first byte is written anyway.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = begin / kPage * kPage;
+    madvise(reinterpret_cast<void*>(first), begin + bytes.size() - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace qd

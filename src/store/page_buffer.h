@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace qd {
 
@@ -35,5 +36,10 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
 };
+
+// Has the kernel provide the pages under `bytes` now, as a write would, so that a thread writing
+// into them later does not stop at each fresh page. Reads and writes no byte, so it may run
+// beside that thread, even while the range is remapped; nothing where the system cannot do it.
+void populateForWriting(std::span<std::uint8_t> bytes);
 
 }  // namespace qd

@@ -44,21 +44,32 @@ std::size_t usableReserve(std::size_t reserve, std::size_t plainSize) {
 
 class StoreBuilder {
 public:
-    StoreBuilder(RecordStore& store, std::size_t reserve)
-        : m_store(store), m_reserve(std::max<std::size_t>(reserve, 1)) {}
+    StoreBuilder(RecordStore& store, const BaseBlock& block)
+        : m_store(store),
+          m_block(block),
+          m_reserve(std::max<std::size_t>(usableReserve(block.reserve, block.plainSize), 1)),
+          // The packed bytes lie in the front room (grown to hold them), which the records fill
+          // after the stream has been read.
+          m_front(std::max(m_reserve, block.packedSize + 1)) {}
 
-    bool inflateBase(std::size_t packedSize, const PackedReader& readPacked, std::size_t plainSize,
-                     TableKind table) {
+    bool receive(const PackedReader& readPacked) {
         m_store.clear();
-        // The packed bytes lie in the front room (grown to hold them), which the records fill
-        // after the stream has been read.
-        const std::size_t front = std::max(m_reserve, packedSize + 1);
-        m_store.setCapacity(plainSize + front + kBaseTextSlack);
-        const std::span<std::uint8_t> packed(m_store.data(), packedSize);
-        m_read = front - 1;
+        m_store.setCapacity(m_block.plainSize + m_front + kBaseTextSlack);
+        return readPacked({m_store.data(), m_block.packedSize});
+    }
+
+    std::span<std::uint8_t> baseTextRoom() {
+        return {m_store.data() + m_front - 1, m_block.plainSize};
+    }
+
+    bool inflateBase() {
+        const std::size_t plainSize = m_block.plainSize;
+        m_read = m_front - 1;
         m_remaining = plainSize;
         std::uint8_t* text = m_store.data() + m_read;
-        if (!readPacked(packed) || !unpackBaseText(packed, table, {text, plainSize})) {
+        if (m_store.capacity() != plainSize + m_front + kBaseTextSlack ||
+            !unpackBaseText({m_store.data(), m_block.packedSize}, m_block.table,
+                            {text, plainSize})) {
             return false;
         }
         return plainSize == 0 || text[plainSize - 1] == format::kUnitSeparator;
@@ -208,7 +219,9 @@ private:
     }
 
     RecordStore& m_store;
+    const BaseBlock& m_block;
     std::size_t m_reserve;
+    std::size_t m_front;
     std::size_t m_length = 0;     // store length
     std::size_t m_read = 0;       // index of the first unread base byte
     std::size_t m_remaining = 0;  // unread base bytes
@@ -217,11 +230,21 @@ private:
 
 }  // namespace
 
-bool buildStore(std::size_t packedSize, const PackedReader& readPacked, std::size_t plainSize,
-                std::size_t reserve, TableKind table, const ChangeList& changes,
-                RecordStore& store) {
-    StoreBuilder builder(store, usableReserve(reserve, plainSize));
-    if (!builder.inflateBase(packedSize, readPacked, plainSize, table) || !builder.merge(changes)) {
+bool receiveBaseBlock(const BaseBlock& block, const PackedReader& readPacked, RecordStore& store) {
+    if (!StoreBuilder(store, block).receive(readPacked)) {
+        store.clear();
+        return false;
+    }
+    return true;
+}
+
+std::span<std::uint8_t> baseTextRoom(const BaseBlock& block, RecordStore& store) {
+    return StoreBuilder(store, block).baseTextRoom();
+}
+
+bool buildStore(const BaseBlock& block, const ChangeList& changes, RecordStore& store) {
+    StoreBuilder builder(store, block);
+    if (!builder.inflateBase() || !builder.merge(changes)) {
         store.clear();
         return false;
     }

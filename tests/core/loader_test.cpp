@@ -228,6 +228,49 @@ TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
     }
 }
 
+// Two tables of several hundred kilobytes each are built at the same time; each must come out as
+// if built alone, and damage in either must still fail the load.
+TEST(LoaderTest, LargeTablesBuiltTogether) {
+    const auto residential = people(20000, 10);
+    const auto organisation = people(15000, 12);
+    const Changes residentialChanges = {
+        {1, person(1, 3000)}, {9000, kDeletion}, {20001, person(7)}};
+    const Changes organisationChanges = {{2, kDeletion}, {15000, person(5, 70)}};
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(residential);
+    parts.organisationBase = baseTextOf(organisation);
+    parts.changeText = changeTextOf(residentialChanges, organisationChanges);
+
+    const LoadResult result = load(parts);
+    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    ASSERT_TRUE(result.usable());
+    EXPECT_EQ(storeRecords(result.directory->residential.store),
+              expectedRecords(residential, residentialChanges));
+    EXPECT_EQ(storeRecords(result.directory->organisation.store),
+              expectedRecords(organisation, organisationChanges));
+
+    struct Case {
+        const char* name;
+        void (*damage)(DirectoryFileParts&);
+    };
+    const Case damaged[] = {
+        {"residential", [](DirectoryFileParts& p) { p.residentialBase.pop_back(); }},
+        {"organisation", [](DirectoryFileParts& p) { p.organisationBase.pop_back(); }},
+        {"both",
+         [](DirectoryFileParts& p) {
+             p.residentialBase.pop_back();
+             p.organisationBase.pop_back();
+         }},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        DirectoryFileParts broken = parts;
+        c.damage(broken);
+        expectMessage(load(broken), LoadStatus::DamagedBase, MessageKind::Information,
+                      std::string(messages::kDamagedBase));
+    }
+}
+
 // A header may claim a store reserve of tens of megabytes in a file of a few hundred bytes. The
 // reserve is only free room in front of the base text, so loading uses no more of it than the
 // base text can need and comes out the same.

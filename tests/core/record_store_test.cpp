@@ -146,9 +146,9 @@ TEST(RecordStoreTest, EditsAnywhereKeepEveryRecordAtItsPosition) {
     EXPECT_EQ(recordsOf(store), expected);
 }
 
-// Sizes on both sides of the huge page, in the order a store lives through them: filled by
-// loading, grown by editing (several buffers at once, so that some growth cannot stay in place),
-// shrunk again.
+// Sizes on both sides of the huge page, in the order a store lives through them: populated ahead
+// of writing and filled by loading, grown by editing (several buffers at once, so that some growth
+// cannot stay in place), shrunk again.
 TEST(PageBufferTest, KeepsItsBytesThroughGrowthShrinkingAndMoves) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     auto patternAt = [](std::size_t i, int salt) {
@@ -168,6 +168,8 @@ TEST(PageBufferTest, KeepsItsBytesThroughGrowthShrinkingAndMoves) {
             for (std::size_t i = 0; i < size; ++i) {
                 buffers[b].data()[i] = patternAt(i, static_cast<int>(b));
             }
+            // Populating from an unaligned start must leave every byte as it was.
+            populateForWriting({buffers[b].data() + 3, size / 2});
         }
         filled = size;
     }
