@@ -31,6 +31,14 @@ constexpr std::size_t kLane = 16;
 constexpr std::size_t kFetchAhead = 2048;
 #endif
 
+#if defined(__SSE2__)
+// Bit k is set where byte k of the lane is a unit separator.
+unsigned separatorsIn(__m128i lane) {
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lane, separator)));
+}
+#endif
+
 // The most free room that building from `plainSize` bytes of base text can use: every record the
 // text can hold (each ends with a unit separator) gains its 6 bytes, plus the longest record and
 // the growth step. A larger reserve would only be memory asked for and never written.
@@ -110,12 +118,9 @@ private:
         std::size_t i = 0;
 #if defined(__SSE2__)
         // Records are short: an inline scan beats a call per record.
-        const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
         for (; i + kLane <= m_remaining; i += kLane) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const auto hits =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
-            if (hits != 0) {
+            if (const unsigned hits = separatorsIn(bytes); hits != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(hits)) + 1;
             }
         }
@@ -134,13 +139,10 @@ private:
         std::size_t i = 0;
 #if defined(__SSE2__)
         _mm_prefetch(reinterpret_cast<const char*>(from + kFetchAhead), _MM_HINT_T0);
-        const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
         for (; i + kLane <= limit; i += kLane) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
-            const auto hits =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator)));
-            if (hits != 0) {
+            if (const unsigned hits = separatorsIn(bytes); hits != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(hits)) + 1;
             }
         }
