@@ -75,6 +75,7 @@ public:
         m_read = m_front - 1;
         m_remaining = plainSize;
         std::uint8_t* text = m_store.data() + m_read;
+        // Only a store that receive() laid out for this block has room for its text.
         if (m_store.capacity() != plainSize + m_front + kBaseTextSlack ||
             !unpackBaseText({m_store.data(), m_block.packedSize}, m_block.table,
                             {text, plainSize})) {
