@@ -73,6 +73,8 @@ public:
     const std::string& cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
 
+    // The width a column was given. The last column with a width shows wider when the grid has
+    // room to its right (cellRect gives the shown width).
     int colWidth(int col) const;
     void setColWidth(int col, int width);
     int defaultRowHeight() const { return m_rowHeight; }
@@ -150,6 +152,8 @@ private:
     // Geometry (string_grid_layout.cpp).
     int fixedColExtent() const;
     int colExtent(int col) const;
+    int lastVisibleCol() const;
+    int shownColWidth(int col) const;
     int fixedRowExtent() const { return m_rowHeight + 1; }
     int scrollingRowExtent() const;
     int fixedHeight() const { return m_fixedRows * fixedRowExtent(); }

@@ -125,7 +125,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
 
 void StringGrid::startColumnResize(int col, int x) {
     m_resizingCol = col;
-    m_resizeGrabOffset = x - (colLeft(col) + colWidth(col));
+    m_resizeGrabOffset = x - (colLeft(col) + shownColWidth(col));
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {

@@ -26,7 +26,30 @@ int StringGrid::colExtent(int col) const {
     if (col < kFixedCols) {
         return fixedColExtent();
     }
-    return m_colWidths[static_cast<std::size_t>(col)] + (testOption(Option::VertLines) ? 1 : 0);
+    return shownColWidth(col) + (testOption(Option::VertLines) ? 1 : 0);
+}
+
+int StringGrid::lastVisibleCol() const {
+    for (int col = m_colCount - 1; col >= kFixedCols; --col) {
+        if (colWidth(col) > 0) {
+            return col;
+        }
+    }
+    return -1;
+}
+
+// The last column with a width takes the room up to the viewport's right edge; its own width is
+// the least it shows.
+int StringGrid::shownColWidth(int col) const {
+    const int width = colWidth(col);
+    if (col < kFixedCols || col != lastVisibleCol()) {
+        return width;
+    }
+    int used = fixedColExtent() + (testOption(Option::VertLines) ? 1 : 0);
+    for (int k = kFixedCols; k < m_colCount; ++k) {
+        used += k == col ? 0 : colExtent(k);  // columns of width 0 after it may have lines
+    }
+    return std::max(width, viewport()->width() - used);
 }
 
 int StringGrid::scrollingRowExtent() const {
@@ -59,7 +82,7 @@ QRect StringGrid::cellRect(int col, int row) const {
     }
     const int top = row < m_fixedRows ? row * fixedRowExtent()
                                       : fixedHeight() + (row - topRow()) * scrollingRowExtent();
-    return QRect(colLeft(col), top, m_colWidths[static_cast<std::size_t>(col)], m_rowHeight);
+    return QRect(colLeft(col), top, shownColWidth(col), m_rowHeight);
 }
 
 // A line belongs to the cell before it.
@@ -92,7 +115,7 @@ int StringGrid::resizeEdgeAt(QPoint pos) const {
         return -1;
     }
     for (int col = m_colCount - 1; col >= kFixedCols; --col) {
-        const int edge = colLeft(col) + colWidth(col);
+        const int edge = colLeft(col) + shownColWidth(col);
         if (std::abs(pos.x() - edge) <= kResizeGrab) {
             return col;
         }
@@ -130,7 +153,7 @@ void StringGrid::scrollIntoView(GridCell cell) {
     }
     if (cell.col >= kFixedCols) {
         const int left = colLeft(cell.col);
-        const int overRight = left + colWidth(cell.col) - viewport()->width();
+        const int overRight = left + shownColWidth(cell.col) - viewport()->width();
         const int roomLeft = left - fixedColExtent();
         QScrollBar* bar = horizontalScrollBar();
         if (roomLeft < 0) {

@@ -104,7 +104,7 @@ void StringGrid::paintEvent(QPaintEvent* event) {
             return;
         }
         for (const ColumnSpan& span : columns) {
-            const QRect rect(span.left, top, colWidth(span.col), m_rowHeight);
+            const QRect rect(span.left, top, shownColWidth(span.col), m_rowHeight);
             if (!rect.isEmpty() && rect.intersects(area)) {
                 paintCell(painter, {span.col, row}, rect);
             }

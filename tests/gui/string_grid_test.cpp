@@ -276,7 +276,7 @@ private slots:
         QTest::newRow("first row in view") << QPoint(140, 3 * 19 + 1) << 3 << 13;
         QTest::newRow("line below it") << QPoint(10, 4 * 19 - 1) << 1 << 13;
         QTest::newRow("next row") << QPoint(10, 4 * 19) << 1 << 14;
-        QTest::newRow("right of the columns") << QPoint(3 * 65 + 2, 5) << -1 << -1;
+        QTest::newRow("right of the columns: the last one's") << QPoint(3 * 65 + 2, 5) << 3 << 0;
         QTest::newRow("left of the viewport") << QPoint(-1, 5) << -1 << -1;
     }
     void cellAtCountsFixedRowsWhileScrolled() {
@@ -330,6 +330,36 @@ private slots:
         QCOMPARE(presses, std::vector<QPoint>{edge});
         QCOMPARE(grid.currentCell(), (GridCell{1, 1}));
         QCOMPARE(grid.cellAt(grid.cellRect(3, 1).center()), (GridCell{3, 1}));
+    }
+
+    // Widening the grid widens its last column with a width; narrowing it gives the column back
+    // its own width and a scroll bar. A column of width 0 after it changes nothing.
+    void theLastColumnTakesTheRestOfTheWidth_data() {
+        QTest::addColumn<bool>("lines");
+        QTest::newRow("with lines") << true;
+        QTest::newRow("without lines") << false;
+    }
+    void theLastColumnTakesTheRestOfTheWidth() {
+        QFETCH(bool, lines);
+        StringGrid grid;
+        fillGrid(grid, 5);
+        grid.setColCount(5);
+        grid.setColWidth(4, 0);
+        grid.setOption(StringGrid::Option::VertLines, lines);
+        showGrid(grid, {400, 200});
+        const int lineWidth = lines ? 1 : 0;
+
+        // Its own line and the one of the empty column after it end at the right edge.
+        const QRect last = grid.cellRect(3, 1);
+        QCOMPARE(last.right() + 1 + 2 * lineWidth, grid.viewport()->width());
+        QCOMPARE(grid.cellRect(2, 1).width(), StringGrid::kDefaultColWidth);
+        QCOMPARE(grid.colWidth(3), StringGrid::kDefaultColWidth);
+        QCOMPARE(grid.cellAt(last.bottomRight()), (GridCell{3, 1}));
+        QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+
+        grid.resize(150, 200);
+        QCOMPARE(grid.cellRect(3, 1).width(), StringGrid::kDefaultColWidth);
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
     }
 
     void forbiddenBytesNeverReachACell_data() {
