@@ -1,12 +1,14 @@
 #include "qdtool/demo_town.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "qdtool/demo_names.h"
 #include "qdtool/demo_random.h"
 #include "search/text_match.h"
+#include "store/column_width_scaling.h"
 #include "store/cp1251.h"
 #include "store/directory_creation.h"
 #include "store/format.h"
@@ -228,10 +230,15 @@ public:
     explicit RecordBuilder(RecordStore& store) : m_store(store) {}
 
     RecordBuilder& value(std::string_view text) {
+        m_longest[static_cast<std::size_t>(m_column)] =
+            std::max(m_longest[static_cast<std::size_t>(m_column)], text.size());
         m_text += static_cast<char>(++m_column);
         m_text += text;
         return *this;
     }
+
+    // The longest value of each column so far, in characters.
+    const std::array<std::size_t, kMaxFields>& longest() const { return m_longest; }
 
     void finish() {
         m_text += static_cast<char>(format::kUnitSeparator);
@@ -248,6 +255,7 @@ private:
     std::string m_text;
     int m_column = 0;
     std::uint32_t m_number = 0;
+    std::array<std::size_t, kMaxFields> m_longest{};
 };
 
 class TownBuilder {
@@ -268,6 +276,23 @@ public:
     void buildResidents() {
         for (std::size_t i = 0; i < m_size.residential; ++i) {
             addResident();
+        }
+    }
+
+    // Every field is present, so the columns are the fields in order. The stored widths give
+    // the longest value, or the caption, room in the stored face.
+    void fitColumnWidths(DirectoryHeader& header) const {
+        for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
+            const RecordBuilder& records =
+                table == TableKind::Residential ? m_residential : m_organisation;
+            const auto fields = fieldDescriptors(table);
+            for (std::size_t field = 0; field < fields.size(); ++field) {
+                const std::size_t chars =
+                    std::max(records.longest()[field], cp(fields[field].columnCaption).size());
+                header.setColumnWidth(table, static_cast<int>(field) + 1,
+                                      static_cast<std::int32_t>(chars * kStoredAverageCharWidth) +
+                                          2 * kCellTextInset);
+            }
         }
     }
 
@@ -416,6 +441,7 @@ Town buildTown(const TownSize& size) {
     TownBuilder builder(size, town);
     builder.buildResidents();
     builder.buildOrganisations();
+    builder.fitColumnWidths(town.header);
     return town;
 }
 
