@@ -230,15 +230,15 @@ private:
                 return cannotOpen(m_source.readError());
             case LoadStatus::DamagedHeader:
                 loaded.kind = MessageKind::Error;
-                loaded.message = messages::kDamagedHeader;
+                loaded.message = messages::damagedDirectoryHeader(m_displayPath);
                 break;
             case LoadStatus::UnsupportedFormat:
                 loaded.kind = MessageKind::Error;
                 loaded.message = std::string(messages::kUnsupportedFormat) + m_options.webAddress;
                 break;
             case LoadStatus::DamagedBase:
-                loaded.kind = MessageKind::Information;
-                loaded.message = messages::kDamagedBase;
+                loaded.kind = MessageKind::Error;
+                loaded.message = messages::damagedDirectoryFile(m_displayPath);
                 break;
             default:
                 break;

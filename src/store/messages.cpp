@@ -14,6 +14,14 @@ std::string damagedChangeBlock(std::string_view path) {
     return "Файл - " + std::string(path) + " поврежден." + "\r\n" + std::string(kBaseVariantInUse);
 }
 
+std::string damagedDirectoryFile(std::string_view path) {
+    return "Файл справочника «" + std::string(path) + "» поврежден.";
+}
+
+std::string damagedDirectoryHeader(std::string_view path) {
+    return "Поврежден заголовок.\r\nФайл справочника «" + std::string(path) + "» поврежден.";
+}
+
 std::string damagedFileLayout(std::string_view path) {
     return "Файл - " + std::string(path) + " поврежден." + "\r\n" + "База не изменена.";
 }

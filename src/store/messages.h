@@ -16,11 +16,11 @@ inline constexpr std::string_view kDefaultWebAddress = "https://qd.example.org";
 
 inline constexpr std::string_view kNoDirectory =
     "Для работы программы\r\nсоздайте базу пользователя.\r\nили загрузите готовые с сайта\r\n";
-inline constexpr std::string_view kDamagedHeader = "Поврежден заголовок.\r\nРабота не возможна.";
 inline constexpr std::string_view kUnsupportedFormat =
     "Неподдерживаемый формат базы.\r\nНовая весия программы на: \r\n";
-inline constexpr std::string_view kDamagedBase =
-    "Невозможно загрузить базу\r\nПрограмма повреждена!";
+// Shown before a start that found no directory to show ends the program.
+inline constexpr std::string_view kNothingLoaded =
+    "Ни один справочник не удалось загрузить.\r\nРабота не возможна.";
 inline constexpr std::string_view kBaseVariantInUse = "Работает исходный вариант базы.";
 inline constexpr std::string_view kSaveQuestion = "Сохранить изменения базы?";
 inline constexpr std::string_view kDamagedHeaderNoSave =
@@ -28,6 +28,9 @@ inline constexpr std::string_view kDamagedHeaderNoSave =
 
 std::string versionMismatch(std::string_view path);
 std::string damagedChangeBlock(std::string_view path);
+// A directory file that cannot be loaded: the file is blamed, never the program.
+std::string damagedDirectoryFile(std::string_view path);
+std::string damagedDirectoryHeader(std::string_view path);
 // The stored offsets of the file do not fit it; the rewrite was refused.
 std::string damagedFileLayout(std::string_view path);
 

@@ -266,8 +266,8 @@ TEST(LoaderTest, LargeTablesBuiltTogether) {
         SCOPED_TRACE(c.name);
         DirectoryFileParts broken = parts;
         c.damage(broken);
-        expectMessage(load(broken), LoadStatus::DamagedBase, MessageKind::Information,
-                      std::string(messages::kDamagedBase));
+        expectMessage(load(broken), LoadStatus::DamagedBase, MessageKind::Error,
+                      messages::damagedDirectoryFile(kPath));
     }
 }
 
@@ -403,7 +403,7 @@ TEST(LoaderTest, FatalHeaderConditions) {
     };
     const std::string unsupported =
         std::string(messages::kUnsupportedFormat) + "http://example.net/qd";
-    const std::string damaged(messages::kDamagedHeader);
+    const std::string damaged = messages::damagedDirectoryHeader(kPath);
     struct Case {
         const char* name;
         Bytes bytes;
@@ -486,8 +486,8 @@ TEST(LoaderTest, DamagedBaseData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LoadResult result = loadImage(c.bytes);
-        expectMessage(result, LoadStatus::DamagedBase, MessageKind::Information,
-                      std::string(messages::kDamagedBase));
+        expectMessage(result, LoadStatus::DamagedBase, MessageKind::Error,
+                      messages::damagedDirectoryFile(kPath));
         EXPECT_TRUE(result.fatal());
         EXPECT_FALSE(result.usable());
     }

@@ -119,8 +119,9 @@ void WindowStartupTest::damagedHeaderEndsTheProgram() {
     file.write(QByteArray(736, '\0'));
     file.close();
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, m_f->start());
-    QCOMPARE(m_f->boxes.shown(),
-             (std::vector<ShownBox>{{BoxKind::Error, std::string(messages::kDamagedHeader)}}));
+    QCOMPARE(
+        m_f->boxes.shown(),
+        (std::vector<ShownBox>{{BoxKind::Error, messages::damagedDirectoryHeader("Альфа.qd")}}));
 }
 
 // Even a cancelled dialog creates a directory from its values when there is none at all.
