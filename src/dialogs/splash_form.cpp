@@ -1,6 +1,7 @@
 #include "dialogs/splash_form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 
@@ -46,6 +47,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     inner->setFrameStyle(QFrame::NoFrame);
     m_label3 = makeLabel(inner, "Label3", QPoint(2, 2), Qt::white);
     m_label1 = makeLabel(inner, "Label1", QPoint(3, 3), QColor(0x00, 0x00, 0x80));
+    qApp->installEventFilter(this);
 }
 
 void TSplashForm::setSplashCaption(const QString& caption) {
@@ -65,13 +67,53 @@ void TSplashForm::showAndPaint() {
 }
 
 void TSplashForm::showEvent(QShowEvent* event) {
-    m_hourglass.emplace(Qt::WaitCursor);
+    if (!m_hourglass) {
+        m_hourglass.emplace(Qt::WaitCursor);
+    }
     QWidget::showEvent(event);
 }
 
 void TSplashForm::hideEvent(QHideEvent* event) {
-    m_hourglass.reset();
+    if (!m_steppedAside) {
+        m_hourglass.reset();
+    }
     QWidget::hideEvent(event);
+}
+
+bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
+    const bool showOrHide = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (showOrHide && watched != this && watched->isWidgetType()) {
+        const auto* window = static_cast<const QWidget*>(watched);
+        if (window->isWindow() && window->isModal()) {
+            if (event->type() == QEvent::Show) {
+                stepAside();
+            } else {
+                comeBackAfter(window);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSplashForm::stepAside() {
+    if (isVisible()) {
+        m_steppedAside = true;
+        hide();
+    }
+}
+
+void TSplashForm::comeBackAfter(const QWidget* modal) {
+    if (!m_steppedAside) {
+        return;
+    }
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != modal && window->isVisible() && window->isModal()) {
+            return;
+        }
+    }
+    m_steppedAside = false;
+    show();
+    repaint();
 }
 
 }  // namespace qd

@@ -2,6 +2,8 @@
 
 // The splash window: a small borderless panel with one line of text, shown while a directory is
 // loaded or rebuilt. The hourglass cursor lasts exactly as long as the window is visible.
+// It never covers a message box or dialog: it steps aside while any modal window is shown and
+// comes back after the last one, the work it announces still going on.
 
 #include <QWidget>
 #include <optional>
@@ -28,11 +30,18 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void stepAside();
+    void comeBackAfter(const QWidget* modal);
+
     QLabel* m_label1;
     QLabel* m_label3;
     std::optional<CursorGuard> m_hourglass;
+    // Hidden for a modal window; the hourglass stays in place below the cursor the modal
+    // window sets, so that the cursors come off in the order they were put on.
+    bool m_steppedAside = false;
 };
 
 }  // namespace qd

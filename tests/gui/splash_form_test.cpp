@@ -1,0 +1,122 @@
+// The splash never covers a message box or dialog: it steps aside while one is shown and comes
+// back after it, and the cursor is the box's arrow meanwhile.
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "dialogs/splash_form.h"
+#include "platform/message_boxes.h"
+
+namespace qd {
+namespace {
+
+Qt::CursorShape shownCursor() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor == nullptr ? Qt::ArrowCursor : cursor->shape();
+}
+
+// What the screen showed while the modal window was open.
+struct InsideModal {
+    bool modalShown = false;
+    bool splashVisible = true;
+    Qt::CursorShape cursor = Qt::BlankCursor;
+};
+
+// Looks at the screen once the modal window runs, then closes it as Esc would.
+InsideModal whileModal(const TSplashForm& splash, const std::function<void()>& openModal) {
+    InsideModal seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        seen.modalShown = modal != nullptr && modal->isVisible();
+        seen.splashVisible = splash.isVisible();
+        seen.cursor = shownCursor();
+        if (modal != nullptr) {
+            modal->close();
+        }
+    });
+    openModal();
+    return seen;
+}
+
+}  // namespace
+
+class SplashFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noSplashIsVisibleWhileAMessageBoxIsShown_data();
+    void noSplashIsVisibleWhileAMessageBoxIsShown();
+    void noSplashIsVisibleWhileADialogIsShown();
+    void aSplashHiddenByItsOwnerStaysHidden();
+};
+
+void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
+    QTest::addColumn<BoxKind>("kind");
+    QTest::newRow("error") << BoxKind::Error;
+    QTest::newRow("information") << BoxKind::Information;
+    QTest::newRow("save question") << BoxKind::Confirm;
+    QTest::newRow("question with cancel") << BoxKind::ConfirmOrCancel;
+}
+
+void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown() {
+    QFETCH(BoxKind, kind);
+    TSplashForm splash;
+    splash.show();
+    QtMessageBoxes boxes;
+    const InsideModal seen = whileModal(splash, [&] {
+        switch (kind) {
+            case BoxKind::Error:
+                return boxes.error("Файл справочника «Битый.qd» поврежден.");
+            case BoxKind::Information:
+                return boxes.information("Сведения");
+            case BoxKind::Confirm:
+                return void(boxes.confirm("Сохранить изменения базы?"));
+            case BoxKind::ConfirmOrCancel:
+                return void(boxes.confirmOrCancel("Сохранить изменения базы?"));
+        }
+    });
+    QVERIFY(seen.modalShown);
+    QVERIFY(!seen.splashVisible);
+    QCOMPARE(seen.cursor, Qt::ArrowCursor);
+    // The work goes on: the splash and its hourglass are back.
+    QVERIFY(splash.isVisible());
+    QCOMPARE(shownCursor(), Qt::WaitCursor);
+
+    // Two boxes in a row, then the end of the work.
+    const InsideModal second = whileModal(splash, [&] { boxes.information("Второе"); });
+    QVERIFY(!second.splashVisible);
+    QVERIFY(splash.isVisible());
+    splash.hide();
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void SplashFormTest::noSplashIsVisibleWhileADialogIsShown() {
+    TSplashForm splash;
+    splash.show();
+    QDialog dialog;
+    const InsideModal seen = whileModal(splash, [&] { dialog.exec(); });
+    QVERIFY(seen.modalShown);
+    QVERIFY(!seen.splashVisible);
+    QVERIFY(splash.isVisible());
+}
+
+// Without a splash on screen a box brings none up.
+void SplashFormTest::aSplashHiddenByItsOwnerStaysHidden() {
+    TSplashForm splash;
+    splash.show();
+    splash.hide();
+    QtMessageBoxes boxes;
+    const InsideModal seen = whileModal(splash, [&] { boxes.error("Ошибка"); });
+    QVERIFY(seen.modalShown);
+    QVERIFY(!splash.isVisible());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::SplashFormTest)
+#include "splash_form_test.moc"
