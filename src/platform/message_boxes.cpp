@@ -1,7 +1,11 @@
 #include "platform/message_boxes.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 #include <array>
 #include <span>
@@ -55,6 +59,18 @@ QString boxText(std::string_view text) {
     return result;
 }
 
+// The title bar's icon, its three buttons and its margins.
+constexpr int kTitleBarControls = 160;
+
+// A box sizes itself to its text; a spacer across the whole grid keeps it wide enough for more.
+void keepAtLeastWide(QMessageBox& box, int width) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid != nullptr) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 Answer ask(QWidget* parent, BoxKind kind, std::string_view text) {
     const auto box = makeMessageBox(kind, text, parent);
     const CursorGuard arrow(Qt::ArrowCursor);
@@ -73,6 +89,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, std::string_view text,
     }
     box->setDefaultButton(look.buttons.front().button);
     box->setEscapeButton(look.buttons.back().button);
+    keepAtLeastWide(*box, titleBarWidth(*box));
     return box;
 }
 
@@ -85,6 +102,24 @@ Answer answerOf(BoxKind kind, const QMessageBox& box, QAbstractButton* clicked) 
         }
     }
     return buttons.back().answer;
+}
+
+// Qt adds the display name after a title only when one was set, which makes it differ from the
+// application name.
+int titleBarWidth(const QWidget& window) {
+    QString title = window.windowTitle();
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    if (displayName != QGuiApplication::applicationName() && !title.endsWith(displayName)) {
+        title += QStringLiteral(" — ") + displayName;
+    }
+    QFont face = window.font();
+    face.setBold(true);
+    if (face.pointSizeF() > 0) {
+        face.setPointSizeF(face.pointSizeF() + 1);
+    } else {
+        face.setPixelSize(face.pixelSize() + 1);
+    }
+    return QFontMetrics(face).horizontalAdvance(title) + kTitleBarControls;
 }
 
 void QtMessageBoxes::error(std::string_view text) {

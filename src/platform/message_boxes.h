@@ -50,7 +50,13 @@ private:
 // The box of a kind as QtMessageBoxes shows it, and the answer that a click on `clicked` gives
 // (Esc and the close button click nothing or the escape button). Apart so that the buttons can
 // be checked without showing a box.
+// The box is at least as wide as its title bar needs (titleBarWidth).
 std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, std::string_view text, QWidget* parent);
 Answer answerOf(BoxKind kind, const QMessageBox& box, QAbstractButton* clicked);
+
+// The width a title bar needs to show `window`'s title whole, as the desktop shows it (with the
+// application's display name after it) beside its icon and buttons. The title bar's face is the
+// desktop's; a bold face one step larger than the window's stands in for it.
+int titleBarWidth(const QWidget& window);
 
 }  // namespace qd

@@ -1,3 +1,5 @@
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -16,6 +18,7 @@ private slots:
     void answers();
     void lineBreaksOfMessages();
     void scriptedDoubleRecordsEveryBox();
+    void wideEnoughForTheTitle();
 };
 
 void MessageBoxesTest::buttonsOfEachKind_data() {
@@ -88,6 +91,18 @@ void MessageBoxesTest::scriptedDoubleRecordsEveryBox() {
                                                {BoxKind::ConfirmOrCancel, "третий?"},
                                                {BoxKind::Information, "сведения"}};
     QVERIFY(boxes.shown() == expected);
+}
+
+// The fault seen: «Подтвержд... справочник», the title cut to the width of a short question.
+void MessageBoxesTest::wideEnoughForTheTitle() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Телефонный справочник"));
+    for (const BoxKind kind : {BoxKind::Confirm, BoxKind::Error}) {
+        const auto box = makeMessageBox(kind, "?", nullptr);
+        const QString shownTitle = box->windowTitle() + QStringLiteral(" — Телефонный справочник");
+        QVERIFY(titleBarWidth(*box) > QFontMetrics(box->font()).horizontalAdvance(shownTitle));
+        box->show();
+        QVERIFY(box->width() >= titleBarWidth(*box));
+    }
 }
 
 }  // namespace qd
