@@ -21,13 +21,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Использование: qd [ФАЙЛ.qd]\n"
+    "Использование: qd [--screenshot КАРТИНКА] [ФАЙЛ.qd]\n"
     "Телефонный справочник. Открывает справочник ФАЙЛ.qd или тот, что был открыт последним;\n"
     "справочники рабочей папки (текущей папки программы) предлагаются в списке городов.\n"
     "\n"
     "  --help                  эта справка\n"
     "  --version               версия программы\n"
-    "  --screenshot КАРТИНКА   сохранить снимок окна в файл и завершить работу\n";
+    "  --screenshot КАРТИНКА   сохранить снимок окна в файл и завершить работу;\n"
+    "                          ФАЙЛ.qd может стоять до или после этого ключа\n";
 
 // --help and --version answer without a display.
 bool answeredWithoutWindow(int argc, char* argv[]) {
@@ -54,12 +55,26 @@ void installRussianTranslation(QApplication& app) {
     }
 }
 
-// `qd --screenshot FILE` saves a picture of the window instead of running it.
-QString screenshotFile(const QStringList& arguments) {
-    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--screenshot")) {
-        return arguments[2];
+// `--screenshot PICTURE` saves a picture of the window instead of running it; it may stand before
+// or after a directory file. The rest goes to the window as its command line.
+struct CommandLine {
+    QString screenshot;
+    QStringList windowArguments;
+    bool valid = true;
+};
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] != QStringLiteral("--screenshot")) {
+            line.windowArguments << arguments[i];
+        } else if (i + 1 < arguments.size() && line.screenshot.isEmpty()) {
+            line.screenshot = arguments[++i];
+        } else {
+            line.valid = false;
+        }
     }
-    return {};
+    return line;
 }
 
 }  // namespace
@@ -69,6 +84,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication app(argc, argv);
+    const CommandLine commandLine = readCommandLine(QApplication::arguments());
+    if (!commandLine.valid) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     QApplication::setFont(qd::designFont(8));
     auto splash = std::make_unique<qd::TSplashForm>();
     splash->showAndPaint();
@@ -87,15 +107,14 @@ int main(int argc, char* argv[]) {
     boxes.setParent(&window);
     qd::SystemClipboard clipboard;
     qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}};
-    services.arguments = QApplication::arguments().mid(1);
+    services.arguments = commandLine.windowArguments;
     services.programPath = QApplication::applicationFilePath();
     services.endProgram = [] { std::exit(0); };
     window.FormCreate(services);
     splash.reset();
 
     window.show();
-    const QString screenshot = screenshotFile(QApplication::arguments());
-    if (!screenshot.isEmpty()) {
+    if (const QString screenshot = commandLine.screenshot; !screenshot.isEmpty()) {
         QTimer::singleShot(500, &window, [&window, screenshot] {
             const bool saved = window.grab().save(screenshot);
             QApplication::exit(saved ? 0 : 1);
