@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <vector>
 
 #include "platform/text_conversion.h"
 #include "platform/window_look.h"
@@ -42,7 +44,8 @@ constexpr std::string_view kNewDirectoryHelp[] = {
     "для определения полей в новой базе данных. ",
 };
 
-QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place) {
+QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
+                         QPlainTextEdit::LineWrapMode wrap) {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(QString::fromLatin1(name));
     memo->setGeometry(place);
@@ -51,8 +54,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place) 
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setFont(designFont(8, true));
+    memo->setLineWrapMode(wrap);
+    memo->setFont(designFont(8));
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     palette.setColor(QPalette::Text, Qt::black);
@@ -74,26 +77,35 @@ void removeLine(QTextDocument& document, int index) {
     cursor.removeSelectedText();
 }
 
+// Inserted text is plain, whatever the neighbouring lines look like.
 void insertLine(QTextDocument& document, int index, const QString& text) {
     QTextCursor cursor(&document);
     const QTextBlock block = document.findBlockByNumber(index);
     if (block.isValid()) {
         cursor.setPosition(block.position());
-        cursor.insertText(text);
-        cursor.insertBlock();
+        cursor.insertText(text, QTextCharFormat());
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     } else {
         cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-        cursor.insertText(text);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(text, QTextCharFormat());
     }
+}
+
+void makeBold(const QTextBlock& block) {
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
 }
 
 }  // namespace
 
 THelpDlg::THelpDlg(QWidget* parent)
     : QDialog(parent),
-      m_memo1(makeMemo(this, "Memo1", QRect(42, 8, 377, 360))),
-      m_memo2(makeMemo(this, "Memo2", QRect(43, 8, 377, 358))) {
+      m_memo1(makeMemo(this, "Memo1", QRect(42, 8, 377, 360), QPlainTextEdit::WidgetWidth)),
+      m_memo2(makeMemo(this, "Memo2", QRect(43, 8, 377, 358), QPlainTextEdit::NoWrap)) {
     setObjectName(QStringLiteral("HelpDlg"));
     setWindowTitle(QStringLiteral("Информация"));
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
@@ -117,8 +129,12 @@ THelpDlg::THelpDlg(QWidget* parent)
 }
 
 void THelpDlg::FormCreate() {
-    for (const std::string& line : information_text::restoredLines()) {
-        m_memo1->appendPlainText(fromCp1251(line));
+    const std::vector<std::string> lines = information_text::restoredLines();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        m_memo1->appendPlainText(fromCp1251(lines[index]));
+        if (information_text::isHeading(index, lines[index])) {
+            makeBold(m_memo1->document()->lastBlock());
+        }
     }
     m_memo1->moveCursor(QTextCursor::Start);
 }
@@ -139,11 +155,9 @@ void THelpDlg::showWindow() {
     activateWindow();
 }
 
-// The fixed lines above the description never wrap, so the displayed line at the description
-// index is the paragraph at that index and the text can be edited paragraph by paragraph.
+// Lines are paragraphs, so the text is edited paragraph by paragraph however it wraps.
 void THelpDlg::insertDescription(std::string_view description) {
     using information_text::kDescriptionLine;
-    m_memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QTextDocument& document = *m_memo1->document();
     const QString marker = fromUtf8(information_text::kDescriptionMarker);
     while (document.blockCount() > kDescriptionLine &&

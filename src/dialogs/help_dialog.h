@@ -1,8 +1,9 @@
 #pragma once
 
 // The information window: the information text with the loaded directory's description, or the
-// help for the new-directory dialog. It lives from start to exit, is never modal, and closing it
-// only hides it.
+// help for the new-directory dialog. The information text is plain, its paragraphs wrap to the
+// window's width and only its headings are bold. The window lives from start to exit, is never
+// modal, and closing it only hides it.
 
 #include <QDialog>
 #include <string_view>
@@ -22,8 +23,8 @@ public:
     // Shows the window with the new-directory help over the information text.
     void showNewDirectoryHelp();
 
-    // What loading does with the directory's description (Windows-1251): word wrap on, the lines
-    // from the description line up to the marker line replaced by the description and one empty
+    // What loading does with the directory's description (Windows-1251): the paragraphs from
+    // the description's place up to the marker line replaced by the description and one empty
     // line.
     void insertDescription(std::string_view description);
 

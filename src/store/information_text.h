@@ -3,6 +3,7 @@
 // The information text of the information window. It is kept scrambled in the program and
 // restored when the window is created; each load puts the directory's description into it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,9 +16,9 @@ namespace qd::information_text {
 inline constexpr std::uint32_t kSeed = 0x6A09E667;
 inline constexpr std::uint32_t kDrawRange = 32;
 
-// Loading replaces the lines from this index up to the marker line with the description and one
-// empty line. The lines above it are short enough never to wrap in the window.
-inline constexpr int kDescriptionLine = 20;
+// Each line is a paragraph that the window wraps to its width. Loading replaces the paragraphs
+// from this index up to the marker line with the description and one empty line.
+inline constexpr int kDescriptionLine = 10;
 inline constexpr std::string_view kDescriptionMarker = "* *";
 
 // Turns plain lines into their stored form and stored lines back into plain ones.
@@ -25,5 +26,8 @@ void scramble(std::vector<std::string>& lines);
 
 // The lines in Windows-1251, restored from their stored form.
 std::vector<std::string> restoredLines();
+
+// The title (the first line) and the lines written in capitals are headings.
+bool isHeading(std::size_t index, std::string_view line);
 
 }  // namespace qd::information_text

@@ -1,5 +1,5 @@
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -23,6 +23,10 @@ int markerLine(const QStringList& lines) {
     return -1;
 }
 
+bool isBold(const QTextBlock& block) {
+    return block.begin().fragment().charFormat().fontWeight() >= QFont::Bold;
+}
+
 }  // namespace
 
 class HelpDialogTest : public QObject {
@@ -31,7 +35,7 @@ class HelpDialogTest : public QObject {
 private slots:
     void informationTextIsRestored();
     void storedFormIsScrambled();
-    void fixedLinesNeverWrap();
+    void paragraphsWrapAndHeadingsAloneAreBold();
     void descriptionReplacesTheEarlierOne();
     void newDirectoryHelpText();
     void textShownDependsOnTheHelp();
@@ -60,17 +64,28 @@ void HelpDialogTest::storedFormIsScrambled() {
     QVERIFY(lines == plain);
 }
 
-// The description index counts displayed lines; it equals the paragraph index only while the
-// lines above it stay within the width of the text.
-void HelpDialogTest::fixedLinesNeverWrap() {
-    const THelpDlg dialog;
+// The fault seen: all of the text bold, in short hard-wrapped lines.
+void HelpDialogTest::paragraphsWrapAndHeadingsAloneAreBold() {
+    THelpDlg dialog;
+    dialog.showInformation();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
-    const int room = memo->width() - memo->verticalScrollBar()->sizeHint().width() -
-                     2 * static_cast<int>(memo->document()->documentMargin());
-    const QStringList lines = linesOf(memo);
-    for (int i = 0; i < information_text::kDescriptionLine; ++i) {
-        QVERIFY2(memo->fontMetrics().horizontalAdvance(lines[i]) < room, qPrintable(lines[i]));
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!memo->font().bold());
+
+    QStringList headings;
+    int wrapped = 0;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        if (isBold(block)) {
+            headings << block.text();
+        }
+        memo->document()->documentLayout()->blockBoundingRect(block);
+        wrapped += block.layout()->lineCount() > 1 ? 1 : 0;
     }
+    QCOMPARE(headings, (QStringList{QStringLiteral("qd — телефонный справочник"),
+                                    QStringLiteral("ЗАГРУЖЕННАЯ БАЗА"), QStringLiteral("ПОИСК"),
+                                    QStringLiteral("КЛАВИШИ"), QStringLiteral("МЕНЮ ТАБЛИЦЫ")}));
+    QVERIFY2(wrapped >= 5, "the paragraphs should wrap to the window's width");
 }
 
 void HelpDialogTest::descriptionReplacesTheEarlierOne() {
@@ -90,6 +105,7 @@ void HelpDialogTest::descriptionReplacesTheEarlierOne() {
     QCOMPARE(markerLine(after), line + 2);
     QCOMPARE(after.size() - markerLine(after), tail);
     QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!isBold(memo->document()->findBlockByNumber(line)));
 }
 
 void HelpDialogTest::newDirectoryHelpText() {
