@@ -169,7 +169,7 @@ printf '\xff' | dd of=damaged.qd bs=1 seek=738 conv=notrunc status=none
 sum_before=$(md5sum damaged.qd)
 expect_exit 1 "check of a damaged header" q check damaged.qd
 expect_in err "Поврежден заголовок."
-expect_in err "Работа не возможна."
+expect_in err "Файл справочника «damaged.qd» поврежден."
 expect_exit 1 "import into a damaged file" q import damaged.qd --table residential in.tsv
 [[ $(md5sum damaged.qd) == "$sum_before" ]] || fail "import changed a damaged file"
 
