@@ -41,6 +41,7 @@ void requireKnownCommand(const CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"qdtool: inspect, search, edit and create telephone directory files (.qd)"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("qdtool ") + QD_VERSION);
     qd::tool::addInfoCommand(app);
     qd::tool::addCheckCommand(app);
     qd::tool::addDumpCommand(app);

@@ -102,8 +102,8 @@ void TForm1::droppedFile(const QString& path) {
 }
 
 void TForm1::registerFileType() {
-    RegisterFileType(m_services->programPath.toStdString(), m_workingFolderReadOnly,
-                     userDataHome());
+    RegisterFileType(m_services->programPath.toStdString(), m_workingFolderReadOnly, userDataHome(),
+                     systemDataDirs());
 }
 
 }  // namespace qd
