@@ -119,9 +119,9 @@ void WindowStartupTest::damagedHeaderEndsTheProgram() {
     file.write(QByteArray(736, '\0'));
     file.close();
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, m_f->start());
-    QCOMPARE(
-        m_f->boxes.shown(),
-        (std::vector<ShownBox>{{BoxKind::Error, messages::damagedDirectoryHeader("Альфа.qd")}}));
+    QCOMPARE(m_f->boxes.shown(),
+             (std::vector<ShownBox>{{BoxKind::Error, messages::damagedDirectoryHeader(
+                                                         file.fileName().toStdString())}}));
 }
 
 // Even a cancelled dialog creates a directory from its values when there is none at all.
@@ -141,7 +141,7 @@ void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {
     m_f->start();
     QAction* save = m_f->control<QAction>("AcSave");
     m_f->control<QAction>("AcAdd")->trigger();  // a change to save
-    QVERIFY(!m_f->window->close());  // unscripted: the answer of Esc, Cancel
+    QVERIFY(!m_f->window->close());             // unscripted: the answer of Esc, Cancel
     QVERIFY(m_f->window->isVisible());
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
