@@ -17,6 +17,7 @@
 #include "platform/message_boxes.h"
 #include "platform/settings.h"
 #include "platform/window_look.h"
+#include "store/temporary_cleanup.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QApplication app(argc, argv);
+    qd::installTemporaryFileCleanup();
     QApplication::setFont(qd::designFont(8));
     auto splash = std::make_unique<qd::TSplashForm>();
     splash->showAndPaint();

@@ -150,18 +150,26 @@ bool TForm1::savePrompt() {
 }
 
 // A failed save names its reason and leaves the changes unsaved, so that they can be saved
-// again and closing still asks.
+// again and closing still asks. A save merged with another program's changes has loaded the
+// merged directory, which the grids then show.
 void TForm1::saveChanges() {
     if (!m_directory) {
         return;
     }
-    const Status status = qd::saveChanges(currentFilePath(), *m_directory);
-    if (!status) {
-        m_services->boxes.error(status.message());
+    const WriteResult result = qd::saveChanges(currentFilePath(), *m_directory);
+    const std::string notice = messages::writeOutcomeNotice(result, currentFilePath().string());
+    if (!result) {
+        m_services->boxes.error(notice);
         m_acSave->setEnabled(true);
         return;
     }
     m_acSave->setEnabled(false);
+    if (result.outcome() == WriteOutcome::Merged) {
+        emptyCaches();
+        FillOrganisationGrid();
+        FillResidentialGrid();
+        m_services->boxes.information(notice);
+    }
 }
 
 }  // namespace qd

@@ -105,7 +105,8 @@ void TForm1::showLoadedDirectory(std::unique_ptr<Directory> loaded) {
     m_fillInProgress = false;
     m_quietUpdate = false;
     const auto folder = currentFilePath().parent_path();
-    applyDirectoryReadOnly(!isFolderWritable(folder.empty() ? "." : folder));
+    applyDirectoryReadOnly(!isFolderWritable(folder.empty() ? "." : folder) ||
+                           !checkMayWrite(currentFilePath(), Rewrite::InPlace));
 }
 
 // Present fields with a label position get their label and edit shown where the header says.

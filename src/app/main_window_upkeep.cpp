@@ -39,9 +39,10 @@ void TForm1::N12Click() {
         return;
     }
     m_acSave->setEnabled(false);
-    const Status restored = restoreOptimisedState(currentFilePath());
+    const WriteResult restored = restoreOptimisedState(currentFilePath(), m_directory->fileStamp);
     if (!restored) {
-        m_services->boxes.error(restored.message());
+        m_services->boxes.error(messages::writeOutcomeNotice(restored, currentFilePath().string()));
+        m_acSave->setEnabled(true);
         return;
     }
     m_currentName = std::string(1, ' ');  // matches no entry: the switch loads the same file again
@@ -69,7 +70,13 @@ void TForm1::AcOptimizeExecute() {
         });
     splash.reset();
     if (!result.status) {
-        m_services->boxes.error(result.status.message());
+        if (result.reloaded) {  // another program's changes were taken in before the failure
+            emptyCaches();
+            FillOrganisationGrid();
+            FillResidentialGrid();
+        }
+        m_services->boxes.error(messages::writeOutcomeNotice(
+            {result.outcome, result.status.message()}, currentFilePath().string()));
         return;
     }
     m_services->boxes.information(
@@ -87,10 +94,10 @@ void TForm1::AcSaveWideExecute() {
     if (!m_directory) {
         return;
     }
-    const Status stored = storeColumnWidths(currentFilePath(), m_directory->header,
-                                            gridWidths(m_homeTB), gridWidths(m_orgTb));
+    const WriteResult stored = storeColumnWidths(currentFilePath(), m_directory->header,
+                                                 gridWidths(m_homeTB), gridWidths(m_orgTb));
     if (!stored) {
-        m_services->boxes.error(stored.message());
+        m_services->boxes.error(messages::writeOutcomeNotice(stored, currentFilePath().string()));
     }
 }
 

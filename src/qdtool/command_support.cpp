@@ -45,6 +45,14 @@ std::string terminalText(std::string_view message) {
     return text;
 }
 
+DirectoryLock lockForWriting(const fs::path& file) {
+    DirectoryLock lock;
+    if (const WriteResult locked = DirectoryLock::acquire(file, lock); !locked) {
+        throw CommandError(terminalText(locked.message()));
+    }
+    return lock;
+}
+
 LoadResult loadUsable(const fs::path& file) {
     LoadResult result = loadDirectory(file);
     if (result.status == LoadStatus::MissingFile) {

@@ -10,7 +10,9 @@
 #include "qdtool/commands.h"
 #include "qdtool/import_lines.h"
 #include "qdtool/text_output.h"
+#include "store/directory_lock.h"
 #include "store/format.h"
+#include "store/messages.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
 
@@ -68,17 +70,23 @@ std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines, int n
             }
             throw CommandError("the " + name + " record store is damaged; nothing was imported");
         }
-        if (*pasted > 0) {
+        if (!pasted->refused.empty()) {
+            throw CommandError(messages::english::lineTooLong(
+                line.number, pasted->refused.front().length, format::kMaxEditedText));
+        }
+        if (pasted->added > 0) {
             for (std::string& warning : lineWarnings(line, table.columnCount, numberLength)) {
                 warnings.push_back(std::move(warning));
             }
         }
-        added += *pasted;
+        added += pasted->added;
     }
     return added;
 }
 
 void import(const ImportOptions& options) {
+    // Loaded, added to and written inside the lock, so that imports at the same time all land.
+    const DirectoryLock lock = lockForWriting(options.file);
     const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
     const std::vector<ImportLine> lines = importLines(readInput(options.source));
     Table& table = directory->table(options.table);

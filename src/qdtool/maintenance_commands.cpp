@@ -6,6 +6,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "store/directory_lock.h"
 #include "store/optimiser.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
@@ -24,6 +25,7 @@ ColumnWidths storedWidths(const DirectoryHeader& header, TableKind table) {
 }
 
 void optimise(const std::string& file) {
+    const DirectoryLock lock = lockForWriting(file);
     const auto directory = loadForCommand(file, LoadPolicy::RequireClean);
     const OptimisationResult result =
         optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
@@ -37,6 +39,7 @@ void optimise(const std::string& file) {
 // A damaged change block or one of another version is discarded too: restoring is the way to
 // get rid of it.
 void restore(const std::string& file) {
+    const DirectoryLock lock = lockForWriting(file);
     const auto directory = loadForCommand(file, LoadPolicy::WarnAndUse);
     if (directory->header.restoreMark().empty()) {
         throw CommandError(file + " has never been optimised: there is no state to restore");

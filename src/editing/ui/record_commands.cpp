@@ -100,12 +100,16 @@ void TForm1::N14Click() {
     CursorGuard hourglass;
     const TableKind table = activeTable();
     const std::string text = m_services->clipboard.text();
-    if (!pasteRecords(m_directory->table(table), text, LineEnds::CarriageReturn)) {
+    const auto pasted = pasteRecords(m_directory->table(table), text, LineEnds::CarriageReturn);
+    if (!pasted) {
         return;
     }
     m_acSave->setEnabled(true);
     hourglass.restore();
     fillGrid(table);
+    if (!pasted->refused.empty()) {
+        m_services->boxes.error(refusedLinesMessage(*pasted));
+    }
 }
 
 }  // namespace qd
