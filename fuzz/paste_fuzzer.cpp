@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t before = recordCount(table.store);
     const auto added = qd::pasteRecords(table, text, lineEnds);
     if (!added || !qd::fuzz::wholeRecords(table.store) ||
-        recordCount(table.store) != before + *added) {
+        recordCount(table.store) != before + added->added) {
         std::abort();
     }
 

@@ -18,13 +18,14 @@ namespace {
 constexpr auto kMs = benchmark::kMillisecond;
 
 // The save through the journal, with its syncs.
-Status journalledSave(const std::filesystem::path& file, const Directory& directory) {
-    return saveChanges(file, directory);
+Status journalledSave(const std::filesystem::path& file, Directory& directory) {
+    const WriteResult result = saveChanges(file, directory);
+    return result ? Status::success() : Status::failure(result.message());
 }
 
 // The same change block written in place alone, without journal or sync: the reference the
 // journal's cost is measured against.
-Status inPlaceSave(const std::filesystem::path& file, const Directory& directory) {
+Status inPlaceSave(const std::filesystem::path& file, Directory& directory) {
     File open;
     if (Status s = open.open(file, File::Mode::ReadWrite); !s) {
         return s;
@@ -35,7 +36,7 @@ Status inPlaceSave(const std::filesystem::path& file, const Directory& directory
     return open.close();
 }
 
-using SaveFunction = Status (*)(const std::filesystem::path&, const Directory&);
+using SaveFunction = Status (*)(const std::filesystem::path&, Directory&);
 
 void saveChanges10k(benchmark::State& state, const std::filesystem::path& source, const char* name,
                     SaveFunction save) {
@@ -94,13 +95,15 @@ void compressAnchor(benchmark::State& state) {
 void optimiseLarge(benchmark::State& state) {
     const auto copy = scratchCopy(largeDirectory(), "optimise.qd");
     LoadResult loaded = loadDirectory(copy);
-    const Directory& d = *loaded.directory;
+    Directory& d = *loaded.directory;
     ColumnWidths residential{}, organisation{};
     for (int c = 1; c <= 8; ++c) {
         residential[c - 1] = d.header.columnWidth(TableKind::Residential, c);
         organisation[c - 1] = d.header.columnWidth(TableKind::Organisation, c);
     }
     for (auto _ : state) {
+        // Each run optimises the directory as loaded, not the file the run before wrote.
+        d.fileStamp = FileStamp{};
         const OptimisationResult result = optimiseDirectory(copy, d, residential, organisation);
         if (!result.status) {
             state.SkipWithError(result.status.message().c_str());

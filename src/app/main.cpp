@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "store/temporary_cleanup.h"
 #include "window/dialogs/help_dialog.h"
 #include "window/dialogs/new_base_dialog.h"
 #include "window/dialogs/splash_form.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    qd::installTemporaryFileCleanup();
     QApplication::setFont(qd::designFont(8));
     auto splash = std::make_unique<qd::TSplashForm>();
     splash->showAndPaint();

@@ -5,6 +5,7 @@
 #include "editing/record_editing.h"
 #include "store/directory.h"
 #include "store/format.h"
+#include "store/messages.h"
 
 namespace qd {
 
@@ -15,16 +16,11 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::uint8_t kFirstTextByte = 0x20;
 
-void appendWithinLimit(std::string& text, char byte) {
-    if (text.size() < format::kMaxEditedText) {
-        text.push_back(byte);
-    }
-}
-
 // The record text of one line, or an empty text when the line gives no record. TAB moves to the
 // next column; cells beyond the last column are dropped; other control bytes are ignored, so no
-// value receives a byte that the record format reserves.
-std::string recordTextFromLine(std::string_view line, int columnCount) {
+// value receives a byte that the record format reserves. `length` receives the length of the
+// line's cells with their markers, which a record holds only up to format::kMaxEditedText.
+std::string recordTextFromLine(std::string_view line, int columnCount, std::size_t& length) {
     std::string text;
     int column = 1;
     for (char ch : line) {
@@ -32,15 +28,16 @@ std::string recordTextFromLine(std::string_view line, int columnCount) {
             if (++column > columnCount) {
                 break;
             }
-            appendWithinLimit(text, static_cast<char>(column));
+            text.push_back(static_cast<char>(column));
         } else if (static_cast<std::uint8_t>(ch) >= kFirstTextByte) {
-            appendWithinLimit(text, ch);
+            text.push_back(ch);
         }
     }
+    length = text.size();
     if (text.empty()) {
         return text;
     }
-    // Markers of missing trailing cells follow the cut, so that every column exists.
+    // Markers of missing trailing cells follow, so that every column exists.
     for (int marker = 2; marker <= columnCount; ++marker) {
         if (text.find(static_cast<char>(marker)) == std::string::npos) {
             text.push_back(static_cast<char>(marker));
@@ -71,32 +68,44 @@ LineBounds nextLine(std::string_view text, std::size_t from, LineEnds lineEnds) 
 
 }  // namespace
 
-std::optional<std::size_t> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
+std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
     auto number = nextRecordNumber(table);
     if (!number) {
         return std::nullopt;
     }
-    std::size_t added = 0;
+    PasteResult result;
     std::size_t from = 0;
     bool more = true;
-    while (more) {
+    for (std::size_t lineNumber = 1; more; ++lineNumber) {
         const LineBounds line = nextLine(text, from, lineEnds);
+        std::size_t length = 0;
         const std::string record =
-            recordTextFromLine(text.substr(from, line.length), table.columnCount);
-        if (!record.empty()) {
+            recordTextFromLine(text.substr(from, line.length), table.columnCount, length);
+        if (length > format::kMaxEditedText) {
+            result.refused.push_back({lineNumber, length});
+        } else if (!record.empty()) {
             if (*number > format::kMaxKeyedRecordNumber) {
                 break;
             }
-            table.changes.record(*number, record);
+            table.changes.recordAdded(*number, record);
             table.store.append(*number, record);
             ++*number;
-            ++added;
+            ++result.added;
         }
         more = line.endBytes != 0;
         from += line.length + line.endBytes;
     }
     table.markChanged();
-    return added;
+    return result;
+}
+
+std::string refusedLinesMessage(const PasteResult& result) {
+    std::string message;
+    for (const RefusedLine& refused : result.refused) {
+        message += (message.empty() ? "" : "\r\n") +
+                   messages::pastedLineTooLong(refused.line, format::kMaxEditedText);
+    }
+    return message;
 }
 
 }  // namespace qd

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd {
 
@@ -15,9 +17,23 @@ enum class LineEnds {
     Any,             // import: LF, CR LF and CR all end a line
 };
 
+// A line whose record would be longer than a record may be: it is refused whole, never cut.
+struct RefusedLine {
+    std::size_t line = 0;    // from 1
+    std::size_t length = 0;  // of its text with the column markers of its cells
+};
+
+struct PasteResult {
+    std::size_t added = 0;
+    std::vector<RefusedLine> refused;
+};
+
 // Adds one record per non-empty line under consecutive new record numbers and marks the table
-// changed. Returns the number of records added, or nothing when the store is damaged
-// (then nothing changes).
-std::optional<std::size_t> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds);
+// changed; lines too long for a record (format::kMaxEditedText) add nothing and are listed.
+// Nothing when the store is damaged (then nothing changes).
+std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds);
+
+// What the window says about the refused lines of a paste; empty when there are none.
+std::string refusedLinesMessage(const PasteResult& result);
 
 }  // namespace qd

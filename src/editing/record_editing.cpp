@@ -137,7 +137,7 @@ std::optional<AddedRecord> addNewRecord(Table& table, int numberLength) {
         return std::nullopt;
     }
     const std::string text = newRecordText(table.columnCount, numberLength);
-    table.changes.record(*number, text);
+    table.changes.recordAdded(*number, text);
     const std::size_t position = table.store.append(*number, text);
     table.markChanged();
     return AddedRecord{*number, position};

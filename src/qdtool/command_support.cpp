@@ -70,6 +70,18 @@ std::string terminalText(std::string_view message) {
     return text;
 }
 
+DirectoryLock lockForWriting(const fs::path& file) {
+    DirectoryLock lock;
+    std::error_code error;
+    if (!fs::exists(file, error)) {
+        return lock;  // loading says that the file is missing; no lock file is left beside nothing
+    }
+    if (const WriteResult locked = DirectoryLock::acquire(file, lock); !locked) {
+        throw CommandError(terminalText(locked.message()));
+    }
+    return lock;
+}
+
 LoadResult loadUsable(const fs::path& file) {
     LoadResult result = loadDirectory(file);
     if (!result.usable()) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "store/directory.h"
+#include "store/directory_lock.h"
 #include "store/loader.h"
 #include "store/status.h"
 
@@ -54,6 +55,10 @@ enum class LoadPolicy {
     RequireClean,  // anything but a clean load is refused
     WarnAndUse,    // a change block that had to be ignored is reported on stderr
 };
+
+// Takes the directory's writer lock for the rest of the command; another writer holding it past
+// a short wait, or a lock that cannot be taken, ends the command (exit code 1).
+DirectoryLock lockForWriting(const std::filesystem::path& file);
 
 std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy);
 

@@ -10,7 +10,9 @@
 #include "qdtool/commands.h"
 #include "qdtool/import_input.h"
 #include "qdtool/text_output.h"
+#include "store/directory_lock.h"
 #include "store/format.h"
+#include "store/messages.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
 
@@ -51,12 +53,18 @@ std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines) {
             }
             throw CommandError("the " + name + " record store is damaged; nothing was imported");
         }
-        added += *pasted;
+        if (!pasted->refused.empty()) {
+            throw CommandError(messages::english::lineTooLong(
+                line.number, pasted->refused.front().length, format::kMaxEditedText));
+        }
+        added += pasted->added;
     }
     return added;
 }
 
 void import(const ImportOptions& options) {
+    // Loaded, added to and written inside the lock, so that imports at the same time all land.
+    const DirectoryLock lock = lockForWriting(options.file);
     const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
     Table& table = directory->table(options.table);
     std::vector<std::string> warnings;

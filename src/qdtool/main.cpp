@@ -7,6 +7,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "store/temporary_cleanup.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void requireKnownCommand(const CLI::App& app, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qd::installTemporaryFileCleanup();
     CLI::App app{"qdtool: inspect, search, edit and create telephone directory files (.qd)"};
     app.require_subcommand(1);
     // Before the commands are added: they take the help flag from here.

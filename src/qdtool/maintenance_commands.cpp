@@ -6,6 +6,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "store/directory_lock.h"
 #include "store/optimiser.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
@@ -30,6 +31,7 @@ struct OptimiseOptions {
 
 void optimise(const OptimiseOptions& options) {
     const std::string& file = options.file;
+    const DirectoryLock lock = lockForWriting(file);
     const auto directory = loadForCommand(file, LoadPolicy::RequireClean);
     // A rewrite would only replace the backup of the state before the last optimisation.
     if (directory->changeCount() == 0 && !options.force) {
@@ -49,6 +51,7 @@ void optimise(const OptimiseOptions& options) {
 // A damaged change block or one of another version is discarded too: restoring is the way to
 // get rid of it.
 void restore(const std::string& file) {
+    const DirectoryLock lock = lockForWriting(file);
     const auto directory = loadForCommand(file, LoadPolicy::WarnAndUse);
     if (directory->header.restoreMark().empty()) {
         throw CommandError(file + " has never been optimised: there is no state to restore");

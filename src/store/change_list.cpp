@@ -10,6 +10,25 @@ bool ChangeList::addIfAbsent(std::uint32_t number, std::string_view text) {
 
 void ChangeList::record(std::uint32_t number, std::string_view text) {
     m_entries.insert_or_assign(number, std::string(text));
+    if (!m_added.contains(number)) {
+        m_edited.insert(number);
+    }
+}
+
+void ChangeList::recordAdded(std::uint32_t number, std::string_view text) {
+    m_entries.insert_or_assign(number, std::string(text));
+    m_edited.erase(number);
+    m_added.insert(number);
+}
+
+void ChangeList::forgetOwnChanges() {
+    m_edited.clear();
+    m_added.clear();
+}
+
+void ChangeList::clear() {
+    m_entries.clear();
+    forgetOwnChanges();
 }
 
 void ChangeList::recordDeletion(std::uint32_t number) {

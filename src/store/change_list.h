@@ -1,11 +1,14 @@
 #pragma once
 
 // One table's changes since the last optimisation: per record number the new record text, or the
-// deletion marker (the unit separator alone). Kept sorted by record key.
+// deletion marker (the unit separator alone). Kept sorted by record key. The list also knows
+// which of its entries this program made since the directory was loaded, and which of those are
+// records it added, so that a save can put them on top of what another program saved meanwhile.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,15 +24,25 @@ public:
     bool addIfAbsent(std::uint32_t number, std::string_view text);
     // Sets the entry of the number to the text, creating it when absent.
     void record(std::uint32_t number, std::string_view text);
+    // The same for a record this program adds under a new number.
+    void recordAdded(std::uint32_t number, std::string_view text);
     void recordDeletion(std::uint32_t number);
+
+    // Numbers of existing records changed or deleted since loading, and of records added since.
+    const std::set<std::uint32_t>& edited() const { return m_edited; }
+    const std::set<std::uint32_t>& added() const { return m_added; }
+    // After a save: what is in the file no longer counts as this program's own.
+    void forgetOwnChanges();
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     const Entries& entries() const { return m_entries; }
-    void clear() { m_entries.clear(); }
+    void clear();
 
 private:
     Entries m_entries;
+    std::set<std::uint32_t> m_edited;
+    std::set<std::uint32_t> m_added;
 };
 
 }  // namespace qd

@@ -10,6 +10,7 @@
 #include "store/change_list.h"
 #include "store/directory_header.h"
 #include "store/field_tables.h"
+#include "store/file_stamp.h"
 #include "store/record_store.h"
 
 namespace qd {
@@ -45,6 +46,8 @@ struct Table {
 struct Directory {
     DirectoryHeader header;
     std::uint32_t versionStamp = 0;
+    // The file as it was loaded, for telling what another program wrote since.
+    FileStamp fileStamp;
     Table residential{TableKind::Residential};
     Table organisation{TableKind::Organisation};
 

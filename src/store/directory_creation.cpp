@@ -6,6 +6,7 @@
 
 #include "store/cp1251.h"
 #include "store/decimal.h"
+#include "store/directory_lock.h"
 #include "store/format.h"
 #include "store/replacement_file.h"
 
@@ -156,7 +157,8 @@ std::string directoryNameFromInput(std::string_view typed) {
     return std::string(typed.empty() ? kDefaultDirectoryName : typed);
 }
 
-Status createDirectoryFile(const std::filesystem::path& file, const NewDirectoryParams& params) {
+Status createDirectoryFile(const std::filesystem::path& file, const NewDirectoryParams& params,
+                           FileSystem& files) {
     const auto image = directoryTemplate();
     std::vector<std::uint8_t> bytes(image.begin(), image.end());
     const auto header = buildNewHeader(params).scrambled();
@@ -164,7 +166,11 @@ Status createDirectoryFile(const std::filesystem::path& file, const NewDirectory
 
     // Written beside the target and moved onto it only when complete, so a failure leaves any
     // file of that name as it was.
-    ReplacementFile replacement;
+    DirectoryLock lock;
+    if (WriteResult locked = DirectoryLock::acquire(file, lock); !locked) {
+        return Status::failure(locked.message());
+    }
+    ReplacementFile replacement(files);
     Status status = replacement.create(file);
     if (status) {
         status = replacement.file().writeAt(0, bytes);

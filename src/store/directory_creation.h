@@ -12,6 +12,7 @@
 
 #include "store/directory_header.h"
 #include "store/field_tables.h"
+#include "store/file_system.h"
 #include "store/status.h"
 
 namespace qd {
@@ -44,6 +45,8 @@ std::span<const std::uint8_t> directoryTemplate();
 
 // Writes the template and the new header to `file`, replacing any file of that name (the file a
 // symbolic link of that name leads to, keeping its permissions).
-Status createDirectoryFile(const std::filesystem::path& file, const NewDirectoryParams& params);
+// Holds the directory's writer lock while it writes.
+Status createDirectoryFile(const std::filesystem::path& file, const NewDirectoryParams& params,
+                           FileSystem& files = systemFiles());
 
 }  // namespace qd

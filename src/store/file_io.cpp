@@ -12,7 +12,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <share.h>
 #else
 #include <unistd.h>
 #endif
@@ -25,36 +24,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int g_failCountdown = 0;
-int g_failError = EIO;
-std::size_t g_failKeptBytes = 0;
-
 // Links followed one after another before a path counts as a circle of links.
 constexpr int kMaxLinkHops = 40;
 // Names drawn for a new file before creating it is given up.
 constexpr int kUniqueNameAttempts = 100;
-
-// Counts down the test hook; true when this operation is the one that must fail.
-bool injectedFailure() {
-    if (g_failCountdown <= 0) {
-        return false;
-    }
-    if (--g_failCountdown == 0) {
-        errno = g_failError;
-        return true;
-    }
-    return false;
-}
 
 Status systemError(const char* action, const fs::path& path, int code) {
     return Status::failure(std::string(action) + " \"" + path.string() +
                            "\": " + std::generic_category().message(code));
 }
 
-#ifdef _WIN32
-int fileNumber(std::FILE* f) {
-    return _fileno(f);
+Status refusal(const fs::path& path, const std::string& reason) {
+    return Status::failure("Cannot write \"" + path.string() + "\": " + reason);
 }
+
+#ifdef _WIN32
 int seekTo(std::FILE* f, std::uint64_t o) {
     return _fseeki64(f, static_cast<__int64>(o), SEEK_SET);
 }
@@ -63,28 +47,6 @@ int seekEnd(std::FILE* f) {
 }
 std::int64_t tell(std::FILE* f) {
     return _ftelli64(f);
-}
-int truncateTo(std::FILE* f, std::uint64_t n) {
-    return _chsize_s(fileNumber(f), static_cast<__int64>(n));
-}
-int syncFile(std::FILE* f) {
-    return _commit(fileNumber(f));
-}
-
-std::FILE* createExclusively(const fs::path& path, unsigned) {
-    int descriptor = -1;
-    if (_wsopen_s(&descriptor, path.c_str(),
-                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-                  _S_IREAD | _S_IWRITE) != 0) {
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(descriptor, "w+b");
-    if (file == nullptr) {
-        const int code = errno;
-        _close(descriptor);
-        errno = code;
-    }
-    return file;
 }
 #else
 int seekTo(std::FILE* f, std::uint64_t o) {
@@ -96,28 +58,13 @@ int seekEnd(std::FILE* f) {
 std::int64_t tell(std::FILE* f) {
     return ftello(f);
 }
-int truncateTo(std::FILE* f, std::uint64_t n) {
-    return ftruncate(fileno(f), static_cast<off_t>(n));
-}
-int syncFile(std::FILE* f) {
-    return fsync(fileno(f));
-}
 
-// O_EXCL makes the create fail on any existing name, a symbolic link included, and never
-// follows one.
-std::FILE* createExclusively(const fs::path& path, unsigned permissions) {
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                                  static_cast<mode_t>(permissions));
-    if (descriptor < 0) {
-        return nullptr;
-    }
-    std::FILE* file = fdopen(descriptor, "w+b");  // "w" of fdopen truncates nothing
-    if (file == nullptr) {
-        const int code = errno;
-        ::close(descriptor);
-        errno = code;
-    }
-    return file;
+// An open file description lock on the whole file, not waiting.
+bool lockDescriptor(int descriptor) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
 }
 #endif
 
@@ -133,48 +80,55 @@ std::string randomPart() {
     return part;
 }
 
-}  // namespace
-
-void failIoOperationAfter(int n, int error, std::size_t keptBytes) {
-    g_failCountdown = n;
-    g_failError = error;
-    g_failKeptBytes = keptBytes;
+// True for a name `stem`.XXXXXX.tmp as createUniqueFile makes them.
+bool isTemporaryName(const std::string& name, const std::string& stem) {
+    const std::size_t suffix = sizeof format::kTemporarySuffix - 1;
+    return name.size() == stem.size() + 1 + 6 + suffix && name.starts_with(stem + ".") &&
+           name.ends_with(format::kTemporarySuffix);
 }
 
+}  // namespace
+
 File::~File() {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-    }
+    release();
 }
 
 File::File(File&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)), m_path(std::move(other.m_path)) {}
+    : m_file(std::exchange(other.m_file, nullptr)),
+      m_files(other.m_files),
+      m_path(std::move(other.m_path)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
-        if (m_file != nullptr) {
-            std::fclose(m_file);
-        }
+        release();
         m_file = std::exchange(other.m_file, nullptr);
+        m_files = other.m_files;
         m_path = std::move(other.m_path);
     }
     return *this;
 }
 
+void File::release() {
+    if (m_file != nullptr) {
+        std::fclose(std::exchange(m_file, nullptr));
+    }
+}
+
 // errno stays as it was, for callers that tell the errors apart.
 Status File::error(const char* action) const {
-    const int code = errno;
+    return failed(action, errno);
+}
+
+Status File::failed(const char* action, int code) const {
     Status status = systemError(action, m_path, code);
     errno = code;
     return status;
 }
 
-Status File::open(const fs::path& path, Mode mode) {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
+    release();
     m_path = path;
+    m_files = &files;
 #ifdef _WIN32
     m_file = _wfopen(path.c_str(), mode == Mode::Read ? L"rb" : L"r+b");
 #else
@@ -186,20 +140,24 @@ Status File::open(const fs::path& path, Mode mode) {
     return Status::success();
 }
 
-Status File::createNew(const fs::path& path, unsigned permissions, const fs::path& shownAs) {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+Status File::createNew(const fs::path& path, unsigned permissions, const fs::path& shownAs,
+                       FileSystem& files) {
+    release();
     m_path = shownAs;
-    if (injectedFailure()) {
-        return error("Cannot create");
-    }
-    m_file = createExclusively(path, permissions);
-    if (m_file == nullptr) {
-        return error("Cannot create");
+    m_files = &files;
+    if (const int code = files.create(path, permissions, m_file); code != 0) {
+        m_file = nullptr;
+        return failed("Cannot create", code);
     }
     return Status::success();
+}
+
+bool File::tryLock() {
+#ifdef _WIN32
+    return true;
+#else
+    return lockDescriptor(fileno(m_file));
+#endif
 }
 
 Status File::size(std::uint64_t& out) {
@@ -228,24 +186,15 @@ Status File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
 }
 
 Status File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    if (injectedFailure()) {
-        const std::size_t kept = std::min(g_failKeptBytes, bytes.size());
-        if (kept > 0 && seekTo(m_file, offset) == 0) {
-            std::fwrite(bytes.data(), 1, kept, m_file);
-        }
-        errno = g_failError;
-        return error("Cannot write");
-    }
-    if (seekTo(m_file, offset) != 0 ||
-        std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
-        return error("Cannot write");
+    if (const int code = m_files->write(m_file, offset, bytes); code != 0) {
+        return failed("Cannot write", code);
     }
     return Status::success();
 }
 
 Status File::truncate(std::uint64_t length) {
-    if (injectedFailure() || std::fflush(m_file) != 0 || truncateTo(m_file, length) != 0) {
-        return error("Cannot write");
+    if (const int code = m_files->truncate(m_file, length); code != 0) {
+        return failed("Cannot write", code);
     }
     return Status::success();
 }
@@ -273,8 +222,8 @@ Status File::matchPermissions(const fs::path& original) {
 }
 
 Status File::sync() {
-    if (injectedFailure() || std::fflush(m_file) != 0 || syncFile(m_file) != 0) {
-        return error("Cannot write");
+    if (const int code = m_files->sync(m_file); code != 0) {
+        return failed("Cannot write", code);
     }
     return Status::success();
 }
@@ -283,10 +232,8 @@ Status File::close() {
     if (m_file == nullptr) {
         return Status::success();
     }
-    const bool failed = injectedFailure();
-    const int result = std::fclose(std::exchange(m_file, nullptr));
-    if (failed || result != 0) {
-        return error("Cannot write");
+    if (const int code = m_files->close(std::exchange(m_file, nullptr)); code != 0) {
+        return failed("Cannot write", code);
     }
     return Status::success();
 }
@@ -300,62 +247,67 @@ Status readInt32At(File& file, std::uint64_t offset, std::int32_t& out) {
     return status;
 }
 
-Status makeWritable(const fs::path& path) {
+Status checkMayWrite(const fs::path& path, Rewrite rewrite, const fs::path& shownAs) {
+    const fs::path& named = shownAs.empty() ? path : shownAs;
     std::error_code ec;
-    const fs::perms perms = fs::status(path, ec).permissions();
-    if (ec || (perms & fs::perms::owner_write) != fs::perms::none) {
-        return Status::success();
-    }
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    const fs::file_status status = fs::status(path, ec);
     if (ec) {
-        return systemError("Cannot change attributes of", path, ec.value());
+        return systemError("Cannot open", named, ec.value());
     }
-    return Status::success();
-}
-
-Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& shownAs) {
-    std::error_code ec;
-    if (injectedFailure()) {
-        ec = std::error_code(g_failError, std::generic_category());
-    } else {
-        fs::rename(from, to, ec);
-    }
-    if (ec) {
-        return systemError("Cannot replace", shownAs.empty() ? to : shownAs, ec.value());
-    }
-    return Status::success();
-}
-
-Status syncFolder(const fs::path& folder, const fs::path& shownAs) {
-    const fs::path place = folder.empty() ? fs::path(".") : folder;
-    const fs::path& named = shownAs.empty() ? place : shownAs;
-    if (injectedFailure()) {
-        return systemError("Cannot write", named, g_failError);
+    constexpr auto kAnyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & kAnyWrite) == fs::perms::none) {
+        return refusal(named, "the file is read-only");
     }
 #ifndef _WIN32
-    const int descriptor = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         return systemError("Cannot open", named, errno);
     }
-    const int result = fsync(descriptor);
-    const int code = errno;
-    ::close(descriptor);
-    if (result != 0) {
-        return systemError("Cannot write", named, code);
+    if (rewrite == Rewrite::Replaced && info.st_uid != geteuid()) {
+        return refusal(named,
+                       "the file belongs to another user, and writing it anew would make it "
+                       "this user's");
     }
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return refusal(named, "this user may not write the file (" +
+                                  std::generic_category().message(errno) + ")");
+    }
+#else
+    (void)rewrite;
 #endif
     return Status::success();
 }
 
-Status removeFile(const fs::path& path, const fs::path& shownAs) {
-    std::error_code ec;
-    if (injectedFailure()) {
-        ec = std::error_code(g_failError, std::generic_category());
-    } else {
-        fs::remove(path, ec);
+Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& shownAs,
+                   FileSystem& files) {
+    if (const int code = files.rename(from, to); code != 0) {
+        return systemError("Cannot replace", shownAs.empty() ? to : shownAs, code);
     }
-    if (ec) {
-        return systemError("Cannot remove", shownAs.empty() ? path : shownAs, ec.value());
+    return Status::success();
+}
+
+Status linkFile(const fs::path& existing, const fs::path& name, const fs::path& shownAs,
+                FileSystem& files) {
+    if (const int code = files.link(existing, name); code != 0) {
+        Status status = systemError("Cannot create", shownAs.empty() ? name : shownAs, code);
+        errno = code;  // for callers that tell the errors apart
+        return status;
+    }
+    return Status::success();
+}
+
+Status syncFolder(const fs::path& folder, const fs::path& shownAs, FileSystem& files) {
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    if (const int code = files.syncFolder(place); code != 0) {
+        return systemError("Cannot write", shownAs.empty() ? place : shownAs, code);
+    }
+    return Status::success();
+}
+
+Status removeFile(const fs::path& path, const fs::path& shownAs, FileSystem& files) {
+    if (const int code = files.remove(path); code != 0) {
+        return systemError("Cannot remove", shownAs.empty() ? path : shownAs, code);
     }
     return Status::success();
 }
@@ -378,21 +330,39 @@ Status followLinks(const fs::path& path, fs::path& out) {
 }
 
 Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigned permissions,
-                        const fs::path& shownAs, File& file, fs::path& created) {
+                        const fs::path& shownAs, File& file, fs::path& created, FileSystem& files) {
     const fs::path place = folder.empty() ? fs::path(".") : folder;
-    Status status = Status::success();
-    for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    int code = EEXIST;
+    for (int attempt = 0; attempt < kUniqueNameAttempts && code == EEXIST; ++attempt) {
         const fs::path name = place / (stem + "." + randomPart() + format::kTemporarySuffix);
-        status = file.createNew(name, permissions, shownAs);
-        if (status) {
+        if (file.createNew(name, permissions, shownAs, files)) {
+            // Nobody else knows the name yet, so the lock is free.
+            file.tryLock();
             created = name;
-            return status;
+            return Status::success();
         }
-        if (errno != EEXIST) {
-            break;
+        code = errno;
+    }
+    return Status::failure("Cannot create a new file in the folder \"" + place.string() +
+                           "\" for \"" + shownAs.string() +
+                           "\": " + std::generic_category().message(code));
+}
+
+void removeStaleTemporaryFiles(const fs::path& folder, const std::string& stem) {
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(place, ec)) {
+        const fs::path& name = entry.path();
+        if (!isTemporaryName(name.filename().string(), stem) || entry.is_symlink(ec) ||
+            !entry.is_regular_file(ec)) {
+            continue;
+        }
+        File held;
+        if (held.open(name, File::Mode::ReadWrite) && held.tryLock()) {
+            held.close();
+            fs::remove(name, ec);
         }
     }
-    return status;
 }
 
 bool isFolderWritable(const fs::path& folder) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "store/file_system.h"
 #include "store/status.h"
 
 namespace qd {
@@ -27,13 +28,18 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    Status open(const std::filesystem::path& path, Mode mode);
+    // Writes, syncs and closing go through `files`.
+    Status open(const std::filesystem::path& path, Mode mode, FileSystem& files = systemFiles());
     // Creates `path` for reading and writing by an exclusive create: when a file or a symbolic
     // link of that name exists, it fails (EEXIST) instead of following or truncating it.
     // `permissions` are the bits asked of the system, less the umask. Messages name `shownAs`.
     Status createNew(const std::filesystem::path& path, unsigned permissions,
-                     const std::filesystem::path& shownAs);
+                     const std::filesystem::path& shownAs, FileSystem& files = systemFiles());
     bool isOpen() const { return m_file != nullptr; }
+    // Takes an exclusive lock on the whole open file without waiting; false when another open
+    // of it holds one. Closing releases it. Always true on Windows, where an open file cannot
+    // be removed anyway.
+    bool tryLock();
     // The file that messages name.
     const std::filesystem::path& path() const { return m_path; }
 
@@ -52,20 +58,32 @@ public:
 
 private:
     Status error(const char* action) const;
+    Status failed(const char* action, int code) const;
+    void release();
 
     std::FILE* m_file = nullptr;
+    FileSystem* m_files = &systemFiles();
     std::filesystem::path m_path;
 };
 
 // Reads a little-endian int32 at offset.
 Status readInt32At(File& file, std::uint64_t offset, std::int32_t& out);
 
-// Gives the owner write permission when the file lacks it (the read-only attribute).
-Status makeWritable(const std::filesystem::path& path);
+// Refuses, naming the file and the reason, a file that this user may not write: one without any
+// write permission (read-only, which binds the administrator too), one the system would not let
+// this user open for writing, and, when it is to be `Replaced`, one owned by another user (its
+// replacement would belong to this user). Nothing is changed.
+enum class Rewrite { InPlace, Replaced };
+Status checkMayWrite(const std::filesystem::path& path, Rewrite rewrite,
+                     const std::filesystem::path& shownAs = {});
 
 // Moves `from` onto `to`, replacing it. Messages name `shownAs` (by default `to`).
 Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                   const std::filesystem::path& shownAs = {});
+                   const std::filesystem::path& shownAs = {}, FileSystem& files = systemFiles());
+
+// Gives the file `existing` the second name `name`. Messages name `shownAs` (by default `name`).
+Status linkFile(const std::filesystem::path& existing, const std::filesystem::path& name,
+                const std::filesystem::path& shownAs = {}, FileSystem& files = systemFiles());
 
 // The file that `path` ends at when symbolic links are followed: `path` itself when it is no
 // link, the last link's target (which need not exist) otherwise. Links that go round in a circle
@@ -73,11 +91,17 @@ Status replaceFile(const std::filesystem::path& from, const std::filesystem::pat
 Status followLinks(const std::filesystem::path& path, std::filesystem::path& out);
 
 // Creates a new file in `folder` under a name of its own, `stem` + "." + six random characters
-// + ".tmp", by an exclusive create; a name that is taken, by a file or a link, is never opened
-// but passed over for another. `created` receives the name. Messages name `shownAs`.
+// + ".tmp", by an exclusive create, and locks it while it is open, so that a temporary file
+// nobody holds is known to be left over; a name that is taken, by a file or a link, is never
+// opened but passed over for another. `created` receives the name. A failure names the folder
+// and `shownAs`, the file the new one was for.
 Status createUniqueFile(const std::filesystem::path& folder, const std::string& stem,
                         unsigned permissions, const std::filesystem::path& shownAs, File& file,
-                        std::filesystem::path& created);
+                        std::filesystem::path& created, FileSystem& files = systemFiles());
+
+// Removes the temporary files `stem`.*.tmp in `folder` that no open file holds: left by writes
+// that were killed. Only a writer holding the directory's lock calls this.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder, const std::string& stem);
 
 // True when a file can be created in the folder (the write test of loading and start-up). The
 // test file is created exclusively under a name of its own and removed again.
@@ -85,15 +109,12 @@ bool isFolderWritable(const std::filesystem::path& folder);
 
 // Flushes the folder's list of names to the device, so that a file created or removed in it stays
 // so after a power loss. Does nothing on Windows. Messages name `shownAs` (by default `folder`).
-Status syncFolder(const std::filesystem::path& folder, const std::filesystem::path& shownAs = {});
+Status syncFolder(const std::filesystem::path& folder, const std::filesystem::path& shownAs = {},
+                  FileSystem& files = systemFiles());
 
 // Removes the file; a file that is not there counts as removed. Messages name `shownAs` (by
 // default `path`).
-Status removeFile(const std::filesystem::path& path, const std::filesystem::path& shownAs = {});
-
-// Test hook: the n-th create, write, sync, truncate, close, rename or remove from now fails with
-// `error` (n = 0 disables it). A failing write first writes up to `keptBytes` of its bytes, as a
-// crash in the middle of it would.
-void failIoOperationAfter(int n, int error = EIO, std::size_t keptBytes = 0);
+Status removeFile(const std::filesystem::path& path, const std::filesystem::path& shownAs = {},
+                  FileSystem& files = systemFiles());
 
 }  // namespace qd

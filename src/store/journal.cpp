@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "store/byte_order.h"
+#include "store/directory_lock.h"
 #include "store/file_offsets.h"
 #include "store/format.h"
 
@@ -146,9 +147,10 @@ Status readFileIdentity(File& file, std::uint64_t changeBlockOffset, std::uint32
     return Status::success();
 }
 
-Status writeJournal(const fs::path& path, const Journal& journal, const fs::path& shownAs) {
+Status writeJournal(const fs::path& path, const Journal& journal, const fs::path& shownAs,
+                    FileSystem& files) {
     File file;
-    if (Status s = file.createNew(path, kJournalPermissions, shownAs); !s) {
+    if (Status s = file.createNew(path, kJournalPermissions, shownAs, files); !s) {
         return s;
     }
     // A journal cut short stays behind as a crash would leave it: its check fails, and the next
@@ -162,15 +164,13 @@ Status writeJournal(const fs::path& path, const Journal& journal, const fs::path
     if (Status s = file.close(); !s) {
         return s;
     }
-    return syncFolder(path.parent_path(), shownAs);
+    return syncFolder(path.parent_path(), shownAs, files);
 }
 
-Status completeFromJournal(const fs::path& file, const fs::path& path, const Journal& journal) {
+Status completeFromJournal(const fs::path& file, const fs::path& path, const Journal& journal,
+                           FileSystem& files) {
     File directory;
-    if (Status s = makeWritable(file); !s) {
-        return s;
-    }
-    if (Status s = directory.open(file, File::Mode::ReadWrite); !s) {
+    if (Status s = directory.open(file, File::Mode::ReadWrite, files); !s) {
         return s;
     }
     if (Status s = directory.writeAt(journal.changeBlockOffset, journal.changeBlock); !s) {
@@ -186,10 +186,10 @@ Status completeFromJournal(const fs::path& file, const fs::path& path, const Jou
     if (Status s = directory.close(); !s) {
         return s;
     }
-    if (Status s = removeFile(path, file); !s) {
+    if (Status s = removeFile(path, file, files); !s) {
         return s;
     }
-    return syncFolder(path.parent_path(), file);
+    return syncFolder(path.parent_path(), file, files);
 }
 
 JournalRecovery recoverJournal(const fs::path& file) {
@@ -200,15 +200,23 @@ JournalRecovery recoverJournal(const fs::path& file) {
         return recovery;
     }
     const fs::path path = journalPath(target);
+    DirectoryLock lock;
+    const WriteResult locked = DirectoryLock::acquire(target, lock);
+    if (locked.outcome() == WriteOutcome::Busy || !fs::exists(path, ec)) {
+        return recovery;
+    }
     std::vector<std::uint8_t> bytes;
     Journal journal;
     if (!readJournalFile(path, bytes) || !decodeJournal(bytes, journal) ||
         !belongsTo(target, journal)) {
-        fs::remove(path, ec);
+        if (lock.held()) {
+            fs::remove(path, ec);
+        }
         recovery.outcome = JournalOutcome::Discarded;
         return recovery;
     }
-    if (isFolderWritable(target.parent_path()) && completeFromJournal(target, path, journal)) {
+    if (lock.held() && checkMayWrite(target, Rewrite::InPlace) &&
+        completeFromJournal(target, path, journal)) {
         recovery.outcome = JournalOutcome::Completed;
         return recovery;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/file_io.h"
+#include "store/file_system.h"
 #include "store/status.h"
 
 namespace qd {
@@ -35,12 +36,12 @@ Status readFileIdentity(File& file, std::uint64_t changeBlockOffset, std::uint32
 // Creates the journal exclusively, writes it and syncs it and its folder. Messages name
 // `shownAs`, the directory file as the user named it.
 Status writeJournal(const std::filesystem::path& path, const Journal& journal,
-                    const std::filesystem::path& shownAs);
+                    const std::filesystem::path& shownAs, FileSystem& files = systemFiles());
 
 // Writes the journal's change block in place into `file`, ends the file behind it and syncs, then
 // removes the journal at `path` and syncs its folder. Messages name `file`.
 Status completeFromJournal(const std::filesystem::path& file, const std::filesystem::path& path,
-                           const Journal& journal);
+                           const Journal& journal, FileSystem& files = systemFiles());
 
 enum class JournalOutcome {
     None,       // no journal
@@ -55,7 +56,9 @@ struct JournalRecovery {
 };
 
 // Settles a journal left beside `file` (followed through symbolic links) by a save that did not
-// finish.
+// finish, holding the directory's writer lock while it does. While another program holds that
+// lock the journal may be one being written: it is left alone (None). Where the lock cannot be
+// taken at all (a folder this user may not write), the save is only applied in memory.
 JournalRecovery recoverJournal(const std::filesystem::path& file);
 
 // True when a journal lies beside `file` (followed through symbolic links).

@@ -265,14 +265,23 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
     }
     // A save cut short by a crash is finished before anything is read.
     const JournalRecovery recovery = recoverJournal(file);
+    // Taken before the content is read: whatever another program writes meanwhile then shows as
+    // a difference when this program saves, and is merged rather than lost.
+    const FileStamp stamp = fileStampOf(file);
+    LoadResult loaded;
     if (recovery.outcome == JournalOutcome::InMemory) {
-        return loadDirectoryFromBytes(recovery.bytes, file.string(), options);
+        loaded = loadDirectoryFromBytes(recovery.bytes, file.string(), options);
+    } else {
+        FileSource source;
+        if (Status status = source.open(file); !status) {
+            return cannotOpen(status);
+        }
+        loaded = DirectoryReader(source, file.string(), options).read();
     }
-    FileSource source;
-    if (Status status = source.open(file); !status) {
-        return cannotOpen(status);
+    if (loaded.usable()) {
+        loaded.directory->fileStamp = stamp;
     }
-    return DirectoryReader(source, file.string(), options).read();
+    return loaded;
 }
 
 LoadResult loadDirectoryFromBytes(std::span<const std::uint8_t> bytes,

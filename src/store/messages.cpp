@@ -26,6 +26,80 @@ std::string damagedFileLayout(std::string_view path) {
     return "Файл - " + std::string(path) + " поврежден." + "\r\n" + "База не изменена.";
 }
 
+std::string directoryBusy(std::string_view path) {
+    return "База " + std::string(path) + "\r\n" +
+           "сейчас записывается другой программой.\r\nИзменения не сохранены, " +
+           "попробуйте ещё раз чуть позже.";
+}
+
+std::string changesMerged(std::string_view path) {
+    return "База " + std::string(path) + "\r\n" +
+           "была изменена другой программой после загрузки.\r\n" +
+           "Её изменения сохранены вместе с вашими.";
+}
+
+std::string baseRebuilt(std::string_view path) {
+    return "База " + std::string(path) + "\r\n" +
+           "была перестроена другой программой после загрузки\r\n" +
+           "(оптимизирована или восстановлена). Ваши изменения не записаны,\r\n" +
+           "они остаются в окне.";
+}
+
+std::string writeOutcomeNotice(const WriteResult& result, std::string_view path) {
+    switch (result.outcome()) {
+        case WriteOutcome::Written:
+            return {};
+        case WriteOutcome::Merged:
+            return changesMerged(path);
+        case WriteOutcome::BaseRebuilt:
+            return baseRebuilt(path);
+        case WriteOutcome::Busy:
+            return directoryBusy(path);
+        case WriteOutcome::Failed:
+            break;
+    }
+    return result.message();
+}
+
+std::string baseRebuiltQuestion(std::string_view path) {
+    return "База " + std::string(path) + "\r\n" +
+           "была перестроена другой программой после загрузки\r\n" +
+           "(оптимизирована или восстановлена). Ваши изменения не записаны.\r\n" +
+           "Загрузить базу заново (ваши изменения будут потеряны)\r\n" +
+           "или продолжить работу с ними?";
+}
+
+std::string pastedLineTooLong(std::size_t line, std::size_t limit) {
+    return "Строка " + std::to_string(line) + " не вставлена:\r\n" + "запись длиннее " +
+           std::to_string(limit) + " знаков.";
+}
+
+namespace english {
+
+std::string directoryBusy(std::string_view path) {
+    return "\"" + std::string(path) +
+           "\" is being written by another program; nothing was written, try again later";
+}
+
+std::string changesMerged(std::string_view path) {
+    return "\"" + std::string(path) +
+           "\" was changed by another program since it was loaded; its changes were kept";
+}
+
+std::string baseRebuilt(std::string_view path) {
+    return "\"" + std::string(path) +
+           "\" was optimised or restored by another program since it was loaded; nothing was "
+           "written";
+}
+
+std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit) {
+    return "line " + std::to_string(line) + ": the record would be " + std::to_string(length) +
+           " bytes long, more than the " + std::to_string(limit) +
+           " a record may hold (column markers included); nothing was imported";
+}
+
+}  // namespace english
+
 namespace {
 
 // Appended piece by piece: GCC 12 takes the chain of operator+ for overlapping copies.

@@ -3,8 +3,11 @@
 // Texts that the directory operations hand to the window (UTF-8). "\r\n" is the line break the
 // message boxes show.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "store/write_outcome.h"
 
 namespace qd {
 struct OptimisationEstimate;
@@ -38,6 +41,31 @@ std::string damagedFileLayout(std::string_view path);
 std::string restoreQuestion(std::string_view directoryName);
 // Without defined estimates (no records at all) the question leaves out the estimate sentence.
 std::string optimiseQuestion(std::string_view directoryName, const OptimisationEstimate& estimate);
+
+// Another program's use of the same directory file, as the window words it; `path` as the user
+// named the file.
+std::string directoryBusy(std::string_view path);
+std::string changesMerged(std::string_view path);
+// Said when another program optimised or restored the file since it was loaded and nothing was
+// written; the edits stay in the window.
+std::string baseRebuilt(std::string_view path);
+// The same as a question; the answers are the two captions below.
+std::string baseRebuiltQuestion(std::string_view path);
+inline constexpr std::string_view kLoadAgain = "Загрузить заново";
+inline constexpr std::string_view kKeepWorking = "Продолжить работу";
+// The window's text for a write that did not simply go through: Merged, Busy and BaseRebuilt
+// in the window's words, a failure with its own reason; empty for Written.
+std::string writeOutcomeNotice(const WriteResult& result, std::string_view path);
+// A pasted line whose record would not fit; `line` counts from 1.
+std::string pastedLineTooLong(std::size_t line, std::size_t limit);
+
+// The same for qdtool, in English.
+namespace english {
+std::string directoryBusy(std::string_view path);
+std::string changesMerged(std::string_view path);
+std::string baseRebuilt(std::string_view path);
+std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit);
+}  // namespace english
 
 // Asked before the record of a grid row is deleted; number and name as the row shows them.
 inline std::string deleteRecordQuestion(std::string_view number, std::string_view name) {

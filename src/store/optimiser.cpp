@@ -5,9 +5,12 @@
 #include <random>
 #include <system_error>
 
+#include "store/directory_lock.h"
 #include "store/file_io.h"
 #include "store/file_offsets.h"
+#include "store/file_stamp.h"
 #include "store/format.h"
+#include "store/messages.h"
 #include "store/replacement_file.h"
 
 namespace qd {
@@ -89,13 +92,53 @@ OptimisationEstimate estimateOptimisation(const Directory& directory) {
     return estimate;
 }
 
-OptimisationResult optimiseDirectory(const fs::path& path, const Directory& directory,
+namespace {
+
+OptimisationResult notOptimised(const WriteResult& write) {
+    OptimisationResult result;
+    result.outcome = write.outcome();
+    result.status = Status::failure(write.message());
+    return result;
+}
+
+// Inside the lock: the directory in memory brought up to what other programs saved since it
+// was loaded, or the reason why it cannot be.
+OptimisationResult catchUp(const fs::path& path, Directory& directory, FileSystem& files) {
+    OptimisationResult result;
+    switch (compareStamps(directory.fileStamp, fileStampOf(path))) {
+        case StampChange::Base:
+            return notOptimised(
+                {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())});
+        case StampChange::ChangeBlock: {
+            const WriteResult saved = saveChanges(path, directory, files);
+            result.reloaded = saved.outcome() == WriteOutcome::Merged;
+            if (!saved) {
+                OptimisationResult failed = notOptimised(saved);
+                failed.reloaded = result.reloaded;
+                return failed;
+            }
+            result.outcome = saved.outcome();
+            break;
+        }
+        case StampChange::None:
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+OptimisationResult optimiseDirectory(const fs::path& path, Directory& directory,
                                      const ColumnWidths& residentialWidths,
                                      const ColumnWidths& organisationWidths,
-                                     const std::function<void(OptimisationStage)>& stage) {
-    OptimisationResult result;
-    if (Status s = makeWritable(path); !s) {
-        result.status = s;
+                                     const std::function<void(OptimisationStage)>& stage,
+                                     FileSystem& files) {
+    DirectoryLock lock;
+    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
+        return notOptimised(locked);
+    }
+    OptimisationResult result = catchUp(path, directory, files);
+    if (!result.status) {
         return result;
     }
     DirectoryHeader header = headerForNewFile(path, directory.header);
@@ -104,7 +147,7 @@ OptimisationResult optimiseDirectory(const fs::path& path, const Directory& dire
         header.setRestoreMark(format::kDefaultRestoreMark);
     }
 
-    ReplacementFile newFile;
+    ReplacementFile newFile(files);
     result.status = newFile.create(path);
     if (result.status) {
         result.status = writeBaseFile(newFile.file(), header, directory.residential.store,
@@ -115,6 +158,7 @@ OptimisationResult optimiseDirectory(const fs::path& path, const Directory& dire
         result.status = newFile.commit(backupPath(newFile.destination()));
     }
     if (!result.status) {
+        result.outcome = WriteOutcome::Failed;
         return result;
     }
     result.residentialCount = directory.residential.store.countRecords();

@@ -16,6 +16,7 @@
 #include "store/file_io.h"
 #include "store/saving.h"
 #include "store/status.h"
+#include "store/write_outcome.h"
 
 namespace qd {
 
@@ -38,16 +39,27 @@ enum class OptimisationStage { Rebuilding, Indexing };
 
 struct OptimisationResult {
     Status status = Status::success();
+    // Busy and BaseRebuilt write nothing; Merged: another program's saved changes were taken in
+    // first.
+    WriteOutcome outcome = WriteOutcome::Written;
+    // The directory in memory was loaded again, with another program's changes: whatever shows
+    // it must show it afresh, whether optimising then succeeded or not.
+    bool reloaded = false;
     std::size_t residentialCount = 0;
     std::size_t organisationCount = 0;
 };
 
 // `widths` are the grids' current column widths. `stage` (optional) is told when the
-// organisation table is about to be packed, for the splash caption.
-OptimisationResult optimiseDirectory(const std::filesystem::path& file, const Directory& directory,
+// organisation table is about to be packed, for the splash caption. Holds the directory's writer
+// lock. When another program saved changes since `directory` was loaded, they are merged with
+// this program's and saved first, `directory` is loaded again and optimised; when it optimised
+// or restored the file, nothing is written (BaseRebuilt). The previous file stays under the
+// backup name; the directory file's name is never missing, a crash leaves it the old or the new.
+OptimisationResult optimiseDirectory(const std::filesystem::path& file, Directory& directory,
                                      const ColumnWidths& residentialWidths,
                                      const ColumnWidths& organisationWidths,
-                                     const std::function<void(OptimisationStage)>& stage = {});
+                                     const std::function<void(OptimisationStage)>& stage = {},
+                                     FileSystem& files = systemFiles());
 
 // Writes a complete directory file without change block from a header (unscrambled) and the two
 // stores, records renumbered in store order, into a new empty file (a ReplacementFile's), which

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "store/byte_order.h"
+#include "store/change_merge.h"
 #include "store/change_text.h"
+#include "store/directory_lock.h"
 #include "store/file_io.h"
 #include "store/file_offsets.h"
 #include "store/format.h"
 #include "store/journal.h"
+#include "store/loader.h"
 #include "store/messages.h"
 #include "store/packing.h"
 
@@ -23,15 +25,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // Stamp, plain-size hint and the packed change stream.
-std::vector<std::uint8_t> changeBlock(const Directory& directory) {
-    const std::string text =
-        buildChangeText(directory.residential.changes, directory.organisation.changes);
+std::vector<std::uint8_t> changeBlock(const ChangeList& residential, const ChangeList& organisation,
+                                      std::uint32_t versionStamp) {
+    const std::string text = buildChangeText(residential, organisation);
     const std::vector<std::uint8_t> packed = packChangeText(text);
     std::vector<std::uint8_t> block(format::kChangeBlockPrefix + packed.size());
-    writeLe32(block.data(), directory.versionStamp);
+    writeLe32(block.data(), versionStamp);
     writeLe32(block.data() + 4, static_cast<std::uint32_t>(text.size()));
     std::copy(packed.begin(), packed.end(), block.begin() + format::kChangeBlockPrefix);
     return block;
+}
+
+std::vector<std::uint8_t> changeBlock(const Directory& directory) {
+    return changeBlock(directory.residential.changes, directory.organisation.changes,
+                       directory.versionStamp);
 }
 
 void setTableWidths(DirectoryHeader& target, int columnCount, TableKind table,
@@ -41,24 +48,73 @@ void setTableWidths(DirectoryHeader& target, int columnCount, TableKind table,
     }
 }
 
-// Opens the file for a rewrite in place.
-Status openForRewrite(const fs::path& path, File& file) {
-    if (Status s = makeWritable(path); !s) {
+// What every rewrite in place does first, inside the lock: the file is followed through links,
+// checked for permission and freed of a save that a crash left in its journal.
+Status prepareInPlace(const fs::path& path, fs::path& target) {
+    if (Status s = followLinks(path, target); !s) {
         return s;
     }
-    return file.open(path, File::Mode::ReadWrite);
+    if (Status s = checkMayWrite(target, Rewrite::InPlace, path); !s) {
+        return s;
+    }
+    recoverJournal(target);
+    return Status::success();
 }
 
-// Runs a rewrite of an open file on the file at `path`.
-Status rewriteInPlace(const fs::path& path, const std::function<Status(File&)>& rewrite) {
-    File file;
-    if (Status s = openForRewrite(path, file); !s) {
+// The change block to write: this program's lists, or, when another program saved since
+// loading, its lists with this program's own changes on top (`merged`).
+WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory& directory,
+                               std::uint64_t changeBlockOffset, std::vector<std::uint8_t>& block,
+                               bool& merged) {
+    FileStamp now;
+    if (Status s = readFileStamp(file, path, now); !s) {
         return s;
     }
-    if (Status s = rewrite(file); !s) {
-        return s;
+    merged = false;
+    switch (compareStamps(directory.fileStamp, now)) {
+        case StampChange::Base:
+            return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
+        case StampChange::ChangeBlock: {
+            ChangeList residential;
+            ChangeList organisation;
+            // An unusable block of the other's is ignored by every load: nothing of it to keep.
+            if (readChangeLists(file, changeBlockOffset, residential, organisation)) {
+                if (!mergeOwnChanges(directory.residential.changes, residential) ||
+                    !mergeOwnChanges(directory.organisation.changes, organisation)) {
+                    return Status::failure("Cannot save \"" + path.string() +
+                                           "\": no record number is left for the added records");
+                }
+                block = changeBlock(residential, organisation, directory.versionStamp);
+                merged = true;
+                return {};
+            }
+            break;
+        }
+        case StampChange::None:
+            break;
     }
-    return file.close();
+    block = changeBlock(directory);
+    return {};
+}
+
+// After a save the directory in memory is what the file holds: merged lists and records of
+// another program are loaded; otherwise the file is remembered as it is now.
+WriteResult settleAfterSave(const fs::path& path, const fs::path& target, Directory& directory,
+                            bool merged) {
+    if (merged) {
+        LoadResult loaded = loadDirectory(path);
+        if (loaded.usable()) {
+            directory = std::move(*loaded.directory);
+            return {WriteOutcome::Merged, messages::english::changesMerged(path.string())};
+        }
+    }
+    directory.fileStamp = fileStampOf(target);
+    directory.residential.changes.forgetOwnChanges();
+    directory.organisation.changes.forgetOwnChanges();
+    if (merged) {
+        return {WriteOutcome::Merged, messages::english::changesMerged(path.string())};
+    }
+    return {};
 }
 
 }  // namespace
@@ -73,16 +129,17 @@ void setColumnWidths(DirectoryHeader& header, const DirectoryHeader& counts,
 
 // Through a journal: a crash at any moment leaves the file with the old changes or, once the
 // journal is complete, lets loading finish the save.
-Status saveChanges(const fs::path& path, const Directory& directory) {
+WriteResult saveChanges(const fs::path& path, Directory& directory, FileSystem& files) {
+    DirectoryLock lock;
+    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
+        return locked;
+    }
     fs::path target;
-    if (Status s = followLinks(path, target); !s) {
+    if (Status s = prepareInPlace(path, target); !s) {
         return s;
     }
-    // A journal left by a save that failed here must not block this one.
-    recoverJournal(target);
-
     Journal journal;
-    journal.changeBlock = changeBlock(directory);
+    bool merged = false;
     {
         File file;
         if (Status s = file.open(target, File::Mode::Read); !s) {
@@ -95,12 +152,20 @@ Status saveChanges(const fs::path& path, const Directory& directory) {
             !s) {
             return s;
         }
+        if (WriteResult planned = plannedChangeBlock(
+                path, file, directory, journal.changeBlockOffset, journal.changeBlock, merged);
+            !planned) {
+            return planned;
+        }
     }
     const fs::path journalFile = journalPath(target);
-    if (Status s = writeJournal(journalFile, journal, path); !s) {
+    if (Status s = writeJournal(journalFile, journal, path, files); !s) {
         return s;
     }
-    return completeFromJournal(path, journalFile, journal);
+    if (Status s = completeFromJournal(path, journalFile, journal, files); !s) {
+        return s;
+    }
+    return settleAfterSave(path, target, directory, merged);
 }
 
 Status saveChanges(File& file, const Directory& directory) {
@@ -116,8 +181,31 @@ Status saveChanges(File& file, const Directory& directory) {
     return file.truncate(changeBlockOffset + block.size());
 }
 
-Status restoreOptimisedState(const fs::path& path) {
-    return rewriteInPlace(path, [](File& file) { return restoreOptimisedState(file); });
+WriteResult restoreOptimisedState(const fs::path& path, const FileStamp& loaded,
+                                  FileSystem& files) {
+    DirectoryLock lock;
+    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
+        return locked;
+    }
+    fs::path target;
+    if (Status s = prepareInPlace(path, target); !s) {
+        return s;
+    }
+    File file;
+    FileStamp now;
+    if (Status s = file.open(target, File::Mode::ReadWrite, files); !s) {
+        return s;
+    }
+    if (Status s = readFileStamp(file, path, now); !s) {
+        return s;
+    }
+    if (compareStamps(loaded, now) == StampChange::Base) {
+        return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
+    }
+    if (Status s = restoreOptimisedState(file); !s) {
+        return s;
+    }
+    return file.close();
 }
 
 Status restoreOptimisedState(File& file) {
@@ -128,13 +216,22 @@ Status restoreOptimisedState(File& file) {
     return file.truncate(changeBlockOffset);
 }
 
-Status storeColumnWidths(const fs::path& path, DirectoryHeader& header,
-                         const ColumnWidths& residential, const ColumnWidths& organisation) {
+WriteResult storeColumnWidths(const fs::path& path, DirectoryHeader& header,
+                              const ColumnWidths& residential, const ColumnWidths& organisation,
+                              FileSystem& files) {
+    DirectoryLock lock;
+    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
+        return locked;
+    }
+    fs::path target;
+    if (Status s = prepareInPlace(path, target); !s) {
+        return s;
+    }
     File file;
     std::uint64_t changeBlockOffset = 0;
     std::uint64_t headerPosition = 0;
     DirectoryHeader::Image image{};
-    if (Status s = openForRewrite(path, file); !s) {
+    if (Status s = file.open(target, File::Mode::ReadWrite, files); !s) {
         return s;
     }
     if (Status s = readChangeBlockOffset(file, path, changeBlockOffset); !s) {

@@ -2,14 +2,18 @@
 
 // Rewrites of an existing directory file that leave its base data alone: saving the change
 // block, restoring the optimised state, and storing column widths in the header. They write in
-// place, so a directory file that is a symbolic link is written through to its target.
+// place, so a directory file that is a symbolic link is written through to its target. Each
+// holds the directory's writer lock (store/directory_lock.h), refuses a file this user may not
+// write, and goes through `files`.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 
 #include "store/directory.h"
+#include "store/file_system.h"
 #include "store/status.h"
+#include "store/write_outcome.h"
 
 namespace qd {
 
@@ -18,10 +22,19 @@ class File;
 // Writes both change lists as the change block at the change-block offset and ends the file
 // right after it. The new block goes to a journal beside the file first (see store/journal.h),
 // so that a crash at any moment leaves the old changes or the new ones.
-Status saveChanges(const std::filesystem::path& file, const Directory& directory);
+//
+// When another program saved since the directory was loaded (its file stamp), its change lists
+// are read and this program's own changes put on top (see store/change_merge.h): Merged, and
+// `directory` is then loaded again from the file, with the other program's records. When
+// another program optimised or restored the file meanwhile, nothing is written: BaseRebuilt,
+// and `directory` stays as it is. After a save `directory` remembers the file as written.
+WriteResult saveChanges(const std::filesystem::path& file, Directory& directory,
+                        FileSystem& files = systemFiles());
 
-// Cuts the file at the change-block offset.
-Status restoreOptimisedState(const std::filesystem::path& file);
+// Cuts the file at the change-block offset. When the base changed since `loaded` (another
+// program optimised or restored the file), nothing is written: BaseRebuilt.
+WriteResult restoreOptimisedState(const std::filesystem::path& file, const FileStamp& loaded = {},
+                                  FileSystem& files = systemFiles());
 
 // The same two rewrites of a file already open for reading and writing, such as a copy being
 // prepared beside the directory file (ReplacementFile::createCopy), which needs no journal; the
@@ -39,7 +52,8 @@ void setColumnWidths(DirectoryHeader& header, const DirectoryHeader& counts,
 
 // Writes the widths of columns 1..column count of each table into the file's header and into
 // `header`. A header that fails its check gives the "cannot save" message and writes nothing.
-Status storeColumnWidths(const std::filesystem::path& file, DirectoryHeader& header,
-                         const ColumnWidths& residential, const ColumnWidths& organisation);
+WriteResult storeColumnWidths(const std::filesystem::path& file, DirectoryHeader& header,
+                              const ColumnWidths& residential, const ColumnWidths& organisation,
+                              FileSystem& files = systemFiles());
 
 }  // namespace qd

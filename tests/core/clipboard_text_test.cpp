@@ -61,8 +61,10 @@ TEST(ClipboardText, CopiesPastedBackBecomeRecords) {
     Table table(TableKind::Residential);
     table.columnCount = kColumns;
     const VectorGrid grid = sampleGrid();
-    ASSERT_EQ(pasteRecords(table, resultCopyText(grid, kColumns), LineEnds::CarriageReturn), 5U);
-    ASSERT_EQ(pasteRecords(table, rowCopyText(grid, 2, kColumns), LineEnds::CarriageReturn), 1U);
+    ASSERT_EQ(pasteRecords(table, resultCopyText(grid, kColumns), LineEnds::CarriageReturn)->added,
+              5U);
+    ASSERT_EQ(pasteRecords(table, rowCopyText(grid, 2, kColumns), LineEnds::CarriageReturn)->added,
+              1U);
     const std::vector<std::string> expected{
         recordText({"Number", "Name"}),
         recordText({"111111", "Pinned"}),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failing_files.h"
 #include "core/test_files.h"
 #include "store/byte_order.h"
 #include "store/cp1251.h"
@@ -198,10 +199,15 @@ TEST(DirectoryTemplate, HoldsOneDeletedRecordPerTable) {
 
 class CreateDirectoryFile : public ::testing::Test {
 protected:
-    void TearDown() override { failIoOperationAfter(0); }
-
+    // Without the writer's lock file, which stays.
     std::vector<fs::path> folderContents() const {
-        return {fs::directory_iterator(m_folder.path()), fs::directory_iterator()};
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(m_folder.path())) {
+            if (entry.path().extension() != ".lock") {
+                names.push_back(entry.path());
+            }
+        }
+        return names;
     }
 
     test::TempDir m_folder;
@@ -237,11 +243,14 @@ TEST_F(CreateDirectoryFile, FailureAtAnyStepLeavesTheExistingFileAndNoOther) {
     int failures = 0;
     for (int step = 1;; ++step) {
         SCOPED_TRACE(step);
-        failIoOperationAfter(step);
-        const Status status = createDirectoryFile(file, {});
-        failIoOperationAfter(0);
-        if (status) {
+        test::FailingFiles files(step);
+        const Status status = createDirectoryFile(file, {}, files);
+        if (!files.failed()) {
+            ASSERT_TRUE(status) << status.message();
             break;
+        }
+        if (status) {  // only the folder sync after the move failed: the move stands
+            continue;
         }
         ++failures;
         EXPECT_FALSE(status.message().empty());
@@ -250,7 +259,7 @@ TEST_F(CreateDirectoryFile, FailureAtAnyStepLeavesTheExistingFileAndNoOther) {
         EXPECT_EQ(folderContents(), std::vector<fs::path>{file});
         ASSERT_LT(step, 20);
     }
-    EXPECT_EQ(failures, 5);  // create, write, flush, close, move
+    EXPECT_EQ(failures, 5);  // create, write, flush, close, move (then the folder sync)
     EXPECT_EQ(fs::file_size(file), 831U);
 }
 

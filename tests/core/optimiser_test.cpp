@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failing_files.h"
 #include "core/test_files.h"
 #include "store/cp1251.h"
 #include "store/file_io.h"
@@ -180,9 +181,11 @@ protected:
         m_backup = m_dir.path() / "town.~qd";
     }
 
-    OptimisationResult optimise(const Directory& directory) {
-        return optimiseDirectory(m_file, directory, kResidentialWidths, kOrganisationWidths);
+    OptimisationResult optimise(Directory& directory, FileSystem& files = systemFiles()) {
+        return optimiseDirectory(m_file, directory, kResidentialWidths, kOrganisationWidths, {},
+                                 files);
     }
+    OptimisationResult optimise(Directory&& directory) { return optimise(directory); }
     std::vector<fs::path> folderContents() const {
         std::vector<fs::path> names;
         for (const auto& entry : fs::directory_iterator(m_dir.path())) {
@@ -207,7 +210,7 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
         parts.header = header;
         m_original = test::buildDirectoryFile(parts).bytes;
         m_dir.write("town.qd", m_original);
-        const Directory directory = loadedDirectory(test::sampleHeader());
+        Directory directory = loadedDirectory(test::sampleHeader());
         const Snapshot before(directory);
         std::vector<OptimisationStage> stages;
 
@@ -222,7 +225,7 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
                   (std::vector{OptimisationStage::Rebuilding, OptimisationStage::Indexing}));
         EXPECT_EQ(Snapshot(directory), before);
         EXPECT_EQ(test::readWholeFile(m_backup), m_original);
-        EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.~qd"}));
+        EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
 
         // Exactly the layout of a fresh file: header from the file, records renumbered.
         const Bytes written = test::readWholeFile(m_file);
@@ -251,7 +254,7 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
 }
 
 TEST_F(OptimiserTest, SecondOptimisationKeepsTheStateBeforeItAsTheOneBackup) {
-    const Directory directory = loadedDirectory(test::sampleHeader());
+    Directory directory = loadedDirectory(test::sampleHeader());
     ASSERT_TRUE(optimise(directory).status);
     const Bytes first = test::readWholeFile(m_file);
 
@@ -259,7 +262,7 @@ TEST_F(OptimiserTest, SecondOptimisationKeepsTheStateBeforeItAsTheOneBackup) {
 
     EXPECT_EQ(test::readWholeFile(m_backup), first);
     EXPECT_NE(test::readWholeFile(m_file), first);  // a new stamp
-    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.~qd"}));
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
 }
 
 TEST_F(OptimiserTest, DamagedHeaderInTheFileGivesWayToTheLoadedOne) {
@@ -279,46 +282,67 @@ TEST_F(OptimiserTest, DamagedHeaderInTheFileGivesWayToTheLoadedOne) {
     EXPECT_EQ(DirectoryHeader::fromScrambled(stored), expectedHeader(loadedHeader, 5));
 }
 
-TEST_F(OptimiserTest, ReadOnlyFileIsOptimised) {
-    fs::permissions(m_file,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+TEST_F(OptimiserTest, ReadOnlyFileIsRefusedAndKeepsItsMode) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(m_file, readOnly);
+
+    const OptimisationResult result = optimise(loadedDirectory(test::sampleHeader()));
+
+    EXPECT_FALSE(result.status);
+    EXPECT_EQ(result.status.message(),
+              "Cannot write \"" + m_file.string() + "\": the file is read-only");
+    EXPECT_EQ(fs::status(m_file).permissions(), readOnly);
+    EXPECT_EQ(test::readWholeFile(m_file), m_original);
+    EXPECT_FALSE(fs::exists(m_backup));
+}
+
+// The backup is a second name of the old file: the same bytes and the same mode, exactly.
+TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
+    fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     ASSERT_TRUE(optimise(loadedDirectory(test::sampleHeader())).status);
 
-    EXPECT_NE(fs::status(m_file).permissions() & fs::perms::owner_write, fs::perms::none);
-    EXPECT_NE(fs::status(m_backup).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(fs::status(m_backup).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(m_file).permissions(), fs::status(m_backup).permissions());
     EXPECT_EQ(test::readWholeFile(m_backup), m_original);
 }
 
-// A failed rename to the backup does not stop optimisation; every other failure must leave the
-// previous file in place. The attempts go on until one gets through with its backup.
-TEST_F(OptimiserTest, FailureAtAnyStepLeavesFileAndMemoryAsTheyWere) {
-    const Directory directory = loadedDirectory(test::sampleHeader());
+// Optimisation cut at every file operation in turn: the directory file's name is always there
+// and loads the old records or the new, memory stays as it was, no new file stays behind, and
+// a cut run changes nothing. The attempts go on until one runs without its cut.
+TEST_F(OptimiserTest, CutAtAnyOperationLeavesTheNameLoadingOldOrNew) {
+    Directory directory = loadedDirectory(test::sampleHeader());
     const Snapshot before(directory);
+    int cuts = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         ASSERT_LT(n, 30) << "optimisation never gets through";
-        failIoOperationAfter(n);
-        const OptimisationResult result = optimise(directory);
-        failIoOperationAfter(0);
+        test::FailingFiles files(n);
+        const OptimisationResult result = optimise(directory, files);
         EXPECT_EQ(Snapshot(directory), before);
-        for (const fs::path& name : folderContents()) {  // no new file left behind
-            EXPECT_TRUE(name == "town.qd" || name == "town.~qd") << name;
-        }
-        if (!result.status) {
-            EXPECT_EQ(test::readWholeFile(m_file), m_original);
-            continue;
+        for (const fs::path& name : folderContents()) {
+            EXPECT_TRUE(name == "town.qd" || name == "town.qd.lock" || name == "town.~qd") << name;
         }
         const LoadResult loaded = loadDirectory(m_file);
         ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        const bool isNew = loaded.directory->changeCount() == 0;  // the old file has four
         EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
-        if (fs::exists(m_backup)) {
+        if (!files.failed()) {
+            ASSERT_TRUE(result.status) << result.status.message();
+            EXPECT_TRUE(isNew);
             EXPECT_EQ(test::readWholeFile(m_backup), m_original);
             break;
         }
+        ++cuts;
+        if (!result.status) {
+            EXPECT_EQ(test::readWholeFile(m_file), m_original);
+        }
         m_dir.write("town.qd", m_original);
+        fs::remove(m_backup);
     }
+    // create, writes, sync, close, removing and linking the backup, the rename, the folder sync
+    EXPECT_GE(cuts, 10);
 }
 
 // A table beyond the size up to which zlib is compared as well gives the same stream too.

@@ -156,7 +156,7 @@ TEST(PasteRecords, LinesBecomeRecords) {
         Table table = tableWithColumns(c.columns);
         const auto added = pasteRecords(table, c.text, c.lineEnds);
         ASSERT_TRUE(added);
-        EXPECT_EQ(*added, c.records.size());
+        EXPECT_EQ(added->added, c.records.size());
         const auto texts = storedTexts(table);
         EXPECT_EQ(texts, c.records);
         for (const std::string& text : texts) {
@@ -174,7 +174,7 @@ TEST(PasteRecords, NumbersFollowTheLastRecordAndEnterTheChangeList) {
     table.store.append(5,
                        "\x01"
                        "old\x02\x1F");
-    ASSERT_EQ(pasteRecords(table, "a\rb\r", LineEnds::CarriageReturn), 2U);
+    ASSERT_EQ(pasteRecords(table, "a\rb\r", LineEnds::CarriageReturn)->added, 2U);
     const auto& entries = table.changes.entries();
     ASSERT_EQ(entries.size(), 2U);
     EXPECT_EQ(entries.at(6),
@@ -188,18 +188,33 @@ TEST(PasteRecords, NumbersFollowTheLastRecordAndEnterTheChangeList) {
     EXPECT_EQ(last->number, 7U);
 }
 
-TEST(PasteRecords, LongLineIsCutAndMissingMarkersFollowTheCut) {
+// A line is measured with the markers of its cells: exactly the limit fits, one byte more is
+// refused whole, and the lines around it still become records.
+TEST(PasteRecords, LineLongerThanARecordIsRefusedNotCut) {
     Table table = tableWithColumns(3);
-    const std::string line = std::string(70000, 'x') + "\ty";
-    ASSERT_EQ(pasteRecords(table, line, LineEnds::CarriageReturn), 1U);
-    const auto record = table.store.recordAt(1);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->text, "\x01" + std::string(64000, 'x') + "\x02\x03\x1F");
+    const std::string fits = std::string(format::kMaxEditedText - 2, 'x') + "\ty";
+    const std::string tooLong = std::string(format::kMaxEditedText - 1, 'x') + "\ty";
+    const std::string huge(10'000'000, 'z');
+
+    const auto pasted = pasteRecords(table, "a\r" + fits + "\r" + tooLong + "\r" + huge + "\rb\r",
+                                     LineEnds::CarriageReturn);
+
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->added, 3U);
+    ASSERT_EQ(pasted->refused.size(), 2U);
+    EXPECT_EQ(pasted->refused[0].line, 3U);
+    EXPECT_EQ(pasted->refused[0].length, format::kMaxEditedText + 1);
+    EXPECT_EQ(pasted->refused[1].line, 4U);
+    EXPECT_EQ(pasted->refused[1].length, huge.size());
+    EXPECT_EQ(storedTexts(table)[1], "\x01" + fits.substr(0, fits.size() - 2) + "\x02y\x03\x1F");
+    EXPECT_EQ(refusedLinesMessage(*pasted),
+              "Строка 3 не вставлена:\r\nзапись длиннее 64000 знаков.\r\n"
+              "Строка 4 не вставлена:\r\nзапись длиннее 64000 знаков.");
 }
 
 TEST(PasteRecords, EmptyTextAddsNothing) {
     Table table = tableWithColumns(7);
-    EXPECT_EQ(pasteRecords(table, "", LineEnds::CarriageReturn), 0U);
+    EXPECT_EQ(pasteRecords(table, "", LineEnds::CarriageReturn)->added, 0U);
     EXPECT_EQ(table.store.length(), 0U);
     EXPECT_TRUE(table.changes.empty());
 }
@@ -220,7 +235,7 @@ TEST(PasteRecords, StopsWhenRecordNumbersRunOut) {
     table.store.append(format::kMaxKeyedRecordNumber - 1,
                        "\x01"
                        "a\x02\x1F");
-    EXPECT_EQ(pasteRecords(table, "b\rc\rd\r", LineEnds::CarriageReturn), 1U);
+    EXPECT_EQ(pasteRecords(table, "b\rc\rd\r", LineEnds::CarriageReturn)->added, 1U);
     EXPECT_EQ(table.store.countRecords(), 2U);
     ASSERT_EQ(table.changes.size(), 1U);
     EXPECT_EQ(table.changes.entries().begin()->first, format::kMaxKeyedRecordNumber);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failing_files.h"
 #include "core/test_files.h"
 #include "store/directory_creation.h"
 #include "store/file_io.h"
@@ -51,8 +52,9 @@ std::unique_ptr<Directory> load(const fs::path& file) {
 }
 
 // What qdtool import and restore do: a copy beside the file, rewritten and moved over it.
-Status rewriteCopy(const fs::path& file, const std::function<Status(File&)>& rewrite) {
-    ReplacementFile output;
+Status rewriteCopy(const fs::path& file, const std::function<Status(File&)>& rewrite,
+                   FileSystem& files = systemFiles()) {
+    ReplacementFile output(files);
     if (Status s = output.createCopy(file); !s) {
         return s;
     }
@@ -64,7 +66,7 @@ Status rewriteCopy(const fs::path& file, const std::function<Status(File&)>& rew
 
 struct Operation {
     const char* name;
-    std::function<Status(const fs::path&)> run;
+    std::function<WriteResult(const fs::path&, FileSystem&)> run;
     bool keepsBackup = false;
     bool inPlace = false;  // a failure may leave part of the rewrite in the file
 };
@@ -72,36 +74,45 @@ struct Operation {
 std::vector<Operation> operations() {
     return {
         {"Optimise",
-         [](const fs::path& file) {
+         [](const fs::path& file, FileSystem& files) -> WriteResult {
              const auto directory = load(file);
-             return directory ? optimiseDirectory(file, *directory, kWidths, kWidths).status
-                              : Status::failure("not loaded");
+             return directory
+                        ? optimiseDirectory(file, *directory, kWidths, kWidths, {}, files).status
+                        : Status::failure("not loaded");
          },
          true},
-        {"CreateOver", [](const fs::path& file) { return createDirectoryFile(file, {}); }},
+        {"CreateOver",
+         [](const fs::path& file, FileSystem& files) -> WriteResult {
+             return createDirectoryFile(file, {}, files);
+         }},
         {"Import",
-         [](const fs::path& file) {
+         [](const fs::path& file, FileSystem& files) -> WriteResult {
              auto directory = load(file);
              directory->residential.changes.recordDeletion(1);
-             return rewriteCopy(file, [&](File& f) { return saveChanges(f, *directory); });
+             return rewriteCopy(
+                 file, [&](File& f) { return saveChanges(f, *directory); }, files);
          }},
         {"Restore",
-         [](const fs::path& file) {
-             return rewriteCopy(file, [](File& f) { return restoreOptimisedState(f); });
+         [](const fs::path& file, FileSystem& files) -> WriteResult {
+             return rewriteCopy(
+                 file, [](File& f) { return restoreOptimisedState(f); }, files);
          }},
         {"Save",
-         [](const fs::path& file) {
+         [](const fs::path& file, FileSystem& files) {
              auto directory = load(file);
              directory->residential.changes.recordDeletion(1);
-             return saveChanges(file, *directory);
+             return saveChanges(file, *directory, files);
          },
          false, true},
-        {"RestoreInPlace", [](const fs::path& file) { return restoreOptimisedState(file); }, false,
-         true},
+        {"RestoreInPlace",
+         [](const fs::path& file, FileSystem& files) {
+             return restoreOptimisedState(file, {}, files);
+         },
+         false, true},
         {"Widths",
-         [](const fs::path& file) {
+         [](const fs::path& file, FileSystem& files) {
              DirectoryHeader header = load(file)->header;
-             return storeColumnWidths(file, header, kWidths, kWidths);
+             return storeColumnWidths(file, header, kWidths, kWidths, files);
          },
          false, true},
     };
@@ -117,10 +128,14 @@ gid_t groupOf(const fs::path& file) {
     return info.st_gid;
 }
 
+// The names in the folder, without the writers' lock files, which stay beside every file
+// written.
 std::vector<fs::path> contents(const fs::path& folder) {
     std::vector<fs::path> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename());
+        if (entry.path().extension() != ".lock") {
+            names.push_back(entry.path().filename());
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -132,8 +147,6 @@ std::string text(const Bytes& bytes) {
 
 class ReplacementFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { failIoOperationAfter(0); }
-
     test::TempDir m_dir;
 };
 
@@ -150,7 +163,7 @@ TEST_F(ReplacementFileTest, EveryWriteKeepsThePermissions) {
             const fs::path backup = m_dir.path() / "town.~qd";
             fs::remove(backup);
 
-            const Status status = operation.run(file);
+            const WriteResult status = operation.run(file, systemFiles());
 
             ASSERT_TRUE(status) << status.message();
             EXPECT_NE(test::readWholeFile(file), original);
@@ -185,7 +198,7 @@ TEST_F(ReplacementFileTest, FileWrittenAnewKeepsTheGroup) {
         ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
         fs::permissions(file, fs::perms(0640));
 
-        ASSERT_TRUE(operation.run(file));
+        ASSERT_TRUE(operation.run(file, systemFiles()));
 
         EXPECT_EQ(groupOf(file), group);
         EXPECT_EQ(permissionsOf(file), fs::perms(0640));
@@ -229,7 +242,7 @@ TEST_F(ReplacementFileTest, EveryWriteGoesThroughASymbolicLink) {
                 fs::create_symlink("real/city.qd", link);
             }
 
-            const Status status = operation.run(link);
+            const WriteResult status = operation.run(link, systemFiles());
 
             ASSERT_TRUE(status) << status.message();
             ASSERT_TRUE(fs::is_symlink(link));
@@ -291,7 +304,7 @@ TEST_F(ReplacementFileTest, PlantedLinksAreNeverFollowed) {
         SCOPED_TRACE(operation.name);
         const fs::path file = m_dir.write("town.qd", original);
 
-        ASSERT_TRUE(operation.run(file));
+        ASSERT_TRUE(operation.run(file, systemFiles()));
 
         EXPECT_TRUE(loadDirectory(file).usable());
     }
@@ -326,53 +339,62 @@ TEST_F(ReplacementFileTest, FolderWriteTestLeavesNothingBehind) {
     EXPECT_FALSE(isFolderWritable(m_dir.path() / "absent"));
 }
 
-// A full disk is reported as such, naming the user's file and never a name of the new file
-// beside it; the file stays as it was and nothing is left behind.
+// A full disk is reported as such, naming the user's file (or its backup) and never a name of
+// the new file beside it; the file stays as it was and nothing is left behind.
 TEST_F(ReplacementFileTest, FullDiskNamesTheReasonAndTheUsersFile) {
     const Bytes original = sampleDirectoryFile();
     for (const Operation& operation : operations()) {
         SCOPED_TRACE(operation.name);
         const fs::path file = m_dir.write("town.qd", original);
+        const fs::path backup = m_dir.path() / "town.~qd";
         int failures = 0;
         for (int n = 1;; ++n) {
             SCOPED_TRACE(n);
             ASSERT_LT(n, 30) << "the write never gets through";
-            failIoOperationAfter(n, ENOSPC);
-            const Status status = operation.run(file);
-            failIoOperationAfter(0);
-            const fs::path backup = m_dir.path() / "town.~qd";
-            if (status && (!operation.keepsBackup || fs::exists(backup))) {
+            test::FailingFiles files(n, ENOSPC);
+            const WriteResult status = operation.run(file, files);
+            if (!files.failed()) {
+                ASSERT_TRUE(status) << status.message();
                 break;
             }
-            if (status) {  // optimisation goes on without its backup when that cannot be made
+            if (status) {  // only the folder sync after the move failed: the move stands
                 m_dir.write("town.qd", original);
+                fs::remove(backup);
                 continue;
             }
             ++failures;
-            EXPECT_THAT(status.message(),
-                        HasSubstr("\"" + file.string() + "\": No space left on device"));
+            EXPECT_THAT(status.message(), HasSubstr(": No space left on device"));
+            EXPECT_TRUE(status.message().find("\"" + file.string() + "\"") != std::string::npos ||
+                        status.message().find("\"" + backup.string() + "\"") != std::string::npos)
+                << status.message();
             EXPECT_THAT(status.message(), Not(HasSubstr(".tmp")));
             if (!operation.inPlace) {
                 EXPECT_EQ(test::readWholeFile(file), original);
             }
             m_dir.write("town.qd", original);
+            fs::remove(backup);
         }
         EXPECT_GT(failures, 0);
         const std::vector<fs::path> expected = operation.keepsBackup
                                                    ? std::vector<fs::path>{"town.qd", "town.~qd"}
                                                    : std::vector<fs::path>{"town.qd"};
         EXPECT_EQ(contents(m_dir.path()), expected);
-        fs::remove(m_dir.path() / "town.~qd");
+        fs::remove(backup);
     }
 }
 
-TEST_F(ReplacementFileTest, CreationInAMissingFolderNamesTheFile) {
+// What failed is named: the lock file beside the directory file, or the folder where the new
+// file could not be created.
+TEST_F(ReplacementFileTest, FailuresNameTheFileAndWhatCouldNotBeCreated) {
     const fs::path file = m_dir.path() / "absent" / "x.qd";
+    EXPECT_EQ(createDirectoryFile(file, {}).message(),
+              "Cannot lock \"" + file.string() + "\" for writing: cannot open \"" + file.string() +
+                  ".lock\": No such file or directory");
 
-    const Status status = createDirectoryFile(file, {});
-
-    EXPECT_EQ(status.message(),
-              "Cannot create \"" + file.string() + "\": No such file or directory");
+    test::FailingFiles full(1, ENOSPC);
+    EXPECT_EQ(createDirectoryFile(m_dir.path() / "x.qd", {}, full).message(),
+              "Cannot create a new file in the folder \"" + m_dir.path().string() + "\" for \"" +
+                  (m_dir.path() / "x.qd").string() + "\": No space left on device");
 }
 
 TEST_F(ReplacementFileTest, CopyOfALargeFileIsExact) {

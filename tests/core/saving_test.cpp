@@ -6,10 +6,7 @@
 #include <functional>
 #include <string>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
+#include "core/failing_files.h"
 #include "core/test_files.h"
 #include "store/change_text.h"
 #include "store/file_io.h"
@@ -26,14 +23,6 @@ using test::Bytes;
 using Entries = ChangeList::Entries;
 
 constexpr std::uint32_t kStamp = 0x0BADF00D;
-
-bool runningAsRoot() {
-#ifdef _WIN32
-    return false;
-#else
-    return geteuid() == 0;
-#endif
-}
 
 test::DirectoryFileParts sampleParts() {
     test::DirectoryFileParts parts;
@@ -104,6 +93,11 @@ Directory directoryWithChanges(const Entries& residential, const Entries& organi
     return directory;
 }
 
+// Saves a directory made for the test; `files` may fail an operation.
+WriteResult save(const fs::path& file, Directory directory, FileSystem& files = systemFiles()) {
+    return saveChanges(file, directory, files);
+}
+
 struct SaveCase {
     const char* name;
     Entries residential;
@@ -116,7 +110,7 @@ class SaveRoundTrip : public SavingTest, public ::testing::WithParamInterface<Sa
 TEST_P(SaveRoundTrip, WritesTheChangeBlockAndLoadsBack) {
     const SaveCase& c = GetParam();
     writeFile(sampleParts());
-    const Directory directory = directoryWithChanges(c.residential, c.organisation);
+    Directory directory = directoryWithChanges(c.residential, c.organisation);
 
     ASSERT_TRUE(saveChanges(m_file, directory));
 
@@ -160,11 +154,11 @@ TEST_F(SavingTest, SmallerSaveShortensTheFile) {
     for (std::uint32_t number = 1; number <= 300; ++number) {
         many[number] = test::recordText({std::to_string(number * 7919), "Somebody"});
     }
-    ASSERT_TRUE(saveChanges(m_file, directoryWithChanges(many, many)));
+    ASSERT_TRUE(save(m_file, directoryWithChanges(many, many)));
     const std::size_t longer = fileBytes().size();
 
     const Entries few{{1, "\x1F"}};
-    ASSERT_TRUE(saveChanges(m_file, directoryWithChanges(few, {})));
+    ASSERT_TRUE(save(m_file, directoryWithChanges(few, {})));
 
     const std::size_t expected = m_original.changeBlockOffset + format::kChangeBlockPrefix +
                                  packChangeText("0000001\x1F\x1E").size();
@@ -249,7 +243,7 @@ TEST_F(SavingTest, DamagedHeaderRefusesWidthsAndWritesNothing) {
     writeFile(parts);
     DirectoryHeader inMemory = test::sampleHeader();
 
-    const Status status =
+    const WriteResult status =
         storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths);
 
     EXPECT_FALSE(status);
@@ -258,7 +252,7 @@ TEST_F(SavingTest, DamagedHeaderRefusesWidthsAndWritesNothing) {
     EXPECT_EQ(inMemory, test::sampleHeader());
 }
 
-using Rewrite = std::function<Status(const fs::path&)>;
+using Rewrite = std::function<WriteResult(const fs::path&)>;
 
 struct RewriteCase {
     const char* name;
@@ -269,7 +263,7 @@ std::vector<RewriteCase> rewrites() {
     return {
         {"Save",
          [](const fs::path& file) {
-             return saveChanges(file, directoryWithChanges({{1, "\x1F"}}, {}));
+             return save(file, directoryWithChanges({{1, "\x1F"}}, {}));
          }},
         {"Restore", [](const fs::path& file) { return restoreOptimisedState(file); }},
         {"Widths",
@@ -280,25 +274,26 @@ std::vector<RewriteCase> rewrites() {
     };
 }
 
-TEST_F(SavingTest, ReadOnlyFileIsMadeWritableAndRewritten) {
+// A file without write permission is this user's decision (or another's) and binds every
+// rewrite, the administrator's too: refused with its name and reason, left exactly as it was.
+TEST_F(SavingTest, ReadOnlyFileIsRefusedUntouched) {
     for (const RewriteCase& rewrite : rewrites()) {
         SCOPED_TRACE(rewrite.name);
         test::DirectoryFileParts parts = sampleParts();
         parts.changeText = "0000003\x1F\x1E";
         writeFile(parts);
         fs::permissions(m_file,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-        if (!runningAsRoot()) {  // root writes whatever the permissions say
-            File probe;
-            ASSERT_FALSE(probe.open(m_file, File::Mode::ReadWrite));
-        }
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-        const Status status = rewrite.run(m_file);
+        const WriteResult result = rewrite.run(m_file);
 
-        EXPECT_TRUE(status) << status.message();
-        EXPECT_NE(fs::status(m_file).permissions() & fs::perms::owner_write, fs::perms::none);
-        EXPECT_NE(fileBytes(), m_original.bytes);
+        EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
+        EXPECT_EQ(result.message(),
+                  "Cannot write \"" + m_file.string() + "\": the file is read-only");
+        EXPECT_EQ(fs::status(m_file).permissions(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(fileBytes(), m_original.bytes);
+        fs::permissions(m_file, fs::perms::owner_write, fs::perm_options::add);
     }
 }
 
@@ -331,7 +326,7 @@ TEST_F(SavingTest, OffsetsThatDoNotFitTheFileAreRefusedUntouched) {
             m_original = image;
             m_file = m_dir.write("town.qd", image.bytes);
 
-            const Status status = rewrite.run(m_file);
+            const WriteResult status = rewrite.run(m_file);
 
             EXPECT_FALSE(status);
             EXPECT_EQ(status.message(), messages::damagedFileLayout(m_file.string()));
@@ -342,13 +337,12 @@ TEST_F(SavingTest, OffsetsThatDoNotFitTheFileAreRefusedUntouched) {
 
 // Fails the n-th file operation for n = 1, 2, ... until the rewrite gets through, checking the
 // file after each failure.
-void failEachStepInTurn(const std::function<Status()>& rewrite,
+void failEachStepInTurn(const std::function<WriteResult(FileSystem&)>& rewrite,
                         const std::function<void()>& checkAfterFailure) {
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
-        failIoOperationAfter(n);
-        const Status status = rewrite();
-        failIoOperationAfter(0);
+        test::FailingFiles files(n);
+        const WriteResult status = rewrite(files);
         if (status) {
             break;
         }
@@ -396,7 +390,6 @@ constexpr std::size_t kKeptBytes[] = {0, 1, 5, 9, 30, 300, 3000, SIZE_MAX};
 // or exactly the new ones, and once the new ones appear, every later crash keeps them.
 TEST_P(SaveCrash, LoadGivesTheOldOrTheNewChanges) {
     const CrashCase& c = GetParam();
-    const Directory directory = directoryWithChanges(c.after, {});
     bool sawNew = false;
     bool sawOld = false;
     for (int n = 1;; ++n) {
@@ -404,9 +397,8 @@ TEST_P(SaveCrash, LoadGivesTheOldOrTheNewChanges) {
         for (const std::size_t kept : kKeptBytes) {
             SCOPED_TRACE("operation " + std::to_string(n) + ", kept " + std::to_string(kept));
             writeSavedState();
-            failIoOperationAfter(n, EIO, kept);
-            saved = saveChanges(m_file, directory).ok();
-            failIoOperationAfter(0);
+            test::FailingFiles files(n, EIO, kept);
+            saved = save(m_file, directoryWithChanges(c.after, {}), files).ok();
 
             const LoadResult loaded = loadDirectory(m_file);
             ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
@@ -485,13 +477,12 @@ TEST_F(SavingTest, JournalThatDoesNotFitIsDiscarded) {
 // it and goes through.
 TEST_F(SavingTest, SaveAfterAFailedSaveGoesThrough) {
     writeFile(sampleParts());
-    failIoOperationAfter(7);  // inside the rewrite in place
-    EXPECT_FALSE(saveChanges(m_file, directoryWithChanges({{1, "\x1F"}}, {})));
-    failIoOperationAfter(0);
+    test::FailingFiles files(7);  // inside the rewrite in place
+    EXPECT_FALSE(save(m_file, directoryWithChanges({{1, "\x1F"}}, {}), files));
     ASSERT_TRUE(fs::exists(journalPath(m_file)));
 
     const Entries latest{{2, "\x1F"}, {3, "\x1F"}};
-    ASSERT_TRUE(saveChanges(m_file, directoryWithChanges(latest, {})));
+    ASSERT_TRUE(save(m_file, directoryWithChanges(latest, {})));
 
     EXPECT_FALSE(fs::exists(journalPath(m_file)));
     const LoadResult loaded = loadDirectory(m_file);
@@ -507,9 +498,8 @@ TEST_F(SavingTest, JournalLiesBesideTheLinkedFile) {
     writeFile(sampleParts());
     const fs::path link = m_dir.path() / "link.qd";
     fs::create_symlink(m_file, link);
-    failIoOperationAfter(7);
-    EXPECT_FALSE(saveChanges(link, directoryWithChanges({{1, "\x1F"}}, {})));
-    failIoOperationAfter(0);
+    test::FailingFiles files(7);
+    EXPECT_FALSE(save(link, directoryWithChanges({{1, "\x1F"}}, {}), files));
     EXPECT_TRUE(fs::exists(journalPath(m_file)));
     EXPECT_FALSE(fs::exists(journalPath(link)));
 
@@ -526,8 +516,9 @@ TEST_F(SavingTest, FailedWidthsLeaveASoundFile) {
     DirectoryHeader inMemory = parts.header;
 
     failEachStepInTurn(
-        [&] {
-            return storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths);
+        [&](FileSystem& files) {
+            return storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths,
+                                     files);
         },
         [&] {
             EXPECT_EQ(inMemory, parts.header);

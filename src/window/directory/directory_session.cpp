@@ -52,6 +52,11 @@ Table* DirectorySession::tableForChange(TableKind table) {
     return &m_directory->table(table);
 }
 
+void DirectorySession::stopReaders() {
+    tableForChange(TableKind::Residential);
+    tableForChange(TableKind::Organisation);
+}
+
 std::filesystem::path DirectorySession::filePath() const {
     return m_workingFolder / (m_currentName + ".qd");
 }
@@ -88,7 +93,8 @@ bool DirectorySession::load() {
         m_services->boxes.information(loaded.message);
     }
     m_directory = std::move(loaded.directory);
-    m_readOnly = !isFolderWritable(filePath().parent_path());
+    m_readOnly =
+        !isFolderWritable(filePath().parent_path()) || !checkMayWrite(filePath(), Rewrite::InPlace);
     emit directoryLoaded();
     return true;
 }
@@ -142,12 +148,18 @@ bool DirectorySession::save() {
     if (!m_directory) {
         return false;
     }
-    const Status status = saveChanges(filePath(), *m_directory);
-    if (!status) {
-        m_services->boxes.error(status.message());
+    stopReaders();  // a save merged with another program's changes reloads both stores
+    const WriteResult result = saveChanges(filePath(), *m_directory);
+    const std::string notice = messages::writeOutcomeNotice(result, filePath().string());
+    if (!result) {
+        m_services->boxes.error(notice);
         return false;
     }
     setUnsavedChanges(false);
+    if (result.outcome() == WriteOutcome::Merged) {
+        emit directoryLoaded();
+        m_services->boxes.information(notice);
+    }
     return true;
 }
 
@@ -158,10 +170,12 @@ bool DirectorySession::restore() {
     if (m_services->boxes.confirm(messages::restoreQuestion(m_currentName)) != Answer::Yes) {
         return false;
     }
+    const bool hadChanges = m_unsavedChanges;
     setUnsavedChanges(false);
-    const Status restored = restoreOptimisedState(filePath());
+    const WriteResult restored = restoreOptimisedState(filePath(), m_directory->fileStamp);
     if (!restored) {
-        m_services->boxes.error(restored.message());
+        m_services->boxes.error(messages::writeOutcomeNotice(restored, filePath().string()));
+        setUnsavedChanges(hadChanges);  // nothing was restored: the edits are still in memory
         return false;
     }
     return true;
@@ -176,6 +190,7 @@ bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
         Answer::Yes) {
         return false;
     }
+    stopReaders();  // optimising over another program's save reloads both stores first
     auto splash = showSplash("Перестройка справочника.");
     const OptimisationResult result = optimiseDirectory(
         filePath(), *m_directory, residential, organisation, [&splash](OptimisationStage stage) {
@@ -185,7 +200,11 @@ bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
         });
     splash.reset();
     if (!result.status) {
-        m_services->boxes.error(result.status.message());
+        if (result.reloaded) {  // another program's changes were taken in before the failure
+            emit directoryLoaded();
+        }
+        m_services->boxes.error(messages::writeOutcomeNotice(
+            {result.outcome, result.status.message()}, filePath().string()));
         return false;
     }
     m_services->boxes.information(
@@ -202,10 +221,10 @@ void DirectorySession::storeWidths(const ColumnWidths& residential,
     if (!m_directory) {
         return;
     }
-    const Status stored =
+    const WriteResult stored =
         storeColumnWidths(filePath(), m_directory->header, residential, organisation);
     if (!stored) {
-        m_services->boxes.error(stored.message());
+        m_services->boxes.error(messages::writeOutcomeNotice(stored, filePath().string()));
     }
 }
 

@@ -73,6 +73,8 @@ signals:
 
 private:
     void settleMissingFile();
+    // Stops every search over the stores before a write that may load them again.
+    void stopReaders();
     [[noreturn]] void endProgram();
 
     WindowServices* m_services = nullptr;

@@ -171,12 +171,17 @@ void ResultTable::pasteRecords() {
     }
     CursorGuard hourglass;
     const std::string text = m_services->clipboard.text();
-    if (!qd::pasteRecords(*m_session.tableForChange(m_kind), text, LineEnds::CarriageReturn)) {
+    const auto pasted =
+        qd::pasteRecords(*m_session.tableForChange(m_kind), text, LineEnds::CarriageReturn);
+    if (!pasted) {
         return;
     }
     emit changed();
     hourglass.restore();
     fill();
+    if (!pasted->refused.empty()) {
+        m_services->boxes.error(refusedLinesMessage(*pasted));
+    }
 }
 
 // Rows are written again from the store in the new order, so every cell shows the stored text.

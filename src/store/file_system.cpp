@@ -1,0 +1,149 @@
+#include "store/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace qd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+int seekTo(std::FILE* f, std::uint64_t o) {
+    return _fseeki64(f, static_cast<__int64>(o), SEEK_SET);
+}
+int truncateTo(std::FILE* f, std::uint64_t n) {
+    return _chsize_s(_fileno(f), static_cast<__int64>(n));
+}
+int syncFile(std::FILE* f) {
+    return _commit(_fileno(f));
+}
+
+std::FILE* createExclusively(const fs::path& path, unsigned) {
+    int descriptor = -1;
+    if (_wsopen_s(&descriptor, path.c_str(),
+                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0) {
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "w+b");
+    if (file == nullptr) {
+        const int code = errno;
+        _close(descriptor);
+        errno = code;
+    }
+    return file;
+}
+#else
+int seekTo(std::FILE* f, std::uint64_t o) {
+    return fseeko(f, static_cast<off_t>(o), SEEK_SET);
+}
+int truncateTo(std::FILE* f, std::uint64_t n) {
+    return ftruncate(fileno(f), static_cast<off_t>(n));
+}
+int syncFile(std::FILE* f) {
+    return fsync(fileno(f));
+}
+
+// O_EXCL makes the create fail on any existing name, a symbolic link included, and never
+// follows one.
+std::FILE* createExclusively(const fs::path& path, unsigned permissions) {
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  static_cast<mode_t>(permissions));
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "w+b");  // "w" of fdopen truncates nothing
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(descriptor);
+        errno = code;
+    }
+    return file;
+}
+#endif
+
+// An errno of 0 after a failure would read as success.
+int lastError() {
+    return errno != 0 ? errno : EIO;
+}
+
+class SystemFiles final : public FileSystem {
+public:
+    int create(const fs::path& path, unsigned permissions, std::FILE*& out) override {
+        out = createExclusively(path, permissions);
+        return out == nullptr ? lastError() : 0;
+    }
+
+    int write(std::FILE* file, std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        if (seekTo(file, offset) != 0 ||
+            std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            return lastError();
+        }
+        return 0;
+    }
+
+    int truncate(std::FILE* file, std::uint64_t length) override {
+        return std::fflush(file) != 0 || truncateTo(file, length) != 0 ? lastError() : 0;
+    }
+
+    int sync(std::FILE* file) override {
+        return std::fflush(file) != 0 || syncFile(file) != 0 ? lastError() : 0;
+    }
+
+    int close(std::FILE* file) override { return std::fclose(file) != 0 ? lastError() : 0; }
+
+    int rename(const fs::path& from, const fs::path& to) override {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        return ec.value();
+    }
+
+    int link(const fs::path& existing, const fs::path& name) override {
+        std::error_code ec;
+        fs::create_hard_link(existing, name, ec);
+        return ec.value();
+    }
+
+    int remove(const fs::path& path) override {
+        std::error_code ec;
+        fs::remove(path, ec);
+        return ec.value();
+    }
+
+    int syncFolder(const fs::path& folder) override {
+#ifndef _WIN32
+        const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0) {
+            return lastError();
+        }
+        const int result = fsync(descriptor);
+        const int code = lastError();
+        ::close(descriptor);
+        return result != 0 ? code : 0;
+#else
+        (void)folder;
+        return 0;
+#endif
+    }
+};
+
+}  // namespace
+
+FileSystem& systemFiles() {
+    static SystemFiles files;
+    return files;
+}
+
+}  // namespace qd

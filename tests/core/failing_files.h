@@ -1,0 +1,71 @@
+#pragma once
+
+// The files of the system, except that the n-th operation that changes them (create, write,
+// truncate, sync, close, rename, link, remove, folder sync) fails with `error`, as a crash or a
+// full disk at that moment would leave it. A failing write first writes `keptBytes` of its bytes.
+// Run a writer with n = 1, 2, ... until it gets through to see every moment.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+
+#include "store/file_system.h"
+
+namespace qd::test {
+
+class FailingFiles final : public FileSystem {
+public:
+    explicit FailingFiles(int failAt, int error = EIO, std::size_t keptBytes = 0)
+        : m_failAt(failAt), m_error(error), m_keptBytes(keptBytes) {}
+
+    // Operations seen so far, the failed one included.
+    int operations() const { return m_count; }
+    bool failed() const { return m_count >= m_failAt; }
+
+    int create(const std::filesystem::path& path, unsigned permissions, std::FILE*& out) override {
+        return fails() ? m_error : m_real.create(path, permissions, out);
+    }
+    int write(std::FILE* file, std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        if (!fails()) {
+            return m_real.write(file, offset, bytes);
+        }
+        const std::size_t kept = std::min(m_keptBytes, bytes.size());
+        if (kept > 0) {
+            m_real.write(file, offset, bytes.first(kept));
+        }
+        return m_error;
+    }
+    int truncate(std::FILE* file, std::uint64_t length) override {
+        return fails() ? m_error : m_real.truncate(file, length);
+    }
+    int sync(std::FILE* file) override { return fails() ? m_error : m_real.sync(file); }
+    // The file is closed in every case, as the system does.
+    int close(std::FILE* file) override {
+        const bool failing = fails();
+        const int code = m_real.close(file);
+        return failing ? m_error : code;
+    }
+    int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return fails() ? m_error : m_real.rename(from, to);
+    }
+    int link(const std::filesystem::path& existing, const std::filesystem::path& name) override {
+        return fails() ? m_error : m_real.link(existing, name);
+    }
+    int remove(const std::filesystem::path& path) override {
+        return fails() ? m_error : m_real.remove(path);
+    }
+    int syncFolder(const std::filesystem::path& folder) override {
+        return fails() ? m_error : m_real.syncFolder(folder);
+    }
+
+private:
+    bool fails() { return ++m_count == m_failAt; }
+
+    FileSystem& m_real = systemFiles();
+    int m_failAt;
+    int m_error;
+    std::size_t m_keptBytes;
+    int m_count = 0;
+};
+
+}  // namespace qd::test
