@@ -42,7 +42,8 @@ grep -qv $'^residential\t\|^organisation\t' one.txt && fail "one file without --
 
 # The limit over all towns: 1000 rows per table, then the continuation line of that table.
 q search towns >all.txt
-[[ $(grep -c $'\tresidential\t' all.txt) -eq 1000 && $(grep -c $'\torganisation\t' all.txt) -eq 1000 ]] ||
+grep -v '^\. \. ' all.txt >rows.txt
+[[ $(grep -c $'\tresidential\t' rows.txt) -eq 1000 && $(grep -c $'\torganisation\t' rows.txt) -eq 1000 ]] ||
     fail "an empty query should list 1000 rows of each table"
 [[ $(sed -n 1001p all.txt) == $'. . . . .\tresidential\t. . . . .' ]] ||
     fail "the continuation line of the residential table: $(sed -n 1001p all.txt)"
