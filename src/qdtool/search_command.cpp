@@ -16,6 +16,7 @@
 #include "search/search_pattern.h"
 #include "search/store_search.h"
 #include "store/cp1251.h"
+#include "store/format.h"
 
 namespace qd::tool {
 
@@ -44,15 +45,19 @@ struct Places {
     std::vector<std::string> words;
 };
 
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 // The first argument is always a file; the arguments after it that end in ".qd" or name a
 // folder are files too, up to the first that does neither: from there on, the query.
 Places splitArguments(const std::vector<std::string>& arguments) {
     Places split;
     bool query = false;
     for (const std::string& argument : arguments) {
-        std::error_code error;
-        query = query || (!split.places.empty() && !argument.ends_with(".qd") &&
-                          !std::filesystem::is_directory(argument, error));
+        query = query || (!split.places.empty() && !argument.ends_with(format::kFileExtension) &&
+                          !isFolder(argument));
         (query ? split.words : split.places).push_back(argument);
     }
     if (split.places.empty()) {
@@ -253,13 +258,11 @@ void searchTowns(const CommandLine& line, const Places& given) {
             throw CommandError("queries line " + std::to_string(i + 1) + ": " + e.what());
         }
     }
-    std::error_code error;
     TownListing listing;
     listing.table = line.table;
     listing.raw = line.raw;
     listing.separated = !line.queries.empty();
-    listing.townColumn =
-        given.places.size() > 1 || std::filesystem::is_directory(given.places.front(), error);
+    listing.townColumn = given.places.size() > 1 || isFolder(given.places.front());
     listTownSearches(townsOf(given.places), queries, listing);
 }
 
@@ -268,9 +271,7 @@ void search(const CommandLine& line) {
     if (!line.queries.empty() && !given.words.empty()) {
         throw UsageError("give either QUERY or --queries, not both");
     }
-    std::error_code error;
-    if (given.places.size() > 1 || !line.table ||
-        std::filesystem::is_directory(given.places.front(), error)) {
+    if (given.places.size() > 1 || !line.table || isFolder(given.places.front())) {
         searchTowns(line, given);
         return;
     }
