@@ -141,8 +141,8 @@ void benchKeystrokes(const TownList& towns, int repetitions, std::vector<Figure>
         TownSearch search;
         const std::size_t listed =
             matches(search, towns, queryOf(scenario, letterCount(scenario.text)));
-        std::printf("%-30s %-16s %8zu %8.2f %8.2f %8.2f %8.2f\n", scenario.name,
-                    scenario.text.c_str(), listed, median(all), worst(all), median(one),
+        std::printf("%-30s %s %8zu %8.2f %8.2f %8.2f %8.2f\n", scenario.name,
+                    padded(scenario.text, 16).c_str(), listed, median(all), worst(all), median(one),
                     worst(one));
         const std::string name = std::string("keys, ") + scenario.name;
         figures.push_back({name + ": median, all towns", median(all), "ms", kMedianTarget});

@@ -65,6 +65,14 @@ void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+std::string padded(const std::string& utf8, std::size_t width) {
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    return characters >= width ? utf8 : utf8 + std::string(width - characters, ' ');
+}
+
 void printFigures(const std::vector<Figure>& figures) {
     std::printf("\n%-66s %12s %12s %7s\n", "figure", "measured", "target", "ratio");
     for (const Figure& f : figures) {

@@ -31,6 +31,9 @@ struct Figure {
     double limit;  // 0: reported only
 };
 
+// UTF-8 text padded with blanks to `width` characters.
+std::string padded(const std::string& utf8, std::size_t width);
+
 void printFigures(const std::vector<Figure>& figures);
 
 void benchLoading(std::vector<Figure>& figures, TownList& loaded);
