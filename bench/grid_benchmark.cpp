@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/string_grid.h"
 #include "store/cp1251.h"
 #include "store/decimal.h"
+#include "window/platform/string_grid.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 // with a table of the figures, their targets and ratios.
 //
 // Towns: QD_BENCH_LARGE (1 000 000 residential records) and QD_BENCH_SMALL (100 000), as for
-// core_benchmark; QD_BENCH_HUGE (about 4 000 000) for the walks when set.
+// core_benchmark; QD_BENCH_HUGE (about 4 000 000) for the walks, which are left out without it:
+// a walk of the large town ends within the first slice of a fill.
 // Options: --repetitions N (default 5), --parts keys,walk,start,sort,edit (default all).
 
 #include <QApplication>
@@ -15,9 +16,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/window_look.h"
 #include "window/figure_table.h"
 #include "window/parts.h"
+#include "window/platform/window_look.h"
 #include "window/window_session.h"
 
 namespace {
@@ -82,20 +83,19 @@ int main(int argc, char** argv) {
         return options.parts.contains(QString::fromLatin1(part));
     };
     const int n = options.repetitions;
-    if (wants("keys") || wants("sort") || (wants("walk") && towns.huge.empty())) {
+    if (wants("keys") || wants("sort")) {
         qd::bench::WindowSession session(
             QString::fromStdString(towns.large.parent_path().string()));
         if (wants("keys")) {
             qd::bench::benchKeystrokes(session, n, table);
         }
-        if (wants("walk") && towns.huge.empty()) {
-            qd::bench::benchWalk(session, "large", n, table);
-        }
         if (wants("sort")) {
             qd::bench::benchSorting(session, n, table);
         }
     }
-    if (wants("walk") && !towns.huge.empty()) {
+    if (wants("walk") && towns.huge.empty()) {
+        std::puts("\nWalks left out: QD_BENCH_HUGE names no town of about 4 000 000 records");
+    } else if (wants("walk")) {
         qd::bench::WindowSession session(QString::fromStdString(towns.huge.parent_path().string()));
         qd::bench::benchWalk(session, "huge", n, table);
     }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (release) and runs them on demo directories of 1 000 000 and
-# 100 000 residential records. With --huge first, a town of about 4 000 000 residential records,
-# the most that 7-digit numbers allow, is written once; core_benchmark loads and searches it and
-# the window benchmark walks it. With --towns, a folder of 10 towns of 1 000 000 residential and
-# 100 000 organisation records (different seeds) is written once, and towns_benchmark opens and
-# searches all of them; --towns-only runs that benchmark alone. Further arguments go to
+# 100 000 residential records, and a town of about 4 000 000 residential records, the most that
+# 7-digit numbers allow, which the window benchmark walks. With --huge first, core_benchmark
+# loads and searches that town too. With --towns, a folder of 10 towns of 1 000 000 residential
+# and 100 000 organisation records (different seeds) is written once, and towns_benchmark opens
+# and searches all of them; --towns-only runs that benchmark alone. Further arguments go to
 # core_benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,12 +34,10 @@ if [[ ! -d "$data/small" ]]; then
     "$qdtool" demo "$data/small" --residential 100000 --organisations 10000
 fi
 
-if $huge; then
-    if [[ ! -d "$data/huge" ]]; then
-        "$qdtool" demo "$data/huge" --residential 3900000 --organisations 100000
-    fi
-    export QD_BENCH_HUGE="$(ls "$data"/huge/*.qd | head -n 1)"
+if [[ ! -d "$data/huge" ]]; then
+    "$qdtool" demo "$data/huge" --residential 3900000 --organisations 100000
 fi
+huge_town="$(ls "$data"/huge/*.qd | head -n 1)"
 
 export QD_BENCH_QDTOOL="$qdtool"
 if $towns; then
@@ -62,7 +60,11 @@ fi
 
 export QD_BENCH_LARGE="$(ls "$data"/large/*.qd | head -n 1)"
 export QD_BENCH_SMALL="$(ls "$data"/small/*.qd | head -n 1)"
-build/bench/bench/core_benchmark "$@"
+if $huge; then
+    QD_BENCH_HUGE="$huge_town" build/bench/bench/core_benchmark "$@"
+else
+    build/bench/bench/core_benchmark "$@"
+fi
 for program in build/bench/bench/*_benchmark; do
-    [[ "$program" == */core_benchmark ]] || "$program"
+    [[ "$program" == */core_benchmark ]] || QD_BENCH_HUGE="$huge_town" "$program"
 done

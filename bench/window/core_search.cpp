@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/string_grid.h"
-#include "platform/text_conversion.h"
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/text_match.h"
 #include "store/directory.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/text_conversion.h"
 
 namespace qd::bench {
 namespace {
@@ -65,7 +65,7 @@ bool listsResults(const StringGrid& grid, const SearchResults& results) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        if (grid.cell(0, 1 + i) != locatorText(results.positions[static_cast<std::size_t>(i)])) {
+        if (grid.record(1 + i) != results.positions[static_cast<std::size_t>(i)]) {
             return false;
         }
     }

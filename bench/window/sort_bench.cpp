@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/string_grid.h"
-#include "platform/text_conversion.h"
 #include "window/parts.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/text_conversion.h"
 #include "window/text_columns.h"
 #include "window/timing.h"
 #include "window/window_session.h"

@@ -1,7 +1,8 @@
-// Yields during a walk of the whole store, measured from outside the window: a probe event that
-// posts itself again is delivered once per turn of the event loop, that is once at every yield
-// of the fill, and the gaps between its deliveries are the times between yields. A key posted
-// during the walk must be handled at the next yield and start the fill over with the new text.
+// The event loop during a walk of the whole store, measured from outside the window: a probe event
+// that posts itself again is delivered once per turn of the loop, and the gaps between its
+// deliveries are the longest the loop waited. A fill's handler waits one slice for the search,
+// which goes on beside the loop, so the turns go on during the walk. A key posted during the walk must be
+// handled at once and start the fill over with the new text.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/string_grid.h"
 #include "window/core_search.h"
 #include "window/parts.h"
+#include "window/platform/string_grid.h"
 #include "window/text_columns.h"
 #include "window/timing.h"
 #include "window/window_session.h"
@@ -22,8 +23,8 @@ namespace qd::bench {
 namespace {
 
 constexpr double kKeyTarget = 16;
-// The key arrives this many yields into the walk.
-constexpr std::size_t kKeyAtYield = 5;
+// The key arrives this many turns into the walk.
+constexpr std::size_t kKeyAtTurn = 5;
 const QEvent::Type kProbeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
 class LoopProbe : public QObject {
@@ -81,7 +82,7 @@ struct Walk {
     double total = 0;             // from the key to the painted results
     std::vector<double> gaps;     // between two deliveries of the probe
     std::vector<double> cpuGaps;  // the same in thread CPU time
-    Lap firstYield;               // from the key to the first delivery
+    Lap firstTurn;                // from the key to the first delivery
     bool listed = false;          // the grid lists the core's results of the final text
 };
 
@@ -102,8 +103,8 @@ Walk walk(WindowSession& session, LoopProbe& probe, const QString& word) {
         result.cpuGaps.push_back(probe.cpuAtDeliveries[i] - probe.cpuAtDeliveries[i - 1]);
     }
     if (!probe.deliveries.empty()) {
-        result.firstYield = {millisecondsBetween(start, probe.deliveries.front()),
-                             probe.cpuAtDeliveries.front() - startCpu};
+        result.firstTurn = {millisecondsBetween(start, probe.deliveries.front()),
+                            probe.cpuAtDeliveries.front() - startCpu};
     }
     const SearchResults expected =
         coreResults(session.directory(), SearchInput::SearchLine, line.text());
@@ -122,7 +123,7 @@ Restart restart(WindowSession& session, LoopProbe& probe, const QString& word) {
     Clock::time_point posted;
     std::optional<Clock::time_point> handled;
     probe.onDelivery = [&](std::size_t delivery) {
-        if (delivery == kKeyAtYield) {
+        if (delivery == kKeyAtTurn) {
             posted = Clock::now();
             postKey(&line, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
             postKey(&line, 0, Qt::NoModifier, kNewText);
@@ -154,27 +155,27 @@ void benchWalk(WindowSession& session, const char* town, int repetitions, Figure
         "\nWalks of the whole store, %s town (%zu residential records), %d repetitions; ms\n", town,
         records, repetitions);
     std::printf("%s %8s %7s %9s %9s %9s %9s %9s %11s %9s\n", padded("absent word", 26).c_str(),
-                "walk", "yields", "1st yield", "cpu", "gap med", "gap max", "cpu max",
-                "key handled", "restart");
+                "walk", "turns", "1st turn", "cpu", "gap med", "gap max", "cpu max", "key handled",
+                "restart");
     LoopProbe probe;
     for (const WalkWord& word : kWalkWords) {
         std::vector<double> totals;
         std::vector<double> gaps;
         std::vector<double> cpuGaps;
-        std::vector<double> firstYields;
-        std::vector<double> firstYieldsCpu;
+        std::vector<double> firstTurns;
+        std::vector<double> firstTurnsCpu;
         std::vector<double> keys;
         std::vector<double> restarts;
         bool held = true;
-        std::size_t yields = 0;
+        std::size_t turns = 0;
         for (int r = 0; r < repetitions; ++r) {
             const Walk walked = walk(session, probe, word.text);
             totals.push_back(walked.total);
             gaps.insert(gaps.end(), walked.gaps.begin(), walked.gaps.end());
             cpuGaps.insert(cpuGaps.end(), walked.cpuGaps.begin(), walked.cpuGaps.end());
-            firstYields.push_back(walked.firstYield.wall);
-            firstYieldsCpu.push_back(walked.firstYield.cpu);
-            yields = walked.gaps.size() + 1;
+            firstTurns.push_back(walked.firstTurn.wall);
+            firstTurnsCpu.push_back(walked.firstTurn.cpu);
+            turns = walked.gaps.size() + 1;
             const Restart restarted = restart(session, probe, word.text);
             held = held && walked.listed && restarted.listed && restarted.keyHandled;
             if (restarted.keyHandled) {
@@ -183,17 +184,18 @@ void benchWalk(WindowSession& session, const char* town, int repetitions, Figure
             }
         }
         if (gaps.empty() || keys.empty()) {
-            std::printf("%s: the walk never yielded\n", word.name);
-            table.addCheck(std::string("walk, ") + town + ", " + word.name + ": yields", false);
+            std::printf("%s: the event loop never turned during the walk\n", word.name);
+            table.addCheck(std::string("walk, ") + town + ", " + word.name + ": the loop turned",
+                           false);
             continue;
         }
         std::printf("%s %8.1f %7zu %9.2f %9.2f %9.2f %9.2f %9.2f %11.2f %9.2f\n",
                     padded(QString::fromUtf8(word.name) + " «" + word.text + "»", 26).c_str(),
-                    best(totals), yields, worst(firstYields), worst(firstYieldsCpu), median(gaps),
+                    best(totals), turns, worst(firstTurns), worst(firstTurnsCpu), median(gaps),
                     worst(gaps), worst(cpuGaps), worst(keys), best(restarts));
         const std::string name = std::string("walk, ") + town + ", " + word.name;
-        table.add(name + ": longest between yields", worst(gaps), "ms");
-        table.add(name + ": longest between yields, thread CPU", worst(cpuGaps), "ms");
+        table.add(name + ": longest turn of the loop", worst(gaps), "ms");
+        table.add(name + ": longest turn of the loop, thread CPU", worst(cpuGaps), "ms");
         table.add(name + ": key press handled, worst", worst(keys), "ms", kKeyTarget);
         table.addCheck(name + ": restarted with the new text", held);
     }

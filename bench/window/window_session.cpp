@@ -1,20 +1,19 @@
 #include "window/window_session.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
-#include "dialogs/help_dialog.h"
-#include "dialogs/new_base_dialog.h"
-#include "dialogs/splash_form.h"
-#include "platform/clipboard.h"
-#include "platform/message_boxes.h"
-#include "platform/settings.h"
-#include "platform/string_grid.h"
+#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/new_base_dialog.h"
+#include "window/dialogs/splash_form.h"
+#include "window/platform/clipboard.h"
+#include "window/platform/message_boxes.h"
+#include "window/platform/settings.h"
+#include "window/platform/string_grid.h"
 #include "window/timing.h"
 
 namespace qd::bench {
@@ -73,22 +72,29 @@ WindowSession::WindowSession(const QString& folder, const QStringList& arguments
       m_settings(std::make_unique<MemorySettings>()),
       m_gridPaints(std::make_unique<PaintCounter>()),
       m_allPaints(std::make_unique<PaintCounter>()) {
-    QDir::setCurrent(folder);
     auto splash = std::make_unique<TSplashForm>();
     splash->showAndPaint();
     m_help = std::make_unique<THelpDlg>();
     m_newBase = std::make_unique<TOKBottomDlg>(*m_help, *m_boxes);
-    m_window = std::make_unique<TForm1>();
+    m_window = std::make_unique<MainWindow>();
     m_clipboard = std::make_unique<SystemClipboard>();
-    m_services.emplace(WindowServices{*m_boxes, *m_settings, *m_help, *m_newBase, *m_clipboard,
-                                      arguments, QApplication::applicationFilePath(), [] {
+    m_services.emplace(WindowServices{*m_boxes,
+                                      *m_settings,
+                                      *m_help,
+                                      *m_newBase,
+                                      *m_clipboard,
+                                      arguments,
+                                      QApplication::applicationFilePath(),
+                                      [] {
                                           std::fputs("window_benchmark: the program ended\n",
                                                      stderr);
                                           std::exit(2);
-                                      }});
+                                      },
+                                      folder,
+                                      {}});
     residentialGrid().viewport()->installEventFilter(m_gridPaints.get());
     qApp->installEventFilter(m_allPaints.get());
-    m_window->FormCreate(*m_services);
+    m_window->start(*m_services);
     splash.reset();
     m_window->show();
     m_window->activateWindow();
@@ -110,6 +116,7 @@ QLineEdit& WindowSession::edit(const char* name) const {
 
 bool WindowSession::paintPending() {
     const int gridBefore = m_gridPaints->count;
+    waitForFills();
     for (int turn = 0; turn < kMostTurnsToPaint; ++turn) {
         const int before = m_allPaints->count;
         QApplication::processEvents();
@@ -119,6 +126,14 @@ bool WindowSession::paintPending() {
         }
     }
     return m_gridPaints->count > gridBefore;
+}
+
+// A search longer than its first slice goes on beside the event loop; its results come back on
+// a later turn.
+void WindowSession::waitForFills() {
+    while (m_window->fillRunning()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 bool WindowSession::waitForGridPaint(double seconds) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/main_window.h"
-#include "app/window_services.h"
+#include "window/main/main_window.h"
+#include "window/services/window_services.h"
 
 class QLineEdit;
 
@@ -33,7 +33,7 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
-    TForm1& window() const { return *m_window; }
+    MainWindow& window() const { return *m_window; }
     const Directory& directory() const { return *m_window->directory(); }
     StringGrid& residentialGrid() const;
     QLineEdit& edit(const char* name) const;
@@ -44,6 +44,8 @@ public:
     bool paintPending();
     // Runs the event loop until the residential grid has painted; false after `seconds`.
     bool waitForGridPaint(double seconds);
+    // Runs the event loop until no search of the window goes on.
+    void waitForFills();
 
     // A key pressed and released as the keyboard delivers it: the key code with the character's
     // text, so that Cyrillic letters arrive too.
@@ -62,7 +64,7 @@ private:
     std::unique_ptr<TOKBottomDlg> m_newBase;
     std::unique_ptr<Clipboard> m_clipboard;
     std::optional<WindowServices> m_services;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PaintCounter> m_gridPaints;
     std::unique_ptr<PaintCounter> m_allPaints;
 };

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <memory>
 
-#include "app/main_window.h"
-#include "dialogs/help_dialog.h"
-#include "dialogs/new_base_dialog.h"
-#include "dialogs/splash_form.h"
-#include "platform/clipboard.h"
-#include "platform/message_boxes.h"
-#include "platform/settings.h"
-#include "platform/window_look.h"
+#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/new_base_dialog.h"
+#include "window/dialogs/splash_form.h"
+#include "window/main/main_window.h"
+#include "window/platform/clipboard.h"
+#include "window/platform/message_boxes.h"
+#include "window/platform/settings.h"
+#include "window/platform/window_look.h"
 
 namespace {
 
@@ -103,14 +103,14 @@ int main(int argc, char* argv[]) {
     installRussianTranslation(app);
     const auto settings = qd::QtSettingsStore::forCurrentUser();
 
-    qd::TForm1 window;
+    qd::MainWindow window;
     boxes.setParent(&window);
     qd::SystemClipboard clipboard;
-    qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}};
+    qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
     services.arguments = commandLine.windowArguments;
     services.programPath = QApplication::applicationFilePath();
     services.endProgram = [] { std::exit(0); };
-    window.FormCreate(services);
+    window.start(services);
     splash.reset();
 
     window.show();

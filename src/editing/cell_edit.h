@@ -1,7 +1,7 @@
 #pragma once
 
-// A value typed into a result grid's cell goes into the record that the row's locator names, and
-// the locators of the rows whose records lie behind it follow the record's change of length.
+// A value typed into a result grid's cell goes into the record that the row carries, and the
+// positions carried by the rows whose records lie behind it follow the record's change of length.
 
 #include <cstddef>
 #include <string_view>
@@ -12,13 +12,12 @@ namespace qd {
 
 struct Table;
 
-// Adds `shift` to every locator of `grid` greater than `position`, caption and pinned rows
-// included, and writes it back as 7-digit text. Cells that hold no valid locator (empty, the
-// continuation row) stay as they are.
-void shiftLocators(GridRows& grid, std::size_t position, std::ptrdiff_t shift);
+// Adds `shift` to every record position of `grid` greater than `position`. Rows without a record
+// keep none.
+void shiftRecords(GridRows& grid, std::size_t position, std::ptrdiff_t shift);
 
 // Writes `text`, already shown in cell (column, row) of `table`'s grid, into the record that the
-// row's locator names and moves the locators behind it. False when the row names no record or
+// row carries and moves the positions behind it. False when the row names no record or
 // the record has no place for the column: nothing changes and the grid keeps showing the text.
 // True means the table changed, even when the value is the same, so the caller marks the
 // directory as having unsaved changes.

@@ -4,11 +4,13 @@ namespace qd {
 
 namespace {
 
-void copyRow(GridRows& grid, int from, int to, int firstColumn, int lastColumn) {
+// The cells of columns 1..lastColumn; the record too unless the copy is a pinned one.
+void copyRow(GridRows& grid, int from, int to, int lastColumn, bool withRecord) {
     // Copied first: a cell's view need not survive a write to the grid.
-    for (int column = firstColumn; column <= lastColumn; ++column) {
+    for (int column = 1; column <= lastColumn; ++column) {
         grid.setCell(column, to, std::string(grid.cell(column, from)));
     }
+    grid.setRecord(to, withRecord ? grid.record(from) : 0);
 }
 
 // The copy goes directly under the earlier pinned rows; the listed rows move down by one.
@@ -16,11 +18,10 @@ PinnedLayout pin(GridRows& grid, int columnCount, int firstDataRow, int currentR
     const int oldLast = grid.rowCount() - 1;
     grid.setRowCount(grid.rowCount() + 1);
     for (int row = oldLast; row >= firstDataRow; --row) {
-        copyRow(grid, row, row + 1, 0, columnCount);
+        copyRow(grid, row, row + 1, columnCount, true);
     }
     const int movedCurrent = currentRow + 1;
-    copyRow(grid, movedCurrent, firstDataRow, 1, columnCount);
-    grid.setCell(0, firstDataRow, "");
+    copyRow(grid, movedCurrent, firstDataRow, columnCount, false);
     return {firstDataRow + 1, movedCurrent};
 }
 
@@ -28,7 +29,7 @@ PinnedLayout unpin(GridRows& grid, int columnCount, int firstDataRow, int curren
                    int pinnedRow) {
     const int rows = grid.rowCount();
     for (int row = pinnedRow + 1; row < rows; ++row) {
-        copyRow(grid, row, row - 1, 0, columnCount);
+        copyRow(grid, row, row - 1, columnCount, true);
     }
     grid.setRowCount(rows - 1);
     return {firstDataRow - 1, currentRow - 1};

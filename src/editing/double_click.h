@@ -1,8 +1,8 @@
 #pragma once
 
 // A double-click on a result grid. With Shift it pins a copy of the current row above the listed
-// rows, or unpins the pinned row under the mouse; pinned rows are display-only, their locator is
-// empty. Without Shift it hands the cell's text to the search input.
+// rows, or unpins the pinned row under the mouse; pinned rows are display-only and carry no
+// record. Without Shift it hands the cell's text to the search input.
 
 #include <cstddef>
 #include <optional>
@@ -20,9 +20,9 @@ struct PinnedLayout {
 };
 
 // Pins the current row, or unpins the row under the mouse when that is a pinned row
-// (`rowUnderMouse` is -1 outside the cells). Moves the rows of `grid` (columns 0..columnCount)
-// and sets its row count; the caller then makes the returned first data row the grid's count of
-// fixed rows and the returned row current, keeping the current column.
+// (`rowUnderMouse` is -1 outside the cells). Moves the rows of `grid` (columns 1..columnCount)
+// with the records they carry and sets its row count; the caller then makes the returned first data
+// row the grid's count of fixed rows and the returned row current, keeping the current column.
 PinnedLayout pinOrUnpin(GridRows& grid, int columnCount, int firstDataRow, int currentRow,
                         int rowUnderMouse);
 

@@ -40,7 +40,7 @@ PopupItems popupItems(const PopupState& state) {
     PopupItems items;
     const bool writable = !state.directoryReadOnly;
     items.copyResultVisible = state.gridRowCount > 1 && state.gridRowCount <= kMaxCopiedRows;
-    items.deleteEnabled = state.gridVisible && writable && !state.locator.empty();
+    items.deleteEnabled = state.gridVisible && writable && state.rowListed;
     items.copyRowEnabled = state.gridVisible;
     items.copyResultEnabled = state.gridVisible;
     items.dialEnabled = state.gridVisible && !state.number.empty() && state.freeModemFound &&

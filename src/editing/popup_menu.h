@@ -27,8 +27,8 @@ CellAddress popupCurrentCell(CellAddress current, CellAddress underMouse, int ro
 struct PopupState {
     bool gridVisible = false;  // the active grid; a refill hides it
     int gridRowCount = 0;
-    std::string_view locator;  // column 0 of the current row
-    std::string_view number;   // column 1 of the current row, Windows-1251
+    bool rowListed = false;   // the current row shows a record or is the continuation row
+    std::string_view number;  // column 1 of the current row, Windows-1251
     bool directoryReadOnly = false;
     bool workingFolderReadOnly = false;
     bool clipboardHasText = false;

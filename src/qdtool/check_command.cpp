@@ -1,11 +1,11 @@
 // qdtool check: exit status 0 when the file loads cleanly, otherwise the load message and 1.
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <memory>
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/load_messages.h"
 #include "store/journal.h"
 #include "store/loader.h"
 
@@ -18,14 +18,11 @@ void addCheckCommand(CLI::App& app) {
     command->add_option("FILE", *file, "directory file (.qd)")->required();
     command->callback([file] {
         if (hasPendingJournal(*file)) {
-            std::cerr << "a save was cut short; loading finishes it from its journal\n";
+            reportMessage("a save was cut short; loading finishes it from its journal");
         }
         const LoadResult result = loadDirectory(*file);
-        if (result.status == LoadStatus::MissingFile) {
-            throw CommandError("no such directory file: " + *file);
-        }
         if (result.status != LoadStatus::Ok) {
-            throw CommandError(terminalText(result.message));
+            throw CommandError(loadMessage(result, *file));
         }
     });
 }

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "qdtool/load_messages.h"
+
 namespace qd::tool {
 
 namespace fs = std::filesystem;
@@ -20,6 +22,28 @@ void require(const Status& status) {
     }
 }
 
+namespace {
+
+bool isAsciiUpper(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
+
+bool isAsciiLower(char ch) {
+    return ch >= 'a' && ch <= 'z';
+}
+
+// Messages continue "qdtool: " in lower case. The core's file errors and those of the command-line
+// parser begin as sentences ("Cannot open ..."); a word in capitals ("FILE is required") stays.
+std::string lowerFirstWord(std::string_view line) {
+    std::string text(line);
+    if (text.size() > 1 && isAsciiUpper(text[0]) && isAsciiLower(text[1])) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
 void reportMessage(std::string_view message) {
     const std::string text = terminalText(message);
     std::size_t start = 0;
@@ -28,7 +52,8 @@ void reportMessage(std::string_view message) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        std::cerr << "qdtool: " << std::string_view(text).substr(start, end - start) << '\n';
+        std::cerr << "qdtool: " << lowerFirstWord(std::string_view(text).substr(start, end - start))
+                  << '\n';
         start = end + 1;
     }
 }
@@ -47,12 +72,8 @@ std::string terminalText(std::string_view message) {
 
 LoadResult loadUsable(const fs::path& file) {
     LoadResult result = loadDirectory(file);
-    if (result.status == LoadStatus::MissingFile) {
-        throw CommandError("no such directory file: " + file.string());
-    }
     if (!result.usable()) {
-        throw CommandError(result.message.empty() ? "cannot load " + file.string()
-                                                  : terminalText(result.message));
+        throw CommandError(loadMessage(result, file));
     }
     return result;
 }
@@ -61,10 +82,10 @@ std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy polic
     LoadResult result = loadUsable(file);
     if (result.status != LoadStatus::Ok) {
         if (policy == LoadPolicy::RequireClean) {
-            throw CommandError(terminalText(result.message) +
+            throw CommandError(loadMessage(result, file) +
                                "\nrefused: the file does not load cleanly");
         }
-        reportMessage(result.message);
+        reportMessage(loadMessage(result, file));
     }
     return std::move(result.directory);
 }
@@ -129,6 +150,21 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& name,
 
 std::string_view tableName(TableKind table) {
     return table == TableKind::Residential ? "residential" : "organisation";
+}
+
+void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
+                     const std::string& description) {
+    command
+        .add_option_function<std::string>(
+            "--format",
+            [store = std::move(store)](const std::string& name) {
+                if (name != "tsv" && name != "csv") {
+                    throw UsageError("unknown format '" + name + "': use tsv or csv");
+                }
+                store(name == "csv" ? TextFormat::Csv : TextFormat::Tsv);
+            },
+            description)
+        ->type_name("tsv|csv");
 }
 
 std::string readInput(const std::string& source) {

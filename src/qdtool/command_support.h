@@ -94,6 +94,13 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& name, Number&
 
 std::string_view tableName(TableKind table);
 
+// The text formats of export and import.
+enum class TextFormat { Tsv, Csv };
+
+// Adds the option --format tsv|csv; `store` receives the format given.
+void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
+                     const std::string& description);
+
 // The whole content of a file, or of standard input for "-". A folder, or a file that cannot be
 // read, ends the command.
 std::string readInput(const std::string& source);

@@ -17,12 +17,10 @@ namespace qd::tool {
 
 namespace {
 
-enum class ExportFormat { Tsv, Csv };
-
 struct ExportOptions {
     std::string file;
     TableKind table = TableKind::Residential;
-    ExportFormat format = ExportFormat::Tsv;
+    TextFormat format = TextFormat::Tsv;
 };
 
 // A CSV field quoted as RFC 4180 asks.
@@ -34,23 +32,23 @@ std::string csvField(const std::string& value) {
 
 class RowWriter {
 public:
-    RowWriter(Output& out, ExportFormat format) : m_out(out), m_format(format) {}
+    RowWriter(Output& out, TextFormat format) : m_out(out), m_format(format) {}
 
     void write(const std::vector<std::string>& cells) {
         std::string line;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) {
-                line += m_format == ExportFormat::Csv ? ',' : '\t';
+                line += m_format == TextFormat::Csv ? ',' : '\t';
             }
-            line += m_format == ExportFormat::Csv ? csvField(cells[i]) : cells[i];
+            line += m_format == TextFormat::Csv ? csvField(cells[i]) : cells[i];
         }
-        line += m_format == ExportFormat::Csv ? "\r\n" : "\n";
+        line += m_format == TextFormat::Csv ? "\r\n" : "\n";
         m_out.write(line);
     }
 
 private:
     Output& m_out;
-    ExportFormat m_format;
+    TextFormat m_format;
 };
 
 void exportTable(const ExportOptions& options) {
@@ -78,17 +76,9 @@ void addExportCommand(CLI::App& app) {
         "export", "Write every record of a table with a caption line, as TSV or CSV (UTF-8)");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     addTableOption(*command, options->table);
-    command
-        ->add_option_function<std::string>(
-            "--format",
-            [options](const std::string& name) {
-                if (name != "tsv" && name != "csv") {
-                    throw UsageError("unknown format '" + name + "': use tsv or csv");
-                }
-                options->format = name == "csv" ? ExportFormat::Csv : ExportFormat::Tsv;
-            },
-            "tsv (default) or csv")
-        ->type_name("tsv|csv");
+    addFormatOption(
+        *command, [options](TextFormat format) { options->format = format; },
+        "tsv (default) or csv");
     command->callback([options] { exportTable(*options); });
 }
 

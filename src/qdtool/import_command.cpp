@@ -1,5 +1,5 @@
-// qdtool import: lines of tab-separated values added as new records, as a paste adds them, and
-// saved as the change block.
+// qdtool import: lines of tab-separated values or records of CSV added as new records, as a paste
+// adds them, and saved as the change block.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -8,7 +8,7 @@
 #include "editing/paste.h"
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
-#include "qdtool/import_lines.h"
+#include "qdtool/import_input.h"
 #include "qdtool/text_output.h"
 #include "store/format.h"
 #include "store/replacement_file.h"
@@ -21,21 +21,8 @@ namespace {
 struct ImportOptions {
     std::string file;
     TableKind table = TableKind::Residential;
-    std::string source = "-";
-    bool strict = false;
+    ImportSource source;
 };
-
-// The caption line that export writes first; so the output of export imports as its records.
-bool isCaptionLine(const ImportLine& line, const Table& table) {
-    if (line.number != 1) {
-        return false;
-    }
-    std::string captions;
-    for (const std::string& caption : columnCaptions(table)) {
-        captions += (captions.empty() ? "" : "\t") + caption;
-    }
-    return line.utf8 == captions;
-}
 
 std::uint32_t lastRecordNumber(const Table& table) {
     std::uint32_t last = 0;
@@ -48,15 +35,11 @@ std::string recordCount(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " record" : " records");
 }
 
-// Pastes the lines one by one, so that every warning and failure names its line.
-std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines, int numberLength,
-                       std::vector<std::string>& warnings) {
+// Pastes the lines one by one, so that a failure names its line.
+std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines) {
     const std::uint32_t last = lastRecordNumber(table);
     std::size_t added = 0;
     for (const ImportLine& line : lines) {
-        if (isCaptionLine(line, table)) {
-            continue;
-        }
         const auto pasted = pasteRecords(table, line.text, LineEnds::Any);
         if (!pasted) {
             const std::string name(tableName(table.kind));
@@ -68,11 +51,6 @@ std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines, int n
             }
             throw CommandError("the " + name + " record store is damaged; nothing was imported");
         }
-        if (*pasted > 0) {
-            for (std::string& warning : lineWarnings(line, table.columnCount, numberLength)) {
-                warnings.push_back(std::move(warning));
-            }
-        }
         added += *pasted;
     }
     return added;
@@ -80,18 +58,14 @@ std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines, int n
 
 void import(const ImportOptions& options) {
     const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
-    const std::vector<ImportLine> lines = importLines(readInput(options.source));
     Table& table = directory->table(options.table);
     std::vector<std::string> warnings;
-    const std::size_t added = pasteLines(table, lines, directory->header.numberLength(), warnings);
+    const std::vector<ImportLine> lines =
+        readImportLines(options.source, table, directory->header.numberLength(), warnings);
     for (const std::string& warning : warnings) {
         reportMessage(warning);
     }
-    if (options.strict && !warnings.empty()) {
-        throw CommandError(std::to_string(warnings.size()) +
-                           (warnings.size() == 1 ? " warning" : " warnings") +
-                           " with --strict: nothing was imported");
-    }
+    const std::size_t added = pasteLines(table, lines);
     if (added > 0) {
         ReplacementFile output;
         require(output.createCopy(options.file));
@@ -107,15 +81,24 @@ void addImportCommand(CLI::App& app) {
     auto options = std::make_shared<ImportOptions>();
     CLI::App* command = app.add_subcommand(
         "import",
-        "Add each line of tab-separated values (UTF-8) as a new record, as a paste adds it, and\n"
-        "save. A first line equal to the caption line of export is skipped, so that the output\n"
-        "of export imports as exactly its records. A number that is not the directory's number\n"
-        "of digits, and text in cells beyond the table's columns (dropped), are warned about.");
+        "Add each line of tab-separated values, or each CSV record (UTF-8), as a new record, as\n"
+        "a paste adds it, and save. A first line equal to the caption line of export is skipped,\n"
+        "so that the output of export imports as exactly its records. Input with a line whose\n"
+        "number is not the directory's number of digits, or with text in cells beyond the\n"
+        "table's columns, is refused unless --lenient is given.");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     addTableOption(*command, options->table);
-    command->add_option("TSVFILE", options->source, "input file, or - for standard input");
-    command->add_flag("--strict", options->strict,
-                      "refuse the whole input, writing nothing, when there is a warning");
+    command->add_option("INPUT", options->source.name, "input file, or - for standard input");
+    addFormatOption(
+        *command, [options](TextFormat format) { options->source.format = format; },
+        "tsv or csv; by default csv for a file named *.csv, otherwise tsv");
+    CLI::Option* lenient = command->add_flag(
+        "--lenient", options->source.lenient,
+        "take lines that do not fit as a paste does: a number of another\n"
+        "length is kept, text beyond the last column dropped; each is warned about");
+    command->add_flag("--strict")
+        ->description("refuse such lines (the default; kept for scripts written when it was not)")
+        ->excludes(lenient);
     command->callback([options] { import(*options); });
 }
 

@@ -1,6 +1,7 @@
 #include "qdtool/import_lines.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "qdtool/command_support.h"
 #include "qdtool/input_text.h"
@@ -9,7 +10,6 @@ namespace qd::tool {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kTab = '\t';
 
 std::vector<std::string_view> cells(std::string_view line) {
@@ -29,9 +29,44 @@ bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
+// The paste drops these bytes silently; a record holds none of them.
+bool isControl(char ch) {
+    return static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F';
+}
+
+std::string controlName(char ch) {
+    if (ch == kTab) {
+        return "a TAB";
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "the control character U+%04X",
+                  static_cast<unsigned>(static_cast<unsigned char>(ch)));
+    return name;
+}
+
+std::string linePrefix(std::size_t lineNumber) {
+    return "line " + std::to_string(lineNumber) + ": ";
+}
+
 }  // namespace
 
-std::vector<ImportLine> importLines(std::string_view input) {
+std::string cellText(std::string_view utf8, std::size_t lineNumber, std::size_t cellNumber) {
+    const auto control = std::find_if(utf8.begin(), utf8.end(), isControl);
+    if (control != utf8.end()) {
+        throw CommandError(linePrefix(lineNumber) + "cell " + std::to_string(cellNumber) +
+                           " holds " + controlName(*control) +
+                           ", which a record cannot hold; nothing was imported");
+    }
+    Unconvertible failure;
+    auto text = utf8ToCp1251Exact(utf8, failure);
+    if (!text) {
+        throw CommandError(linePrefix(lineNumber) + describeUnconvertible(utf8, failure) +
+                           "; nothing was imported");
+    }
+    return std::move(*text);
+}
+
+std::vector<ImportLine> tsvLines(std::string_view input) {
     if (input.starts_with(kByteOrderMark)) {
         input.remove_prefix(kByteOrderMark.size());
     }
@@ -45,13 +80,13 @@ std::vector<ImportLine> importLines(std::string_view input) {
         }
         const std::string_view utf8 = input.substr(start, end - start);
         if (!utf8.empty()) {
-            Unconvertible failure;
-            auto text = utf8ToCp1251Exact(utf8, failure);
-            if (!text) {
-                throw CommandError("line " + std::to_string(number) + ": " +
-                                   describeUnconvertible(utf8, failure) + "; nothing was imported");
+            std::string text;
+            std::size_t cellNumber = 1;
+            for (const std::string_view cell : cells(utf8)) {
+                text += (cellNumber == 1 ? "" : "\t") + cellText(cell, number, cellNumber);
+                ++cellNumber;
             }
-            lines.push_back({number, std::string(utf8), std::move(*text)});
+            lines.push_back({number, std::string(utf8), std::move(text)});
         }
         const bool crLf = input.substr(end).starts_with("\r\n");
         start = end + (crLf ? 2 : 1);
@@ -60,29 +95,29 @@ std::vector<ImportLine> importLines(std::string_view input) {
     return lines;
 }
 
-std::vector<std::string> lineWarnings(const ImportLine& line, int columnCount, int numberLength) {
-    std::vector<std::string> warnings;
-    const std::string prefix = "line " + std::to_string(line.number) + ": ";
+std::vector<std::string> lineFaults(const ImportLine& line, int columnCount, int numberLength) {
+    std::vector<std::string> faults;
+    const std::string prefix = linePrefix(line.number);
     const auto texts = cells(line.text);
     const std::string_view number = texts.front();
     if (!allDigits(number) || number.size() != static_cast<std::size_t>(numberLength)) {
-        warnings.push_back(prefix + "the number '" + std::string(cells(line.utf8).front()) +
-                           "' is not " + std::to_string(numberLength) + " digits");
+        faults.push_back(prefix + "the number '" + std::string(cells(line.utf8).front()) +
+                         "' is not " + std::to_string(numberLength) + " digits");
     }
     const auto columns = static_cast<std::size_t>(std::max(columnCount, 0));
-    const bool dropsText =
+    const bool beyond =
         texts.size() > columns &&
         std::any_of(texts.begin() + static_cast<std::ptrdiff_t>(columns), texts.end(),
                     [](std::string_view cell) { return !cell.empty(); });
-    if (dropsText) {
-        const std::string dropped = texts.size() == columns + 1
-                                        ? "cell " + std::to_string(texts.size()) + " is"
-                                        : "cells " + std::to_string(columns + 1) + " to " +
-                                              std::to_string(texts.size()) + " are";
-        warnings.push_back(prefix + "the table has " + std::to_string(columnCount) +
-                           " columns: " + dropped + " dropped");
+    if (beyond) {
+        const std::string extra = texts.size() == columns + 1
+                                      ? "cell " + std::to_string(texts.size()) + " holds"
+                                      : "cells " + std::to_string(columns + 1) + " to " +
+                                            std::to_string(texts.size()) + " hold";
+        faults.push_back(prefix + "the table has " + std::to_string(columnCount) +
+                         " columns: " + extra + " text beyond them");
     }
-    return warnings;
+    return faults;
 }
 
 }  // namespace qd::tool

@@ -41,6 +41,10 @@ void requireKnownCommand(const CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"qdtool: inspect, search, edit and create telephone directory files (.qd)"};
     app.require_subcommand(1);
+    // Before the commands are added: they take the help flag from here.
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", std::string("qdtool ") + QD_VERSION,
+                         "print the version and exit");
     qd::tool::addInfoCommand(app);
     qd::tool::addCheckCommand(app);
     qd::tool::addDumpCommand(app);

@@ -23,15 +23,27 @@ ColumnWidths storedWidths(const DirectoryHeader& header, TableKind table) {
     return widths;
 }
 
-void optimise(const std::string& file) {
+struct OptimiseOptions {
+    std::string file;
+    bool force = false;
+};
+
+void optimise(const OptimiseOptions& options) {
+    const std::string& file = options.file;
     const auto directory = loadForCommand(file, LoadPolicy::RequireClean);
+    // A rewrite would only replace the backup of the state before the last optimisation.
+    if (directory->changeCount() == 0 && !options.force) {
+        std::cout << "Nothing to optimise: " << file
+                  << " holds no changes; the file and its backup are left as they are (--force "
+                     "rewrites it anyway)\n";
+        return;
+    }
     const OptimisationResult result =
         optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
                           storedWidths(directory->header, TableKind::Organisation));
     require(result.status);
-    std::cout << terminalText(
-                     optimisationDoneMessage(result.residentialCount, result.organisationCount))
-              << '\n';
+    std::cout << "Optimised " << file << ": " << result.residentialCount << " residential and "
+              << result.organisationCount << " organisation records\n";
 }
 
 // A damaged change block or one of another version is discarded too: restoring is the way to
@@ -52,11 +64,14 @@ void restore(const std::string& file) {
 }  // namespace
 
 void addOptimiseCommand(CLI::App& app) {
-    auto file = std::make_shared<std::string>();
+    auto options = std::make_shared<OptimiseOptions>();
     CLI::App* command = app.add_subcommand(
-        "optimise", "Fold all changes into new base data (the previous file becomes .~qd)");
-    command->add_option("FILE", *file, "directory file (.qd)")->required();
-    command->callback([file] { optimise(*file); });
+        "optimise",
+        "Fold all changes into new base data (the previous file becomes .~qd); a file without\n"
+        "changes is left as it is, its backup too");
+    command->add_option("FILE", options->file, "directory file (.qd)")->required();
+    command->add_flag("--force", options->force, "rewrite the file even when it holds no changes");
+    command->callback([options] { optimise(*options); });
 }
 
 void addRestoreCommand(CLI::App& app) {

@@ -1,6 +1,5 @@
 #include "search/record_cells.h"
 
-#include "store/decimal.h"
 #include "store/format.h"
 
 namespace qd {
@@ -32,10 +31,6 @@ std::vector<std::string_view> recordCells(std::string_view text, int columnCount
         cells.push_back(recordCell(text, column, columnCount));
     }
     return cells;
-}
-
-std::string locatorText(std::uint32_t position) {
-    return zeroPadded7(position);
 }
 
 }  // namespace qd

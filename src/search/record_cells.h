@@ -1,7 +1,6 @@
 #pragma once
 
-// How a record appears in a result grid: the cell texts of its columns and the locator text
-// that the hidden column 0 keeps for it.
+// How a record appears in a result grid: the cell texts of its columns.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +20,5 @@ std::string_view recordCell(std::string_view recordText, int column, int columnC
 
 // The texts of columns 1..columnCount, Windows-1251 bytes as stored.
 std::vector<std::string_view> recordCells(std::string_view recordText, int columnCount);
-
-// Column 0 of a listed row: the record position, zero-padded to at least 7 digits.
-std::string locatorText(std::uint32_t position);
 
 }  // namespace qd

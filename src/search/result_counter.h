@@ -10,7 +10,7 @@ namespace qd {
 struct CounterInput {
     int rowCount = 0;
     int firstDataRow = 1;
-    bool lastLocatorEmpty = false;  // the locator cell of the last row
+    bool lastLocatorEmpty = false;  // the last row carries no record
     bool gridHidden = false;
     bool readOnly = false;  // the directory's read-only flag
 };

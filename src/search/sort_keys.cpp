@@ -29,11 +29,11 @@ std::string paddedCellText(std::string_view cell) {
     return std::string(kNumberDigits - digits, '0') + std::string(cell);
 }
 
-std::string sortKey(std::string_view cell, std::string_view locator) {
+std::string sortKey(std::string_view cell, std::uint32_t position) {
     std::string key = paddedCellText(cell);
     key += kFiller;
     key += static_cast<char>(format::kUnitSeparator);
-    key += locator;
+    key += zeroPadded7(position);
     return key;
 }
 
@@ -42,13 +42,12 @@ std::vector<std::uint32_t> sortedPositions(std::span<const SortRow> rows, const 
         return {};
     }
     // A key the comparison finds equal to one already held is dropped, as in a sorted list
-    // without duplicates; the locator in every key keeps that from happening between rows.
+    // without duplicates; the position in every key keeps that from happening between rows.
     auto keyLess = [&less](const std::string& a, const std::string& b) { return less(a, b); };
     std::map<std::string, std::uint32_t, decltype(keyLess)> keys(keyLess);
     for (const SortRow& row : rows) {
-        const std::int64_t position = decimalOrMinusOne(row.locator);
-        if (position > 0) {
-            keys.emplace(sortKey(row.cell, row.locator), static_cast<std::uint32_t>(position));
+        if (row.record > 0) {
+            keys.emplace(sortKey(row.cell, row.record), row.record);
         }
     }
     std::vector<std::uint32_t> order;

@@ -1,10 +1,9 @@
 #include "selection/file_type_registration.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
-
-#include "store/format.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -62,40 +61,19 @@ std::string escapedStringValue(std::string_view value) {
     return escaped;
 }
 
+#include "selection/desktop_facts.inc"
+
+constexpr std::string_view kApplicationsFolder = "applications";
+
 #ifndef _WIN32
 
-constexpr std::string_view kMimeType = "application/x-qd-directory";
 constexpr std::string_view kDescription = "База данных телефонного справочника";
 constexpr std::string_view kIconName = "qd";
 constexpr std::string_view kMimeFolder = "mime";
-constexpr std::string_view kApplicationsFolder = "applications";
-constexpr std::string_view kMimePackage = "mime/packages/qd-directory.xml";
+constexpr std::string_view kMimePackageFile = "mime/packages/qd-directory.xml";
 constexpr std::string_view kDesktopEntry = "applications/qd.desktop";
 constexpr std::string_view kIcon = "icons/hicolor/scalable/apps/qd.svg";
 constexpr std::string_view kExecKey = "Exec=";
-
-constexpr std::string_view kIconSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">
-<rect x="8" y="3" width="33" height="42" rx="3" fill="#2f5f9e"/>
-<rect x="12" y="6" width="26" height="36" rx="1" fill="#f6f3ea"/>
-<path d="M18 14l4 4-2 2c1 3 4 6 7 7l2-2 4 4-3 3c-8-1-14-7-15-15z" fill="#2f5f9e"/>
-</svg>
-)";
-
-std::string mimePackage() {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-    xml += "  <mime-type type=\"" + std::string(kMimeType) + "\">\n";
-    xml += "    <comment>" + std::string(kDescription) + "</comment>\n";
-    xml += "    <icon name=\"" + std::string(kIconName) + "\"/>\n";
-    xml += "    <generic-icon name=\"x-office-address-book\"/>\n";
-    // Above the default weight: the shared database gives "*.qd" to floppy disk images too.
-    xml += "    <glob pattern=\"*" + std::string(format::kFileExtension) +
-           "\" case-sensitive=\"true\" weight=\"60\"/>\n";
-    xml += "  </mime-type>\n</mime-info>\n";
-    return xml;
-}
 
 // Hidden from menus: the entry exists so that the file manager opens directory files.
 std::string desktopEntry(std::string_view exec) {
@@ -190,6 +168,43 @@ fs::path userDataHome() {
     return {};
 }
 
+std::vector<fs::path> systemDataDirs() {
+    std::vector<fs::path> dirs;
+    std::string_view list;
+    if (const char* value = std::getenv("XDG_DATA_DIRS")) {
+        list = value;
+    }
+    while (!list.empty()) {
+        const std::size_t colon = std::min(list.find(':'), list.size());
+        if (const fs::path dir = list.substr(0, colon); dir.is_absolute()) {
+            dirs.push_back(dir);
+        }
+        list.remove_prefix(std::min(colon + 1, list.size()));
+    }
+    if (dirs.empty()) {
+        dirs = {"/usr/local/share", "/usr/share"};
+    }
+    return dirs;
+}
+
+std::string_view installedDesktopEntryName() {
+    return kInstalledDesktopEntry;
+}
+
+bool isInstalledEntryVisible(const fs::path& programPath, const std::vector<fs::path>& dataDirs) {
+    const fs::path share = programPath.parent_path().parent_path() / "share";
+    std::error_code ec;
+    if (programPath.parent_path().filename() != "bin" ||
+        !fs::is_regular_file(share / kApplicationsFolder / kInstalledDesktopEntry, ec)) {
+        return false;
+    }
+    // The same folder however it is spelled: a trailing slash, a link such as /usr/local.
+    return std::any_of(dataDirs.begin(), dataDirs.end(), [&share](const fs::path& dir) {
+        std::error_code ignored;
+        return fs::equivalent(dir, share, ignored);
+    });
+}
+
 std::string desktopExec(std::string_view programPath) {
     return escapedStringValue(quotedExecArgument(programPath) + " %f");
 }
@@ -197,16 +212,21 @@ std::string desktopExec(std::string_view programPath) {
 #ifdef _WIN32
 
 // The registry form of the registration is not built; Windows starts stay unregistered.
-RegistrationResult RegisterFileType(const fs::path&, bool, const fs::path&) {
+RegistrationResult RegisterFileType(const fs::path&, bool, const fs::path&,
+                                    const std::vector<fs::path>&) {
     return RegistrationResult::Skipped;
 }
 
 #else
 
 RegistrationResult RegisterFileType(const fs::path& programPath, bool workingFolderReadOnly,
-                                    const fs::path& dataHome) {
+                                    const fs::path& dataHome,
+                                    const std::vector<fs::path>& dataDirs) {
     if (workingFolderReadOnly || programPath.empty() || !dataHome.is_absolute()) {
         return RegistrationResult::Skipped;
+    }
+    if (isInstalledEntryVisible(programPath, dataDirs)) {
+        return RegistrationResult::Installed;
     }
     const std::string exec = desktopExec(programPath.string());
     if (isCurrent(dataHome / kDesktopEntry, exec)) {
@@ -214,7 +234,7 @@ RegistrationResult RegisterFileType(const fs::path& programPath, bool workingFol
     }
     // The desktop entry goes last: its Exec marks the registration as complete.
     if (!writeReplacing(dataHome / kIcon, kIconSvg) ||
-        !writeReplacing(dataHome / kMimePackage, mimePackage()) ||
+        !writeReplacing(dataHome / kMimePackageFile, kMimePackage) ||
         !writeReplacing(dataHome / kDesktopEntry, desktopEntry(exec))) {
         return RegistrationResult::Failed;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/test_files.h"
+#include "store/format.h"
 
 namespace qd {
 namespace {
@@ -66,7 +67,7 @@ protected:
     }
 
     RegistrationResult registerFrom(const fs::path& program, bool readOnly = false) {
-        return RegisterFileType(program, readOnly, m_dataHome);
+        return RegisterFileType(program, readOnly, m_dataHome, {});
     }
 
     std::string storedExecLine() const {
@@ -140,8 +141,9 @@ TEST_F(FileTypeRegistrationTest, FirstStartWritesAllAndTheNextWritesNothing) {
     EXPECT_NE(entry.find("\nIcon=qd\n"), std::string::npos);
     const std::string package = readText(m_dataHome / kMimePackage);
     EXPECT_NE(package.find(R"(<mime-type type="application/x-qd-directory">)"), std::string::npos);
-    EXPECT_NE(package.find(R"(<glob pattern="*.qd")"), std::string::npos);
-    EXPECT_NE(package.find("<comment>База данных телефонного справочника</comment>"),
+    EXPECT_NE(package.find("<glob pattern=\"*" + std::string(format::kFileExtension) + "\""),
+              std::string::npos);
+    EXPECT_NE(package.find("<comment xml:lang=\"ru\">База данных телефонного справочника<"),
               std::string::npos);
     EXPECT_NE(readText(m_dataHome / kIcon).find("<svg"), std::string::npos);
 
@@ -153,6 +155,63 @@ TEST_F(FileTypeRegistrationTest, FirstStartWritesAllAndTheNextWritesNothing) {
     const auto before = snapshot();
     EXPECT_EQ(registerFrom(m_program), RegistrationResult::Current);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST(SystemDataDirsTest, AbsoluteFoldersOfXdgDataDirsElseTheDefault) {
+    using Dirs = std::vector<fs::path>;
+    const Dirs defaults = {"/usr/local/share", "/usr/share"};
+    const std::vector<std::pair<std::optional<std::string>, Dirs>> cases = {
+        {std::nullopt, defaults},
+        {"", defaults},
+        {"relative:share", defaults},
+        {"/opt/qd/share/:/usr/share", {"/opt/qd/share/", "/usr/share"}},
+        {"::relative:/x::", {"/x"}},
+    };
+    for (const auto& [value, expected] : cases) {
+        ScopedEnv dirs("XDG_DATA_DIRS", value);
+        EXPECT_EQ(systemDataDirs(), expected) << value.value_or("(unset)");
+    }
+}
+
+// An installation under `prefix` in the temporary folder, its desktop entry in share/.
+class InstalledProgramTest : public FileTypeRegistrationTest {
+protected:
+    InstalledProgramTest() {
+        fs::create_directories(m_prefix / "bin");
+        fs::create_directories(m_share / "applications");
+        writeText(m_share / "applications" / installedDesktopEntryName(), "[Desktop Entry]\n");
+    }
+
+    const fs::path m_prefix = m_temp.path() / "prefix";
+    const fs::path m_share = m_prefix / "share";
+};
+
+TEST_F(InstalledProgramTest, EntryVisibleInTheDataFoldersReplacesTheUsersRegistration) {
+    EXPECT_EQ(RegisterFileType(m_prefix / "bin" / "qd", false, m_dataHome, {"/x", m_share}),
+              RegistrationResult::Installed);
+    EXPECT_FALSE(fs::exists(m_dataHome));
+
+    struct Case {
+        const char* what;
+        fs::path program;
+        std::vector<fs::path> dataDirs;
+        bool visible;
+    };
+    const std::vector<Case> cases = {
+        {"installed", m_prefix / "bin/qd", {m_share}, true},
+        {"folder spelled otherwise", m_prefix / "bin/qd", {m_prefix / "bin/../share/"}, true},
+        {"share not searched", m_prefix / "bin/qd", {"/usr/share"}, false},
+        {"no data folders", m_prefix / "bin/qd", {}, false},
+        {"not in a bin folder", m_prefix / "libexec/qd", {m_share}, false},
+        {"build folder", m_temp.path() / "build/src/app/qd", {m_share}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isInstalledEntryVisible(c.program, c.dataDirs), c.visible) << c.what;
+    }
+    fs::remove(m_share / "applications" / installedDesktopEntryName());
+    EXPECT_FALSE(isInstalledEntryVisible(m_prefix / "bin/qd", {m_share})) << "entry removed";
+    EXPECT_EQ(RegisterFileType(m_prefix / "bin/qd", false, m_dataHome, {m_share}),
+              RegistrationResult::Written);
 }
 
 TEST_F(FileTypeRegistrationTest, MovedProgramRewritesTheRegistration) {
@@ -168,8 +227,8 @@ TEST_F(FileTypeRegistrationTest, MovedProgramRewritesTheRegistration) {
 TEST_F(FileTypeRegistrationTest, ReadOnlyWorkingFolderWritesNothing) {
     EXPECT_EQ(registerFrom(m_program, true), RegistrationResult::Skipped);
     EXPECT_FALSE(fs::exists(m_dataHome));
-    EXPECT_EQ(RegisterFileType(m_program, false, ""), RegistrationResult::Skipped);
-    EXPECT_EQ(RegisterFileType("", false, m_dataHome), RegistrationResult::Skipped);
+    EXPECT_EQ(RegisterFileType(m_program, false, "", {}), RegistrationResult::Skipped);
+    EXPECT_EQ(RegisterFileType("", false, m_dataHome, {}), RegistrationResult::Skipped);
     EXPECT_FALSE(fs::exists(m_dataHome));
 }
 

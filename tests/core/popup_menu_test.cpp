@@ -61,7 +61,7 @@ PopupState everythingOffered() {
     PopupState state;
     state.gridVisible = true;
     state.gridRowCount = 238;
-    state.locator = "0000001";
+    state.rowListed = true;
     state.number = "123456";
     state.clipboardHasText = true;
     state.restoreMarkSet = true;
@@ -87,11 +87,11 @@ TEST(PopupItems, EachRuleWithdrawsItsItems) {
          "N3 N1 N2 N4 N9 N14 N12 N16 N17"},
         {"empty row of no result",
          [](PopupState& s) {
-             s.locator = "";
+             s.rowListed = false;
              s.number = "";
          },
          "N1 N4 N9 N14 N12 N15 N16 N17"},
-        {"continuation row", [](PopupState& s) { s.locator = kContinuationCell; },
+        {"continuation row", [](PopupState& s) { s.rowListed = true; },
          "N3 N1 N2 N4 N9 N14 N12 N15 N16 N17"},
         {"no free modem", [](PopupState& s) { s.freeModemFound = [] { return false; }; },
          "N1 N2 N4 N9 N14 N12 N15 N16 N17"},

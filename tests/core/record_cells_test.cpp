@@ -61,11 +61,5 @@ TEST(RecordCellTest, ColumnsOutsideTheTableAreEmpty) {
     EXPECT_EQ(recordCell(text, 9, 9), "");
 }
 
-TEST(LocatorTextTest, ZeroPaddedToSevenDigits) {
-    EXPECT_EQ(locatorText(1), "0000001");
-    EXPECT_EQ(locatorText(1234567), "1234567");
-    EXPECT_EQ(locatorText(12345678), "12345678");
-}
-
 }  // namespace
 }  // namespace qd

@@ -27,10 +27,10 @@ TEST(PaddedCellTextTest, LeadingNumbersWidenToSevenDigits) {
     }
 }
 
-TEST(SortKeyTest, FillerSeparatorAndLocatorFollowTheCell) {
+TEST(SortKeyTest, FillerSeparatorAndPositionFollowTheCell) {
     const std::string tail = std::string("\xFF\xFF\xFF\x1F") + "0000040";
-    EXPECT_EQ(sortKey("12", "0000040"), "0000012" + tail);
-    EXPECT_EQ(sortKey("", "0000040"), tail);
+    EXPECT_EQ(sortKey("12", 40), "0000012" + tail);
+    EXPECT_EQ(sortKey("", 40), tail);
 }
 
 // Byte order puts 0xFF (я) after every other letter of Windows-1251, as the locale does.
@@ -44,16 +44,16 @@ bool caseInsensitiveLess(std::string_view a, std::string_view b) {
 
 struct Rows {
     std::vector<std::string> cells;
-    std::vector<std::string> locators;
+    std::vector<std::uint32_t> records;
 
-    void add(std::string_view utf8Cell, std::string locator) {
+    void add(std::string_view utf8Cell, std::uint32_t record) {
         cells.push_back(utf8ToCp1251(utf8Cell));
-        locators.push_back(std::move(locator));
+        records.push_back(record);
     }
     std::vector<std::uint32_t> sorted(const SortKeyLess& less) const {
         std::vector<SortRow> rows;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            rows.push_back({locators[i], cells[i]});
+            rows.push_back({records[i], cells[i]});
         }
         return sortedPositions(rows, less);
     }
@@ -61,46 +61,45 @@ struct Rows {
 
 TEST(SortedPositionsTest, NumbersSortByValueAndShortTextsAfterTheirContinuations) {
     Rows numbers;
-    numbers.add("100", "0000010");
-    numbers.add("12", "0000020");
-    numbers.add("12а", "0000030");
-    numbers.add("5", "0000040");
+    numbers.add("100", 10);
+    numbers.add("12", 20);
+    numbers.add("12а", 30);
+    numbers.add("5", 40);
     EXPECT_EQ(numbers.sorted(byteLess), (std::vector<std::uint32_t>{40, 30, 20, 10}));
 
     Rows names;
-    names.add("Иванов", "0000010");
-    names.add("Ивановы", "0000020");
-    names.add("Иванова", "0000030");
+    names.add("Иванов", 10);
+    names.add("Ивановы", 20);
+    names.add("Иванова", 30);
     EXPECT_EQ(names.sorted(byteLess), (std::vector<std::uint32_t>{30, 20, 10}));
 }
 
 TEST(SortedPositionsTest, CellsEqualForTheComparisonKeepStoreOrder) {
     Rows rows;
-    rows.add("иванов", "0000300");
-    rows.add("Иванов", "0000100");
-    rows.add("ИВАНОВ", "0000200");
-    rows.add("Андреев", "0000400");
+    rows.add("иванов", 300);
+    rows.add("Иванов", 100);
+    rows.add("ИВАНОВ", 200);
+    rows.add("Андреев", 400);
     EXPECT_EQ(rows.sorted(caseInsensitiveLess), (std::vector<std::uint32_t>{400, 100, 200, 300}));
 }
 
 TEST(SortedPositionsTest, RowsWithoutARecordGetNoKey) {
     Rows rows;
-    rows.add("б", "0000010");
-    rows.add("а", "0000020");
-    rows.add(". . . . .", ". . . . .");  // continuation row
-    rows.add("", "");
-    rows.add("в", "0000000");
-    rows.add("г", "-0000005");
+    rows.add("б", 10);
+    rows.add("а", 20);
+    rows.add(". . . . .", 0);  // continuation row
+    rows.add("", 0);
+    rows.add("в", 0);
     EXPECT_EQ(rows.sorted(byteLess), (std::vector<std::uint32_t>{20, 10}));
 }
 
 TEST(SortedPositionsTest, FewerThanTwoRowsAreNotSorted) {
     Rows rows;
     EXPECT_TRUE(rows.sorted(byteLess).empty());
-    rows.add("а", "0000010");
+    rows.add("а", 10);
     EXPECT_TRUE(rows.sorted(byteLess).empty());
     // Two rows are sorted even when one of them has no record.
-    rows.add("", "");
+    rows.add("", 0);
     EXPECT_EQ(rows.sorted(byteLess), (std::vector<std::uint32_t>{10}));
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
-// A result grid held as rows of cells, for tests of the editing rules.
+// A result grid held as rows of cells, for tests of the editing rules. The record a row carries is
+// written into its column 0 as seven digits (empty for none), so that a test's rows read as the
+// grid shows them to the rules.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "editing/grid_rows.h"
+#include "store/decimal.h"
 
 namespace qd::test {
 
@@ -15,7 +19,7 @@ using Row = std::vector<std::string>;
 
 class VectorGrid final : public GridRows {
 public:
-    // Every row holds the locator cell and one cell per column.
+    // Every row holds the record cell and one cell per column.
     explicit VectorGrid(std::vector<Row> rows) : rows(std::move(rows)) {}
 
     int rowCount() const override { return static_cast<int>(rows.size()); }
@@ -29,6 +33,14 @@ public:
         if (inside(column, row)) {
             rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
         }
+    }
+
+    std::uint32_t record(int row) const override {
+        const std::int64_t position = decimalOrMinusOne(cell(0, row));
+        return position > 0 && position <= UINT32_MAX ? static_cast<std::uint32_t>(position) : 0;
+    }
+    void setRecord(int row, std::uint32_t position) override {
+        setCell(0, row, position == 0 ? std::string() : zeroPadded7(position));
     }
 
     std::vector<Row> rows;

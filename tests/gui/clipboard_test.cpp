@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QtTest>
 
-#include "platform/clipboard.h"
 #include "store/cp1251.h"
+#include "window/platform/clipboard.h"
 
 namespace qd {
 

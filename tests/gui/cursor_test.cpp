@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "dialogs/splash_form.h"
-#include "platform/cursor_guard.h"
+#include "window/dialogs/splash_form.h"
+#include "window/platform/cursor_guard.h"
 
 namespace qd {
 namespace {

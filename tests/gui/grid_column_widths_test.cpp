@@ -1,8 +1,8 @@
 #include <QFontMetricsF>
 #include <QtTest>
 
-#include "platform/grid_column_widths.h"
-#include "platform/window_look.h"
+#include "window/platform/grid_column_widths.h"
+#include "window/platform/window_look.h"
 #include "store/directory_creation.h"
 
 namespace qd {

@@ -3,9 +3,9 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "dialogs/help_dialog.h"
 #include "store/cp1251.h"
 #include "store/information_text.h"
+#include "window/dialogs/help_dialog.h"
 
 namespace qd {
 namespace {

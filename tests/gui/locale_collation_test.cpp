@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/locale_collation.h"
 #include "search/record_cells.h"
 #include "search/sort_keys.h"
 #include "store/cp1251.h"
+#include "window/platform/locale_collation.h"
 
 namespace qd {
 
@@ -20,14 +20,12 @@ private slots:
 // Cells separated by '/', listed at positions 10, 20, 30 ... in that order.
 std::vector<std::uint32_t> sortedByCollation(const QString& cells) {
     std::vector<std::string> texts;
-    std::vector<std::string> locators;
     for (const QString& cell : cells.split('/')) {
         texts.push_back(utf8ToCp1251(cell.toStdString()));
-        locators.push_back(locatorText(10 * (locators.size() + 1)));
     }
     std::vector<SortRow> rows;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        rows.push_back({locators[i], texts[i]});
+        rows.push_back({static_cast<std::uint32_t>(10 * (i + 1)), texts[i]});
     }
     return sortedPositions(rows, RussianCollation());
 }

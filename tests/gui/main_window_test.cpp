@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/main_window.h"
-#include "platform/string_grid.h"
 #include "store/field_tables.h"
+#include "window/main/main_window.h"
+#include "window/platform/string_grid.h"
 
 namespace qd {
 namespace {
@@ -27,7 +27,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_window = std::make_unique<TForm1>(); }
+    void init() { m_window = std::make_unique<MainWindow>(); }
     void cleanup() { m_window.reset(); }
 
     void everyControlIsNamed();
@@ -48,7 +48,7 @@ private:
         return found;
     }
 
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::everyControlIsNamed() {
@@ -91,7 +91,7 @@ void MainWindowTest::pages() {
     }
     QCOMPARE(control<StringGrid>("HomeTB")->parentWidget(), control<QWidget>("TabSheet1"));
     QCOMPARE(control<StringGrid>("OrgTb")->parentWidget(), control<QWidget>("TabSheet2"));
-    QCOMPARE(m_window->size(), TForm1::kDesignSize);
+    QCOMPARE(m_window->size(), MainWindow::kDesignSize);
 }
 
 // Labels and edits of every field, with the captions of the field table, hidden until a

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "doubles/scripted_message_boxes.h"
-#include "platform/message_boxes.h"
+#include "window/platform/message_boxes.h"
 
 namespace qd {
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "dialogs/help_dialog.h"
-#include "dialogs/new_base_dialog.h"
 #include "doubles/scripted_message_boxes.h"
 #include "store/cp1251.h"
 #include "store/field_tables.h"
+#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/new_base_dialog.h"
 
 namespace qd {
 

@@ -2,9 +2,9 @@
 
 #include "dialing/dial_commands.h"
 #include "dialing/dial_messages.h"
-#include "dialing/ui/dial_item.h"
-#include "dialing/ui/qt_modem_port.h"
 #include "doubles/scripted_message_boxes.h"
+#include "window/services/dial_item.h"
+#include "window/services/qt_modem_port.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -108,9 +108,9 @@ void QtModemPortTest::aDeviceWithoutStatusLinesHoldsNoModem() {
     port.close();
 
     const QString setting = QString::fromStdString(terminal.device());
-    QVERIFY(!freeModemPresent(setting));
+    QVERIFY(!freeModemPresent(setting, port));
     test::ScriptedMessageBoxes boxes;
-    dialNumber("123456", setting, boxes);
+    dialNumber("123456", setting, port, boxes);
     const std::vector<test::ShownBox> expected{
         {BoxKind::Error, std::string(messages::kNoFreeModem)}};
     QVERIFY(boxes.shown() == expected);

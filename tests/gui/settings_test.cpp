@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "doubles/memory_settings_store.h"
-#include "platform/settings.h"
 #include "store/messages.h"
+#include "window/platform/settings.h"
 
 namespace qd {
 

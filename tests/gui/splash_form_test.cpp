@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "dialogs/splash_form.h"
-#include "platform/message_boxes.h"
+#include "window/dialogs/splash_form.h"
+#include "window/platform/message_boxes.h"
 
 namespace qd {
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/string_grid.h"
 #include "store/cp1251.h"
+#include "window/platform/string_grid.h"
 
 using qd::StringGrid;
 

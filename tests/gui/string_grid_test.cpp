@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/string_grid.h"
 #include "store/cp1251.h"
+#include "window/platform/string_grid.h"
 
 using qd::GridCell;
 using qd::StringGrid;

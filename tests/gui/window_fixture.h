@@ -1,7 +1,8 @@
 #pragma once
 
 // A main window started as the program starts it, in a throwaway working folder, with scripted
-// message boxes and settings held in memory. Ending the program throws ProgramEnded.
+// message boxes, settings held in memory and a modem port without devices. Ending the program
+// throws ProgramEnded.
 
 #include <QAction>
 #include <QApplication>
@@ -16,15 +17,16 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/main_window.h"
-#include "dialogs/help_dialog.h"
-#include "dialogs/new_base_dialog.h"
 #include "doubles/memory_clipboard.h"
 #include "doubles/memory_settings_store.h"
 #include "doubles/scripted_message_boxes.h"
 #include "doubles/test_directory.h"
-#include "platform/string_grid.h"
-#include "platform/text_conversion.h"
+#include "scripted_modem_port.h"
+#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/new_base_dialog.h"
+#include "window/main/main_window.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/text_conversion.h"
 
 namespace qd::test {
 
@@ -32,8 +34,10 @@ struct ProgramEnded {};
 
 class WindowFixture {
 public:
-    WindowFixture() : m_previousFolder(QDir::currentPath()) { QDir::setCurrent(m_folder.path()); }
-    ~WindowFixture() { QDir::setCurrent(m_previousFolder); }
+    WindowFixture() {
+        services.workingFolder = m_folder.path();
+        services.modemPort = [this] { return std::make_unique<ScriptedModemPort>(modemJournal); };
+    }
 
     QDir folder() const { return QDir(m_folder.path()); }
 
@@ -43,11 +47,11 @@ public:
 
     // Creates the window and runs its start-up with `arguments` as the command line.
     void start(const QStringList& arguments = {}) {
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<MainWindow>();
         services.arguments = arguments;
         services.programPath = QStringLiteral("/usr/bin/qd");
         services.endProgram = [] { throw ProgramEnded{}; };
-        window->FormCreate(services);
+        window->start(services);
         window->show();
         window->activateWindow();  // an X server without a window manager activates nothing
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -121,12 +125,12 @@ public:
     THelpDlg help;
     TOKBottomDlg newBase{help, boxes};
     MemoryClipboard clipboard;
-    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}};
-    std::unique_ptr<TForm1> window;
+    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
+    Journal modemJournal;
+    std::unique_ptr<MainWindow> window;
 
 private:
     QTemporaryDir m_folder;
-    QString m_previousFolder;
 };
 
 }  // namespace qd::test

@@ -247,8 +247,8 @@ void WindowSearchTest::fillStartsOverWhenTheInputChangesMeanwhile() {
     QCoreApplication::processEvents();
     QCOMPARE(full->text(), QStringLiteral("житель 599981"));
     QVERIFY(m_f->homeTB()->isHidden());
-    QTest::keyClick(full, Qt::Key_Backspace);
-    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Житель 59998"});
+    QTest::keyClick(full, Qt::Key_Backspace);  // a long walk lists on a later turn
+    QTRY_COMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Житель 59998"});
 }
 
 }  // namespace qd

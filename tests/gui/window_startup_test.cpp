@@ -140,7 +140,7 @@ void WindowStartupTest::withoutAnyDirectoryANewOneIsCreated() {
 void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {
     m_f->start();
     QAction* save = m_f->control<QAction>("AcSave");
-    save->setEnabled(true);          // as after an edit
+    m_f->control<QAction>("AcAdd")->trigger();  // a change to save
     QVERIFY(!m_f->window->close());  // unscripted: the answer of Esc, Cancel
     QVERIFY(m_f->window->isVisible());
     QCOMPARE(m_f->boxes.shown().back(),
@@ -157,7 +157,7 @@ void WindowStartupTest::switchingAsksToSaveAndShowsTheResidents() {
     m_f->start();
     m_f->clickTab(1);
     m_f->edit("FullEd")->setText(QStringLiteral("ленина"));
-    m_f->control<QAction>("AcSave")->setEnabled(true);
+    m_f->control<QAction>("AcAdd")->trigger();  // a change to save
     m_f->boxes.answerNext(Answer::Yes);
     m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
     QCOMPARE(m_f->boxes.shown().back(),

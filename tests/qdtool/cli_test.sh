@@ -93,7 +93,7 @@ assert rows[2] == ["23456", "Сидорова, \"Анна\"", "", ""], rows
 # restore needs an optimised directory; optimise, change, restore
 expect_exit 1 "restore before optimisation" q restore small.qd
 q optimise small.qd >opt.txt
-expect_in opt.txt "База Оптимизирована."
+expect_in opt.txt "Optimised small.qd: 2 residential and 0 organisation records"
 [[ -f small.~qd ]] || fail "optimise keeps no backup"
 echo 34567 | q import small.qd --table residential >/dev/null
 q restore small.qd >/dev/null
@@ -103,6 +103,31 @@ import json, sys
 d = json.load(sys.stdin)
 assert d["changeBlock"] == "none" and d["restoreMark"] == "Abonix_Uni", d
 ' || fail "state after restore"
+
+# optimise with no changes to fold in leaves the file and its backup as they are; --force rewrites
+sums() { md5sum small.qd small.~qd; }
+while IFS='|' read -r options outcome; do
+    before=$(sums)
+    optimised=$(md5sum small.qd | cut -d' ' -f1)
+    # shellcheck disable=SC2086
+    q optimise small.qd $options >opt.txt
+    case $outcome in
+    kept)
+        expect_in opt.txt "Nothing to optimise: small.qd holds no changes"
+        [[ $(sums) == "$before" ]] || fail "optimise $options without changes touched a file"
+        ;;
+    rewritten)
+        expect_in opt.txt "Optimised small.qd"
+        [[ $(md5sum <small.~qd | cut -d' ' -f1) == "$optimised" ]] ||
+            fail "optimise $options did not keep the previous file as the backup"
+        ;;
+    esac
+    q check small.qd || fail "optimise $options left a file that does not load cleanly"
+done <<'TABLE'
+|kept
+--force|rewritten
+|kept
+TABLE
 
 # a file written anew keeps the permissions of the one it replaces, the backup too
 mode_of() { stat -c %a "$1"; }
@@ -116,11 +141,11 @@ expect_mode() {  # expect_mode MODE WHAT FILE...
 q create private.qd >/dev/null
 for mode in 600 640 644; do
     chmod "$mode" private.qd
-    echo 11111 | q import private.qd --table residential >/dev/null
+    echo 111111 | q import private.qd --table residential >/dev/null
     expect_mode "$mode" import private.qd
     q optimise private.qd >/dev/null
     expect_mode "$mode" optimise private.qd private.~qd
-    echo 22222 | q import private.qd --table residential >/dev/null
+    echo 222222 | q import private.qd --table residential >/dev/null
     q restore private.qd >/dev/null
     expect_mode "$mode" restore private.qd
     q create private.qd --force >/dev/null
@@ -131,13 +156,13 @@ done
 mkdir shared
 q create shared/real.qd >/dev/null
 ln -s shared/real.qd linked.qd
-echo 33333 | q import linked.qd --table residential >/dev/null
+echo 333333 | q import linked.qd --table residential >/dev/null
 q optimise linked.qd >/dev/null
-echo 44444 | q import linked.qd --table residential >/dev/null
+echo 444444 | q import linked.qd --table residential >/dev/null
 q restore linked.qd >/dev/null
 [[ -L linked.qd && $(readlink linked.qd) == shared/real.qd ]] || fail "the link was replaced"
 [[ -f shared/real.~qd && ! -e linked.~qd ]] || fail "the backup belongs beside the link's target"
-[[ $(q dump shared/real.qd --table residential) == $'1\t33333\t\t\t\t\t\t' ]] ||
+[[ $(q dump shared/real.qd --table residential) == $'1\t333333\t\t\t\t\t\t' ]] ||
     fail "the writes did not reach the link's target: $(q dump shared/real.qd --table residential)"
 q create linked.qd --force >/dev/null
 [[ -L linked.qd && -z $(q dump shared/real.qd --table residential) ]] ||
@@ -146,7 +171,7 @@ q create linked.qd --force >/dev/null
 # a link planted where optimisation used to write its new file is not followed
 echo mine >victim
 ln -s "$work/victim" small.qd.tmp
-q optimise small.qd >/dev/null
+q optimise small.qd --force >/dev/null
 [[ $(cat victim) == mine ]] || fail "optimise wrote through a planted link"
 rm small.qd.tmp
 
@@ -168,8 +193,7 @@ cp small.qd damaged.qd
 printf '\xff' | dd of=damaged.qd bs=1 seek=738 conv=notrunc status=none
 sum_before=$(md5sum damaged.qd)
 expect_exit 1 "check of a damaged header" q check damaged.qd
-expect_in err "Поврежден заголовок."
-expect_in err "Файл справочника «damaged.qd» поврежден."
+expect_in err "qdtool: the header of damaged.qd is damaged: the file cannot be used"
 expect_exit 1 "import into a damaged file" q import damaged.qd --table residential in.tsv
 [[ $(md5sum damaged.qd) == "$sum_before" ]] || fail "import changed a damaged file"
 
@@ -179,8 +203,9 @@ echo 45678 | q import changed.qd --table residential >/dev/null
 printf '\x00\x00\x00\x00' | dd of=changed.qd bs=1 seek="$(stat -c %s small.qd)" conv=notrunc status=none
 sum_before=$(md5sum changed.qd)
 expect_exit 1 "check of a change block of another version" q check changed.qd
-expect_in err "Несоответствие версии."
+expect_in err "qdtool: the change block of changed.qd belongs to another version of the file"
 expect_exit 1 "import into a file with an unusable change block" q import changed.qd --table residential in.tsv
+expect_in err "qdtool: refused: the file does not load cleanly"
 [[ $(md5sum changed.qd) == "$sum_before" ]] || fail "refused import changed the file"
 [[ -z $(ls ./*.tmp 2>/dev/null) ]] || fail "temporary files left behind: $(ls ./*.tmp)"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Usage errors: one plain line and exit 2, with nothing written; the help texts; create's
-# handling of names, field lists and long texts; demo and create refuse to replace a file.
+# Usage errors: one plain line and exit 2, with nothing written; the version and help texts;
+# create's handling of names, field lists and long texts; demo and create refuse to replace a file.
 source "$(dirname "$0")/helpers.sh"
+: "${QD_VERSION:?QD_VERSION must name the version of the build}"
 
 q create town.qd >/dev/null
 
@@ -30,13 +31,20 @@ usage_error "give either QUERY or --queries, not both" \
     search town.qd --table residential x --queries -
 [[ -z $(ls -d new* 2>/dev/null) ]] || fail "a usage error wrote $(ls -d new*)"
 
-# other failures exit 1; a multi-line message of the core keeps the prefix on every line
+# other failures exit 1, a load failure in English
 expect_exit 1 "missing file" q dump missing.qd --table residential
 expect_in err "qdtool: no such directory file: missing.qd"
 cp town.qd damaged.qd
 printf '\xff' | dd of=damaged.qd bs=1 seek=738 conv=notrunc status=none
 expect_exit 1 "damaged header" q info damaged.qd
-[[ $(wc -l <err) -eq 2 ]] || fail "the damaged-header message should keep its two lines"
+[[ $(cat err) == "qdtool: the header of damaged.qd is damaged: the file cannot be used" ]] ||
+    fail "damaged header: $(cat err)"
+
+# --version prints the version of the build and exits 0; --help lists it
+q --version >out || fail "--version exits $?"
+[[ $(cat out) == "qdtool $QD_VERSION" ]] || fail "--version: $(cat out)"
+q --help >help.txt
+expect_in help.txt "--version"
 
 # help shows plain value names
 for command in dump search import export; do
@@ -50,6 +58,8 @@ q create --help >help.txt
 expect_in help.txt "--digits 4..7"
 q import --help >help.txt
 expect_in help.txt "caption line"
+expect_in help.txt "--format tsv|csv"
+expect_in help.txt "--lenient"
 
 # create: ".qd" added, blanks in field lists trimmed, long texts cut with a note
 q create "Новый город" --residential-fields "street, flat" --organisation-fields " office ," \

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/clipboard.h"
+#include "window/platform/clipboard.h"
 
 namespace qd::test {
 

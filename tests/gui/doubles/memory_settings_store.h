@@ -5,7 +5,7 @@
 #include <QString>
 #include <map>
 
-#include "platform/settings.h"
+#include "window/platform/settings.h"
 
 namespace qd::test {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/message_boxes.h"
+#include "window/platform/message_boxes.h"
 
 namespace qd::test {
 

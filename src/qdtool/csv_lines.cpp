@@ -1,0 +1,145 @@
+#include "qdtool/csv_lines.h"
+
+#include <csv.h>
+
+#include <cstddef>
+
+#include "qdtool/command_support.h"
+
+namespace qd::tool {
+
+namespace {
+
+// The cells of one record as the parser found them, converted once parsing is done, so that no
+// exception passes through the parser's callbacks.
+struct CsvRecord {
+    std::size_t line = 0;
+    std::vector<std::string> cells;
+};
+
+class CsvParser {
+public:
+    CsvParser() {
+        // Strict: a quote inside an unquoted cell, or text after a closing quote, is an error.
+        if (csv_init(&m_parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+            throw CommandError("out of memory");
+        }
+        // Blanks around a cell belong to it, as in the TSV input.
+        csv_set_space_func(&m_parser, [](unsigned char) { return 0; });
+    }
+    ~CsvParser() { csv_free(&m_parser); }
+    CsvParser(const CsvParser&) = delete;
+    CsvParser& operator=(const CsvParser&) = delete;
+
+    // `chunk` is one line of the input with its line end.
+    void parseLine(std::string_view chunk, std::size_t lineNumber) {
+        m_lineNumber = lineNumber;
+        if (m_recordLine == 0 && chunk.find_first_not_of("\r\n") != std::string_view::npos) {
+            m_recordLine = lineNumber;
+        }
+        if (csv_parse(&m_parser, chunk.data(), chunk.size(), endCell, endRecord, this) !=
+            chunk.size()) {
+            fail(lineNumber);
+        }
+    }
+
+    std::vector<CsvRecord> finish() {
+        if (csv_fini(&m_parser, endCell, endRecord, this) != 0) {
+            if (csv_error(&m_parser) == CSV_EPARSE) {
+                throw CommandError("line " + std::to_string(m_recordLine) +
+                                   ": a quoted cell is not closed; nothing was imported");
+            }
+            fail(m_lineNumber);
+        }
+        return std::move(m_records);
+    }
+
+private:
+    [[noreturn]] void fail(std::size_t lineNumber) {
+        if (csv_error(&m_parser) == CSV_EPARSE) {
+            throw CommandError("line " + std::to_string(lineNumber) +
+                               ": not CSV: a quote inside an unquoted cell, or text after a "
+                               "closing quote; nothing was imported");
+        }
+        throw CommandError("line " + std::to_string(lineNumber) + ": " +
+                           csv_strerror(csv_error(&m_parser)));
+    }
+
+    static void endCell(void* data, std::size_t size, void* self) {
+        auto& parser = *static_cast<CsvParser*>(self);
+        parser.m_cells.emplace_back(static_cast<const char*>(data), size);
+    }
+
+    static void endRecord(int, void* self) {
+        auto& parser = *static_cast<CsvParser*>(self);
+        parser.m_records.push_back({parser.m_recordLine, std::move(parser.m_cells)});
+        parser.m_cells.clear();
+        parser.m_recordLine = 0;
+    }
+
+    csv_parser m_parser{};
+    std::size_t m_lineNumber = 0;
+    std::size_t m_recordLine = 0;  // where the record in progress began; 0 when there is none
+    std::vector<std::string> m_cells;
+    std::vector<CsvRecord> m_records;
+};
+
+// CR LF, CR and LF each become one blank; true when there was one.
+bool blankLineBreaks(std::string& cell) {
+    std::string blanked;
+    bool changed = false;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\r' || cell[i] == '\n') {
+            changed = true;
+            blanked += ' ';
+            i += cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n' ? 1 : 0;
+        } else {
+            blanked += cell[i];
+        }
+    }
+    cell = std::move(blanked);
+    return changed;
+}
+
+ImportLine importLine(CsvRecord& record, std::vector<std::string>& warnings) {
+    ImportLine line{record.line, {}, {}};
+    for (std::size_t i = 0; i < record.cells.size(); ++i) {
+        std::string& cell = record.cells[i];
+        if (blankLineBreaks(cell)) {
+            warnings.push_back("line " + std::to_string(record.line) + ": cell " +
+                               std::to_string(i + 1) + " holds a line break, read as a blank");
+        }
+        const char* separator = i == 0 ? "" : "\t";
+        line.text += separator + cellText(cell, record.line, i + 1);
+        line.utf8 += separator + cell;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::vector<ImportLine> csvLines(std::string_view input, std::vector<std::string>& warnings) {
+    if (input.starts_with(kByteOrderMark)) {
+        input.remove_prefix(kByteOrderMark.size());
+    }
+    CsvParser parser;
+    std::size_t number = 1;
+    for (std::size_t start = 0; start < input.size(); ++number) {
+        std::size_t end = input.find_first_of("\r\n", start);
+        end = end == std::string_view::npos           ? input.size()
+              : input.substr(end).starts_with("\r\n") ? end + 2
+                                                      : end + 1;
+        parser.parseLine(input.substr(start, end - start), number);
+        start = end;
+    }
+    std::vector<ImportLine> lines;
+    for (CsvRecord& record : parser.finish()) {
+        ImportLine line = importLine(record, warnings);
+        if (!line.text.empty()) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+}  // namespace qd::tool

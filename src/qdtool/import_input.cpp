@@ -1,0 +1,96 @@
+#include "qdtool/import_input.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "qdtool/csv_lines.h"
+#include "qdtool/text_output.h"
+
+namespace qd::tool {
+
+namespace {
+
+// A refusal names this many lines that do not fit; the rest are counted.
+constexpr std::size_t kListedFaultyLines = 5;
+
+bool hasCsvName(std::string_view name) {
+    constexpr std::string_view kExtension = ".csv";
+    if (name.size() < kExtension.size()) {
+        return false;
+    }
+    const std::string_view ending = name.substr(name.size() - kExtension.size());
+    return std::equal(ending.begin(), ending.end(), kExtension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+// The caption line that export writes first; so the output of export imports as its records.
+bool isCaptionLine(const ImportLine& line, const Table& table) {
+    if (line.number != 1) {
+        return false;
+    }
+    std::string captions;
+    for (const std::string& caption : columnCaptions(table)) {
+        captions += (captions.empty() ? "" : "\t") + caption;
+    }
+    return line.utf8 == captions;
+}
+
+std::string lineCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
+
+[[noreturn]] void refuse(const std::vector<std::vector<std::string>>& faultyLines,
+                         const Table& table, int numberLength) {
+    std::string message;
+    const std::size_t listed = std::min(faultyLines.size(), kListedFaultyLines);
+    for (std::size_t i = 0; i < listed; ++i) {
+        for (const std::string& fault : faultyLines[i]) {
+            message += fault + "\n";
+        }
+    }
+    if (faultyLines.size() > listed) {
+        const std::size_t rest = faultyLines.size() - listed;
+        message += "and " + std::to_string(rest) + (rest == 1 ? " more line\n" : " more lines\n");
+    }
+    message += lineCount(faultyLines.size()) + " do not fit the " +
+               std::string(tableName(table.kind)) + " table (numbers of " +
+               std::to_string(numberLength) + " digits, " + std::to_string(table.columnCount) +
+               " columns); nothing was imported (--lenient takes them as a paste does)";
+    throw CommandError(message);
+}
+
+}  // namespace
+
+TextFormat importFormat(const ImportSource& source) {
+    if (source.format) {
+        return *source.format;
+    }
+    return hasCsvName(source.name) ? TextFormat::Csv : TextFormat::Tsv;
+}
+
+std::vector<ImportLine> readImportLines(const ImportSource& source, const Table& table,
+                                        int numberLength, std::vector<std::string>& warnings) {
+    const std::string input = readInput(source.name);
+    std::vector<ImportLine> lines =
+        importFormat(source) == TextFormat::Csv ? csvLines(input, warnings) : tsvLines(input);
+    if (!lines.empty() && isCaptionLine(lines.front(), table)) {
+        lines.erase(lines.begin());
+    }
+    std::vector<std::vector<std::string>> faultyLines;
+    for (const ImportLine& line : lines) {
+        std::vector<std::string> faults = lineFaults(line, table.columnCount, numberLength);
+        if (!faults.empty()) {
+            faultyLines.push_back(std::move(faults));
+        }
+    }
+    if (!faultyLines.empty() && !source.lenient) {
+        refuse(faultyLines, table, numberLength);
+    }
+    for (std::vector<std::string>& faults : faultyLines) {
+        std::move(faults.begin(), faults.end(), std::back_inserter(warnings));
+    }
+    return lines;
+}
+
+}  // namespace qd::tool

@@ -1,0 +1,37 @@
+#include "qdtool/load_messages.h"
+
+#include "qdtool/command_support.h"
+
+namespace qd::tool {
+
+std::string loadMessage(const LoadResult& result, const std::filesystem::path& file) {
+    const std::string name = file.string();
+    switch (result.status) {
+        case LoadStatus::Ok:
+            return {};
+        case LoadStatus::VersionMismatch:
+            return "the change block of " + name +
+                   " belongs to another version of the file: it is ignored, the directory is "
+                   "used as it was at its last optimisation";
+        case LoadStatus::DamagedChangeBlock:
+            return "the change block of " + name +
+                   " is damaged: the changes after the damage are ignored";
+        case LoadStatus::MissingFile:
+            return "no such directory file: " + name;
+        case LoadStatus::CannotOpen:
+            // The core's file errors are English already and name the file.
+            return terminalText(result.message);
+        case LoadStatus::DamagedHeader:
+            return "the header of " + name + " is damaged: the file cannot be used";
+        case LoadStatus::UnsupportedFormat:
+            return name +
+                   " has a directory format that this version does not know; a newer "
+                   "version is at " +
+                   LoadOptions{}.webAddress;
+        case LoadStatus::DamagedBase:
+            return "the base data of " + name + " is damaged: the file cannot be loaded";
+    }
+    return "cannot load " + name;
+}
+
+}  // namespace qd::tool

@@ -1,0 +1,190 @@
+#include "window/dialogs/help_dialog.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <vector>
+
+#include "store/information_text.h"
+#include "window/platform/text_conversion.h"
+#include "window/platform/window_look.h"
+
+namespace qd {
+namespace {
+
+constexpr std::string_view kNewDirectoryHelp[] = {
+    "В этом окне задаются параметры новой",
+    "                         телефонной базы.",
+    "",
+    " Поле \"Имя базы\" задает наименование файла ",
+    "базы и имя, появляющееся в списке городов. ",
+    "",
+    "Значение поля \"Количество цифр в номере\"",
+    "используется при поиске абонента по номеру",
+    "телефона для автоматического переключения",
+    "между базами организаций и квартирных",
+    "телефонов.",
+    "",
+    "Поле \"Заголовок окна программы\" задает",
+    "текст в заголовке окна программы при",
+    "загрузке данной базы. ",
+    "",
+    "Поле \"Описание\" преднозначено для ввода",
+    "информации о базе, отображающейся в окне",
+    "\"Информация\" и в подсказке, появляющейся",
+    "при задержке мышки на строке выбора",
+    "города.",
+    "",
+    "Области \"Поля для квартирных телефонов\"",
+    "и \"Поля для телефонов организаций\" служат",
+    "для определения полей в новой базе данных. ",
+};
+
+QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
+                         QPlainTextEdit::LineWrapMode wrap) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setGeometry(place);
+    memo->setReadOnly(true);
+    memo->setUndoRedoEnabled(false);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(wrap);
+    memo->setFont(designFont(8));
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    palette.setColor(QPalette::Text, Qt::black);
+    memo->setPalette(palette);
+    return memo;
+}
+
+void removeLine(QTextDocument& document, int index) {
+    const QTextBlock block = document.findBlockByNumber(index);
+    QTextCursor cursor(&document);
+    if (block.next().isValid()) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else {
+        // The last line takes the line break before it along.
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+}
+
+// Inserted text is plain, whatever the neighbouring lines look like.
+void insertLine(QTextDocument& document, int index, const QString& text) {
+    QTextCursor cursor(&document);
+    const QTextBlock block = document.findBlockByNumber(index);
+    if (block.isValid()) {
+        cursor.setPosition(block.position());
+        cursor.insertText(text, QTextCharFormat());
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(text, QTextCharFormat());
+    }
+}
+
+void makeBold(const QTextBlock& block) {
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+}
+
+}  // namespace
+
+THelpDlg::THelpDlg(QWidget* parent)
+    : QDialog(parent),
+      m_memo1(makeMemo(this, "Memo1", QRect(42, 8, 377, 360), QPlainTextEdit::WidgetWidth)),
+      m_memo2(makeMemo(this, "Memo2", QRect(43, 8, 377, 358), QPlainTextEdit::NoWrap)) {
+    setObjectName(QStringLiteral("HelpDlg"));
+    setWindowTitle(QStringLiteral("Информация"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    setFixedSize(420, 394);
+
+    auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                               QStringLiteral("Все ясно"), this);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setGeometry(1, 369, 417, 25);
+    ok->setFlat(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::close);
+
+    for (std::string_view line : kNewDirectoryHelp) {
+        m_memo2->appendPlainText(fromUtf8(line));
+    }
+    m_memo2->moveCursor(QTextCursor::Start);
+    m_memo2->hide();
+    m_memo1->installEventFilter(this);
+    m_memo2->installEventFilter(this);
+    start();
+}
+
+void THelpDlg::start() {
+    const std::vector<std::string> lines = information_text::restoredLines();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        m_memo1->appendPlainText(fromCp1251(lines[index]));
+        if (information_text::isHeading(index, lines[index])) {
+            makeBold(m_memo1->document()->lastBlock());
+        }
+    }
+    m_memo1->moveCursor(QTextCursor::Start);
+}
+
+void THelpDlg::showInformation() {
+    m_memo2->hide();
+    showWindow();
+}
+
+void THelpDlg::showNewDirectoryHelp() {
+    m_memo2->show();
+    showWindow();
+}
+
+void THelpDlg::showWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+// Lines are paragraphs, so the text is edited paragraph by paragraph however it wraps.
+void THelpDlg::insertDescription(std::string_view description) {
+    using information_text::kDescriptionLine;
+    QTextDocument& document = *m_memo1->document();
+    const QString marker = fromUtf8(information_text::kDescriptionMarker);
+    while (document.blockCount() > kDescriptionLine &&
+           !document.findBlockByNumber(kDescriptionLine).text().contains(marker)) {
+        removeLine(document, kDescriptionLine);
+    }
+    insertLine(document, kDescriptionLine, QString());
+    insertLine(document, kDescriptionLine, fromCp1251(description));
+}
+
+// Enter and Esc close the window from either text; Tab stays inside the text.
+bool THelpDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            close();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        default:
+            return QDialog::eventFilter(watched, event);
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,118 @@
+#include "window/dialogs/splash_form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+
+#include "window/platform/window_look.h"
+
+namespace qd {
+namespace {
+
+QFrame* makePanel(QWidget* parent, const QRect& place) {
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(place);
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(1);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    panel->setPalette(palette);
+    return panel;
+}
+
+// One of the two labels that together give the navy text a white edge.
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QColor& colour) {
+    auto* label = new QLabel(QStringLiteral("Загрузка справочника..."), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(QRect(at, QSize(208, 16)));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(designFontPixels(13, true));
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+TSplashForm::TSplashForm(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("SplashForm"));
+    setFixedSize(218, 24);
+    QFrame* outer = makePanel(this, rect());
+    QFrame* inner = makePanel(outer, outer->rect().adjusted(1, 1, -1, -1));
+    inner->setFrameStyle(QFrame::NoFrame);
+    m_label3 = makeLabel(inner, "Label3", QPoint(2, 2), Qt::white);
+    m_label1 = makeLabel(inner, "Label1", QPoint(3, 3), QColor(0x00, 0x00, 0x80));
+    qApp->installEventFilter(this);
+}
+
+void TSplashForm::setSplashCaption(const QString& caption) {
+    m_label1->setText(caption);
+    m_label3->setText(m_label1->text());
+}
+
+QString TSplashForm::splashCaption() const {
+    return m_label1->text();
+}
+
+void TSplashForm::showAndPaint() {
+    centreOnScreen(this);
+    show();
+    repaint();
+}
+
+void TSplashForm::showEvent(QShowEvent* event) {
+    if (!m_hourglass) {
+        m_hourglass.emplace(Qt::WaitCursor);
+    }
+    QWidget::showEvent(event);
+}
+
+void TSplashForm::hideEvent(QHideEvent* event) {
+    if (!m_steppedAside) {
+        m_hourglass.reset();
+    }
+    QWidget::hideEvent(event);
+}
+
+bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
+    const bool showOrHide = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (showOrHide && watched != this && watched->isWidgetType()) {
+        const auto* window = static_cast<const QWidget*>(watched);
+        if (window->isWindow() && window->isModal()) {
+            if (event->type() == QEvent::Show) {
+                stepAside();
+            } else {
+                comeBackAfter(window);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSplashForm::stepAside() {
+    if (isVisible()) {
+        m_steppedAside = true;
+        hide();
+    }
+}
+
+void TSplashForm::comeBackAfter(const QWidget* modal) {
+    if (!m_steppedAside) {
+        return;
+    }
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != modal && window->isVisible() && window->isModal()) {
+            return;
+        }
+    }
+    m_steppedAside = false;
+    show();
+    repaint();
+}
+
+}  // namespace qd

@@ -1,0 +1,48 @@
+#pragma once
+
+// The splash window: a small borderless panel with one line of text, shown while a directory is
+// loaded or rebuilt. The hourglass cursor lasts exactly as long as the window is visible.
+// It never covers a message box or dialog: it steps aside while any modal window is shown and
+// comes back after the last one, the work it announces still going on.
+
+#include <QWidget>
+#include <optional>
+
+#include "window/platform/cursor_guard.h"
+
+class QLabel;
+
+namespace qd {
+
+class TSplashForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TSplashForm(QWidget* parent = nullptr);
+
+    // The text of both labels; set it before showing the window.
+    void setSplashCaption(const QString& caption);
+    QString splashCaption() const;
+
+    // Shows the window and paints it at once, before the work it announces blocks the loop;
+    // runs no events meanwhile.
+    void showAndPaint();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void stepAside();
+    void comeBackAfter(const QWidget* modal);
+
+    QLabel* m_label1;
+    QLabel* m_label3;
+    std::optional<CursorGuard> m_hourglass;
+    // Hidden for a modal window; the hourglass stays in place below the cursor the modal
+    // window sets, so that the cursors come off in the order they were put on.
+    bool m_steppedAside = false;
+};
+
+}  // namespace qd

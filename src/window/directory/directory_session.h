@@ -1,0 +1,90 @@
+#pragma once
+
+// The directory the window shows: the loaded directory, its file as an absolute path, whether it
+// may be written, and whether it holds changes not yet saved. Saving, restoring, optimising,
+// storing the column widths and loading another directory happen here; questions and failures
+// go through the message boxes of the window services. The window mirrors the unsaved changes
+// into its save action and refills its tables when a directory has been loaded.
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "store/directory.h"
+#include "store/saving.h"
+
+namespace qd {
+
+class DirectoryChooser;
+struct WindowServices;
+
+class DirectorySession : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool unsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
+
+public:
+    explicit DirectorySession(QObject* parent = nullptr);
+
+    // Once, before anything is loaded: the services and the chooser the session works with, and
+    // the directory name the last run left (UTF-8, relative to the working folder, no ".qd").
+    void start(WindowServices& services, DirectoryChooser& chooser, const std::string& lastName);
+
+    // Null until a directory is loaded. Readers that outlive a switch hold the shared one.
+    const Directory* directory() const { return m_directory.get(); }
+    std::shared_ptr<const Directory> sharedDirectory() const { return m_directory; }
+    // A table about to be changed: its readers stop first (tableAboutToChange).
+    Table* tableForChange(TableKind table);
+
+    const std::filesystem::path& workingFolder() const { return m_workingFolder; }
+    bool workingFolderReadOnly() const { return m_workingFolderReadOnly; }
+    // UTF-8 name relative to the working folder, without ".qd".
+    const std::string& currentName() const { return m_currentName; }
+    void setCurrentName(const std::string& name) { m_currentName = name; }
+    std::filesystem::path filePath() const;
+    bool readOnly() const { return m_readOnly; }
+
+    bool hasUnsavedChanges() const { return m_unsavedChanges; }
+    void setUnsavedChanges(bool unsaved);
+
+    // Loads the current directory, offering a new one when its file is missing. Fatal damage
+    // ends the program. False when nothing could be loaded: the loaded directory stays.
+    bool load();
+    // Makes `name` current and loads it; the one current before is the fallback of a missing file.
+    bool switchTo(const std::string& name);
+    // Before another directory replaces this one: asks whether to save unsaved changes. False
+    // when the wanted save failed: the changes stay, still unsaved, and so must their directory.
+    bool settleBeforeLeaving();
+    // Saves the changes; a failure is shown and leaves them unsaved.
+    bool save();
+    // Asks, then puts the file back into its optimised state. True when the file was restored and
+    // must be loaded again.
+    bool restore();
+    // Asks, then rebuilds the file with the given column widths and loads it. True when rebuilt.
+    bool optimise(const ColumnWidths& residential, const ColumnWidths& organisation);
+    void storeWidths(const ColumnWidths& residential, const ColumnWidths& organisation);
+
+signals:
+    void unsavedChangesChanged(bool unsaved);
+    // Whatever reads the table must stop before it changes.
+    void tableAboutToChange(TableKind table);
+    // Another directory (or the same one anew) replaced the loaded one.
+    void directoryLoaded();
+
+private:
+    void settleMissingFile();
+    [[noreturn]] void endProgram();
+
+    WindowServices* m_services = nullptr;
+    DirectoryChooser* m_chooser = nullptr;
+    // Shared, so that a search still walking the previous directory keeps its store alive.
+    std::shared_ptr<Directory> m_directory;
+    std::filesystem::path m_workingFolder;
+    bool m_workingFolderReadOnly = false;
+    std::string m_currentName;
+    std::string m_previousName;  // the one current before the last switch
+    bool m_readOnly = false;
+    bool m_unsavedChanges = false;
+};
+
+}  // namespace qd

@@ -1,0 +1,109 @@
+#include "window/main/main_window.h"
+
+#include <QCloseEvent>
+#include <QTabWidget>
+
+#include "window/directory/directory_session.h"
+#include "window/platform/settings.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/window_look.h"
+#include "window/results/result_table.h"
+
+namespace qd {
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("qd"));
+    setFont(designFont(8));
+    resize(kDesignSize);
+
+    // Built from the bottom of the stack up: the later panels lie over the page control.
+    buildActions();
+    buildPopupMenu();
+    buildPages();
+    buildSearchStrip();
+    buildModeButtons();
+    buildChooser();
+    buildToolPanel();
+    centreOnScreen(this);
+    buildResultTables();
+    connectHandlers();
+}
+
+MainWindow::~MainWindow() {
+    for (ResultTable* table : m_tables) {
+        table->haltFill();
+    }
+}
+
+void MainWindow::start(WindowServices& services) {
+    m_services = &services;
+    for (ResultTable* table : m_tables) {
+        table->setServices(services);
+    }
+    const UserSettings settings = readUserSettings(services.settings);
+    m_session->start(services, *this, settings.lastBase.toStdString());
+    startupSelection();
+
+    m_inputs.universal = settings.universalSearch;
+    m_rowColours = false;
+    applyContrast(settings.contrast);
+    if (m_alternateColour != m_baseColour) {
+        m_rowColoursSeparator->setVisible(true);
+        m_rowColoursItem->setVisible(true);
+        m_rowColours = settings.zebra;
+        m_rowColoursItem->setChecked(m_rowColours);
+    }
+    applyGridLines();
+
+    m_session->load();
+    applySearchPanels();
+    fillInTurn(TableKind::Organisation, TableKind::Residential);
+    setAcceptDrops(true);
+    registerFileType();
+}
+
+const Directory* MainWindow::directory() const {
+    return m_session->directory();
+}
+
+const std::string& MainWindow::currentDirectoryName() const {
+    return m_session->currentName();
+}
+
+bool MainWindow::fillRunning() const {
+    return table(TableKind::Residential).fillRunning() ||
+           table(TableKind::Organisation).fillRunning();
+}
+
+TableKind MainWindow::activeKind() const {
+    return m_pages->currentIndex() == 0 ? TableKind::Residential : TableKind::Organisation;
+}
+
+ResultTable& MainWindow::activeTable() const {
+    return table(activeKind());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        focusSearchInput();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_services == nullptr) {
+        return;
+    }
+    if (!settleBeforeClosing()) {
+        event->ignore();
+        return;
+    }
+    for (ResultTable* table : m_tables) {
+        table->haltFill();
+    }
+    m_inputs.quiet = true;  // a closed window searches no more, whatever keys still arrive
+    event->accept();
+}
+
+}  // namespace qd

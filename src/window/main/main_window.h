@@ -1,0 +1,209 @@
+#pragma once
+
+// The main window: the residential and the organisation results on two tabs, the search panels
+// of both search modes, the directory chooser, the tool bars, the actions and the grids' popup
+// menu. It builds the controls and leads their events to the objects that own the state: the
+// directory session (the loaded directory and its unsaved changes) and one result table per tab.
+//
+// Object names, kept from the program's first form because tests and settings use them:
+//   Form1 this window             HomePage the tabs          HomeTB, OrgTb the result grids
+//   Panel2, Panel1 detail search  Panel6, FullEd search line TownBox the directory chooser
+//   Panel9, Panel10 mode buttons  Label12 the counter        ToolButton3 the menu button
+//   PopupMenu1 the grids' menu    N1..N17 its items          Ac... the actions
+
+#include <QColor>
+#include <QPoint>
+#include <QStyle>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "store/directory.h"
+#include "store/field_tables.h"
+#include "window/directory/directory_chooser.h"
+#include "window/results/search_inputs.h"
+#include "window/services/window_services.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QTabWidget;
+class QToolButton;
+
+namespace qd {
+
+class DirectorySession;
+class ResultTable;
+class SortedComboBox;
+class StringGrid;
+struct CellDrawState;
+struct GridCell;
+
+class MainWindow : public QWidget, private DirectoryChooser {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The size the controls are placed for.
+    static constexpr QSize kDesignSize{614, 344};
+
+    // Start-up: settings, the directory list, the first load, both fills, drops and the file
+    // type. Runs once, after construction, with the services the window works with.
+    void start(WindowServices& services);
+
+    // What the window holds, for the program's own checks.
+    const Directory* directory() const;
+    const std::string& currentDirectoryName() const;
+    bool universalSearch() const { return m_inputs.universal; }
+    // True while a search of either table goes on past its first slice.
+    bool fillRunning() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // main_window_actions.cpp
+    void buildActions();
+    QAction* buildAction(const char* name, const char* caption, const char* hint,
+                         QStyle::StandardPixmap icon);
+    void buildPopupMenu();
+    // main_window_controls_pages.cpp
+    void buildPages();
+    QWidget* buildTab(TableKind table, StringGrid*& grid, QFrame*& panel);
+    StringGrid* buildGrid(QWidget* tab, const char* name);
+    QFrame* buildDetailPanel(TableKind table, QWidget* tab);
+    // main_window_controls_strip.cpp
+    void buildSearchStrip();
+    void buildModeButtons();
+    void buildChooser();
+    // main_window_controls_tools.cpp
+    void buildToolPanel();
+    QWidget* buildToolBar(QWidget* panel, const char* name, QPoint at);
+    QToolButton* addToolButton(QWidget* bar, const char* name, int width, QAction* action);
+    // main_window_wiring.cpp: the controls' events to the objects that act on them.
+    void buildResultTables();
+    void connectHandlers();
+    void connectGrid(ResultTable& table);
+    bool isSearchEdit(const QLineEdit* edit) const;
+
+    // search_panel.cpp
+    void fillActiveTable();
+    void toggleSearchMode();
+    void applySearchPanels();
+    void clearSearch();
+    void highlightCounter(bool inside);
+    void enterTab();
+    void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);
+    void fillInTurn(TableKind first, TableKind second);
+    void afterFill(TableKind table, int listed, const std::string& numberText);
+    void handOverNumber(TableKind table, int listed, const std::string& numberText);
+    void updateCounter();
+    bool handleWindowKey(const QKeyEvent& key);
+    void focusSearchInput();
+    // Shows the tab of a table as the program does it, without the user's tab-change handling.
+    void activateTab(TableKind table);
+
+    // grid_appearance.cpp
+    void applyContrast(int level);
+    void toggleRowColours();
+    void applyGridLines();
+    void drawCell(const StringGrid& grid, QPainter& painter, GridCell cell, const QRect& rect,
+                  CellDrawState state);
+    void openMenuFromKeyboard();
+    void showInformation();
+    void gridMouseDown(ResultTable& table, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                       QPoint pos);
+
+    // popup_refresh.cpp
+    void refreshPopupMenu();
+    void dialCurrentNumber();
+    QAction* menuItem(const char* name) const;
+
+    // directory_switching.cpp
+    void startupSelection();
+    void switchToChosenDirectory(bool reloadCurrent = false);
+    void chooserChanged();
+    void droppedFile(const QString& path);
+    void showLoadedDirectory();
+    void applyDirectoryReadOnly(bool readOnly);
+    void restoreDirectory();
+    void optimiseDirectory();
+    void storeColumnWidths();
+    void createDirectory();
+    void registerFileType();
+    std::string selectedEntry() const;
+    void selectEntry(int index);
+    // DirectoryChooser, for the session.
+    int entryCount() const override;
+    void addEntry(const std::string& entry) override;
+    void selectListedEntry(const std::string& entry) override;
+    // Closing: asks about unsaved changes. False when the window stays open.
+    bool settleBeforeClosing();
+
+    ResultTable& table(TableKind kind) const { return *m_tables[static_cast<std::size_t>(kind)]; }
+    ResultTable& activeTable() const;
+    TableKind activeKind() const;
+
+    QTabWidget* m_pages = nullptr;
+    StringGrid* m_residentialGrid = nullptr;
+    StringGrid* m_organisationGrid = nullptr;
+    QFrame* m_residentialSearchPanel = nullptr;
+    QFrame* m_organisationSearchPanel = nullptr;
+    // Detail-search labels and edits per table, in field order.
+    std::array<std::array<QLabel*, kMaxFields>, 2> m_detailLabels{};
+    std::array<std::array<QLineEdit*, kMaxFields>, 2> m_detailEdits{};
+
+    QFrame* m_searchStrip = nullptr;
+    QLineEdit* m_searchLine = nullptr;
+    QFrame* m_toUniversalPanel = nullptr;  // shown in detailed mode
+    QFrame* m_toDetailedPanel = nullptr;   // lies over it, shown in universal mode
+    SortedComboBox* m_chooser = nullptr;
+    QLabel* m_counterLabel = nullptr;
+    QLabel* m_counterCaption = nullptr;
+    QString m_counterHint;  // shown only when the limit was passed
+    QToolButton* m_menuButton = nullptr;
+
+    QAction* m_saveAction = nullptr;
+    QAction* m_addAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+    QAction* m_copyResultsAction = nullptr;
+    QAction* m_pasteAction = nullptr;
+    QAction* m_storeWidthsAction = nullptr;
+    QAction* m_optimiseAction = nullptr;
+    QAction* m_helpAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_popupMenu = nullptr;
+    QAction* m_rowColoursSeparator = nullptr;
+    QAction* m_rowColoursItem = nullptr;
+
+    WindowServices* m_services = nullptr;
+    DirectorySession* m_session = nullptr;
+    std::array<ResultTable*, 2> m_tables{};
+    SearchInputs m_inputs;
+    bool m_switching = false;
+    // A table to fill once the other has listed (fillInTurn).
+    std::optional<std::pair<TableKind, TableKind>> m_fillAfter;
+
+    // Grid appearance.
+    QColor m_baseColour;
+    QColor m_alternateColour;
+    int m_contrast = 3;
+    bool m_rowColours = false;
+
+    // Last press on either grid.
+    QPoint m_lastGridMousePos;
+    Qt::KeyboardModifiers m_lastGridModifiers;
+};
+
+}  // namespace qd

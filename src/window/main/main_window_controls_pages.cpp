@@ -1,0 +1,109 @@
+// The page control with the two result tables and their detail-search panels.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "window/main/main_window.h"
+#include "window/main/main_window_controls.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/text_conversion.h"
+
+namespace qd {
+namespace {
+
+constexpr int kDetailPanelHeight = 33;
+constexpr int kSpacerHeight = 3;
+constexpr int kDetailLabelTop = 10;
+constexpr int kDetailEditTop = 6;
+constexpr int kDetailEditHeight = 21;
+// The blanks widen the residential tab so that its caption shows right of the chooser, which
+// covers the start of the tab.
+constexpr int kResidentialCaptionIndent = 47;
+
+}  // namespace
+
+void MainWindow::buildPages() {
+    m_pages = named(new QTabWidget(this), "HomePage");
+    m_pages->setTabPosition(QTabWidget::South);
+    // Narrow tabs, so that the organisation tab ends before the tool panel that lies beside it.
+    m_pages->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 3px; border: 1px solid palette(mid); border-top: none; "
+        "background: palette(button); }"
+        "QTabBar::tab:selected { background: palette(base); }"));
+    m_pages->setGeometry(0, 0, kDesignSize.width(), kDesignSize.height() - kSpacerHeight);
+    anchor(m_pages, kDesignSize, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+
+    QWidget* residential =
+        buildTab(TableKind::Residential, m_residentialGrid, m_residentialSearchPanel);
+    m_pages->addTab(
+        named(residential, "TabSheet1"),
+        QString(kResidentialCaptionIndent, QLatin1Char(' ')) + QStringLiteral("Квартирные"));
+    QWidget* organisation =
+        buildTab(TableKind::Organisation, m_organisationGrid, m_organisationSearchPanel);
+    m_pages->addTab(named(organisation, "TabSheet2"), QStringLiteral("Организации"));
+    m_pages->setCurrentWidget(organisation);
+
+    QFrame* spacer =
+        makePanel(this, "Panel3",
+                  {0, kDesignSize.height() - kSpacerHeight, kDesignSize.width(), kSpacerHeight});
+    anchor(spacer, kDesignSize, Anchor::Left | Anchor::Right | Anchor::Bottom);
+}
+
+// The grid fills the tab above the detail-search panel; while the grid is hidden the panel stays
+// at the bottom.
+QWidget* MainWindow::buildTab(TableKind table, StringGrid*& grid, QFrame*& panel) {
+    auto* tab = new QWidget;
+    const bool residential = table == TableKind::Residential;
+    grid = buildGrid(tab, residential ? "HomeTB" : "OrgTb");
+    grid->setAccessibleName(residential ? QStringLiteral("Квартирные")
+                                        : QStringLiteral("Организации"));
+    panel = buildDetailPanel(table, tab);
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(grid, 1);
+    column->addStretch(0);
+    column->addWidget(panel);
+    return tab;
+}
+
+StringGrid* MainWindow::buildGrid(QWidget* tab, const char* name) {
+    auto* grid = named(new StringGrid(tab), name);
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->setOptions(StringGrid::Option::Editing | StringGrid::Option::HorzLines |
+                     StringGrid::Option::VertLines | StringGrid::Option::RangeSelect);
+    grid->setPopupMenu(m_popupMenu);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    grid->setPalette(palette);
+    grid->hide();
+    return grid;
+}
+
+// Labels and edits of every field, hidden until a loaded directory shows and places those of
+// its fields.
+QFrame* MainWindow::buildDetailPanel(TableKind table, QWidget* tab) {
+    QFrame* panel = makePanel(tab, table == TableKind::Residential ? "Panel2" : "Panel1",
+                              {0, 0, kDesignSize.width(), kDetailPanelHeight});
+    panel->setFixedHeight(kDetailPanelHeight);
+    panel->setEnabled(false);
+    const auto fields = fieldDescriptors(table);
+    auto& labels = m_detailLabels[static_cast<std::size_t>(table)];
+    auto& edits = m_detailEdits[static_cast<std::size_t>(table)];
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        labels[f] = named(new QLabel(fromUtf8(fields[f].labelCaption), panel), fields[f].labelName);
+        labels[f]->adjustSize();
+        labels[f]->move(0, kDetailLabelTop);
+        labels[f]->hide();
+        edits[f] = named(new QLineEdit(panel), fields[f].editName);
+        edits[f]->setAccessibleName(labels[f]->text());
+        edits[f]->setGeometry(0, kDetailEditTop, edits[f]->width(), kDetailEditHeight);
+        edits[f]->hide();
+    }
+    return panel;
+}
+
+}  // namespace qd

@@ -1,0 +1,159 @@
+// The controls' events, led to the result tables, the directory session and the window's own
+// handlers.
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "window/directory/directory_session.h"
+#include "window/main/main_window.h"
+#include "window/platform/sorted_combo_box.h"
+#include "window/platform/string_grid.h"
+#include "window/results/result_table.h"
+
+namespace qd {
+
+void MainWindow::buildResultTables() {
+    m_inputs.searchLine = m_searchLine;
+    m_session = new DirectorySession(this);
+    for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+        const auto k = static_cast<std::size_t>(kind);
+        StringGrid* grid = kind == TableKind::Residential ? m_residentialGrid : m_organisationGrid;
+        m_tables[k] = new ResultTable(kind, *grid, m_detailLabels[k], m_detailEdits[k], *m_session,
+                                      m_inputs, this);
+    }
+}
+
+void MainWindow::connectHandlers() {
+    for (ResultTable* table : m_tables) {
+        connectGrid(*table);
+        connect(table, &ResultTable::filled, this,
+                [this, kind = table->kind()](int listed, const std::string& numberText) {
+                    afterFill(kind, listed, numberText);
+                });
+        connect(table, &ResultTable::changed, m_session,
+                [this] { m_session->setUnsavedChanges(true); });
+        for (std::size_t field = 0; field < fieldCount(table->kind()); ++field) {
+            table->detailEdit(field)->installEventFilter(this);
+        }
+    }
+    connect(m_session, &DirectorySession::unsavedChangesChanged, m_saveAction,
+            &QAction::setEnabled);
+    connect(m_session, &DirectorySession::directoryLoaded, this, &MainWindow::showLoadedDirectory);
+    connect(m_searchLine, &QLineEdit::textChanged, this, &MainWindow::fillActiveTable);
+    m_searchLine->installEventFilter(this);
+    for (const char* name : {"ToolButton5", "ToolButton7"}) {
+        connect(findChild<QToolButton*>(QString::fromLatin1(name)), &QToolButton::clicked, this,
+                &MainWindow::toggleSearchMode);
+    }
+    for (QLabel* label : {m_counterLabel, m_counterCaption}) {
+        label->installEventFilter(this);
+    }
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::enterTab);
+    connect(m_rowColoursItem, &QAction::triggered, this, &MainWindow::toggleRowColours);
+    connect(m_helpAction, &QAction::triggered, this, &MainWindow::showInformation);
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_saveAction, &QAction::triggered, m_session, &DirectorySession::save);
+    connect(m_addAction, &QAction::triggered, this, [this] {
+        if (activeTable().addRecord()) {
+            m_deleteAction->setEnabled(!m_session->readOnly());
+        }
+    });
+    connect(m_deleteAction, &QAction::triggered, this,
+            [this] { activeTable().deleteCurrentRecord(); });
+    connect(m_copyResultsAction, &QAction::triggered, this,
+            [this] { activeTable().copyResults(); });
+    connect(m_pasteAction, &QAction::triggered, this, [this] { activeTable().pasteRecords(); });
+    connect(menuItem("N4"), &QAction::triggered, this, [this] { activeTable().copyCurrentRow(); });
+    connect(menuItem("N3"), &QAction::triggered, this, &MainWindow::dialCurrentNumber);
+    connect(menuItem("N12"), &QAction::triggered, this, &MainWindow::restoreDirectory);
+    connect(menuItem("N15"), &QAction::triggered, this, &MainWindow::createDirectory);
+    connect(m_optimiseAction, &QAction::triggered, this, &MainWindow::optimiseDirectory);
+    connect(m_storeWidthsAction, &QAction::triggered, this, &MainWindow::storeColumnWidths);
+    connect(m_popupMenu, &QMenu::aboutToShow, this, &MainWindow::refreshPopupMenu);
+    m_menuButton->installEventFilter(this);
+    connect(m_chooser, &QComboBox::currentIndexChanged, this, &MainWindow::chooserChanged);
+    m_chooser->installEventFilter(this);
+    // Every key of the window passes here first.
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::connectGrid(ResultTable& table) {
+    StringGrid* grid = &table.grid();
+    connect(
+        grid, &StringGrid::mouseDown, this,
+        [this, &table](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
+                       QPoint pos) { gridMouseDown(table, button, modifiers, pos); });
+    connect(grid, &StringGrid::setEditText, &table, &ResultTable::writeEditedCell);
+    connect(grid, &StringGrid::selectCell, &table, &ResultTable::rememberCellText);
+    connect(grid, &StringGrid::keyPress, &table, &ResultTable::revertCellOnEscape);
+    connect(grid, &StringGrid::doubleClicked, &table,
+            [this, &table] { table.takeDoubleClick(m_lastGridModifiers, m_lastGridMousePos); });
+    grid->setDrawCellHandler(
+        [this, grid](QPainter& painter, GridCell cell, const QRect& rect, CellDrawState state) {
+            drawCell(*grid, painter, cell, rect, state);
+        });
+}
+
+bool MainWindow::isSearchEdit(const QLineEdit* edit) const {
+    return edit == m_searchLine || table(TableKind::Residential).ownsDetailEdit(edit) ||
+           table(TableKind::Organisation).ownsDetailEdit(edit);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        // Seen once, at the first receiver: the focus widget, or the window when none has it.
+        QWidget* focus = QApplication::focusWidget();
+        const bool first = widget == (focus != nullptr ? focus : this);
+        if (widget != nullptr && widget->window() == this && first &&
+            handleWindowKey(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit != nullptr && type == QEvent::MouseButtonDblClick && isSearchEdit(edit)) {
+        edit->clear();  // an empty edit raises no change
+        return true;
+    }
+    if (watched == m_counterLabel || watched == m_counterCaption) {
+        if (type == QEvent::MouseButtonDblClick) {
+            clearSearch();
+        } else if (type == QEvent::Enter || type == QEvent::Leave) {
+            highlightCounter(type == QEvent::Enter);
+        }
+    } else if (watched == m_menuButton && type == QEvent::MouseButtonPress) {
+        m_lastGridMousePos = QPoint(0, 0);
+    } else if (watched == m_chooser && type == QEvent::FocusOut) {
+        switchToChosenDirectory();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+// The first local file of a drop.
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            droppedFile(url.toLocalFile());
+            return;
+        }
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,243 @@
+// The search inputs of both modes: the mode switch, the tab change, clearing the search, what
+// follows a fill (the number handed over, the counter), and the window's keyboard shortcuts.
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include "search/contrast.h"
+#include "search/number_handover.h"
+#include "search/text_match.h"
+#include "window/directory/directory_session.h"
+#include "window/main/main_window.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/text_conversion.h"
+#include "window/results/result_table.h"
+
+namespace qd {
+namespace {
+
+constexpr std::size_t kNumberField = 0;
+
+bool insideGrid(const QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const StringGrid*>(widget) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TableKind otherTable(TableKind table) {
+    return table == TableKind::Residential ? TableKind::Organisation : TableKind::Residential;
+}
+
+std::optional<ContrastKey> contrastKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Asterisk:
+            return ContrastKey::Reset;
+        case Qt::Key_Plus:
+            return ContrastKey::Raise;
+        case Qt::Key_Minus:
+            return ContrastKey::Lower;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void MainWindow::fillActiveTable() {
+    activeTable().fill();
+}
+
+// The number edit of the active tab in detailed mode, the search line in universal mode.
+void MainWindow::focusSearchInput() {
+    if (m_inputs.universal) {
+        m_searchLine->setFocus();
+    } else {
+        activeTable().detailEdit(kNumberField)->setFocus();
+    }
+}
+
+void MainWindow::toggleSearchMode() {
+    for (ResultTable* table : m_tables) {
+        table->forgetCachedResults();
+    }
+    m_organisationSearchPanel->setEnabled(m_inputs.universal);
+    m_residentialSearchPanel->setEnabled(m_inputs.universal);
+    m_inputs.universal = !m_inputs.universal;
+    m_searchStrip->setVisible(m_inputs.universal);
+    m_toDetailedPanel->setVisible(m_inputs.universal);
+    focusSearchInput();
+    fillActiveTable();
+}
+
+// Detailed mode enables the detail panels and hides the search strip; universal mode keeps the
+// controls as built.
+void MainWindow::applySearchPanels() {
+    if (m_searchStrip->isHidden() == m_inputs.universal) {
+        const bool stripWasVisible = !m_searchStrip->isHidden();
+        m_organisationSearchPanel->setEnabled(stripWasVisible);
+        m_residentialSearchPanel->setEnabled(stripWasVisible);
+        m_searchStrip->setVisible(m_inputs.universal);
+    }
+    m_toDetailedPanel->setVisible(m_inputs.universal);
+}
+
+void MainWindow::clearSearch() {
+    if (m_inputs.universal) {
+        m_searchLine->clear();
+        return;
+    }
+    ResultTable& active = activeTable();
+    for (std::size_t field = 0; field < fieldCount(active.kind()); ++field) {
+        setTextQuietly(m_inputs, active.detailEdit(field), QString());
+    }
+    active.fill();
+}
+
+void MainWindow::highlightCounter(bool inside) {
+    QPalette palette = m_counterLabel->palette();
+    palette.setColor(QPalette::WindowText, inside ? Qt::blue : Qt::black);
+    m_counterLabel->setPalette(palette);
+}
+
+// The number, the name and the street terms go with the user to the other table.
+void MainWindow::enterTab() {
+    const TableKind entered = activeKind();
+    const bool toOrganisations = entered == TableKind::Organisation;
+    carryEdit(entered, 0, 0);
+    carryEdit(entered, 1, 1);
+    carryEdit(entered, toOrganisations ? 3 : 2, toOrganisations ? 2 : 3);
+    updateCounter();
+    fillActiveTable();
+    focusSearchInput();
+}
+
+void MainWindow::carryEdit(TableKind to, std::size_t toField, std::size_t fromField) {
+    const TableKind from =
+        to == TableKind::Residential ? TableKind::Organisation : TableKind::Residential;
+    setTextQuietly(m_inputs, table(to).detailEdit(toField),
+                   table(from).detailEdit(fromField)->text());
+}
+
+void MainWindow::activateTab(TableKind table) {
+    const QSignalBlocker blocker(m_pages);
+    m_pages->setCurrentIndex(static_cast<int>(table));
+}
+
+// The hand-over after a fill depends on the tab active when it ends; two fills end in the order
+// they were asked for, whenever each one's search finishes.
+void MainWindow::fillInTurn(TableKind first, TableKind second) {
+    m_fillAfter.emplace(first, second);
+    table(first).fill();
+}
+
+void MainWindow::afterFill(TableKind table, int listed, const std::string& numberText) {
+    handOverNumber(table, listed, numberText);
+    updateCounter();
+    for (ResultTable* each : m_tables) {
+        each->rememberCurrentCellText();
+    }
+    if (m_fillAfter && m_fillAfter->first == table) {
+        const TableKind next = m_fillAfter->second;
+        m_fillAfter.reset();
+        this->table(next).fill();
+    }
+}
+
+// A complete number that one table does not know is looked up in the other.
+void MainWindow::handOverNumber(TableKind filled, int listed, const std::string& numberText) {
+    const TableKind other = otherTable(filled);
+    const auto count = static_cast<std::size_t>(listed);
+    const Directory* directory = m_session->directory();
+    const bool complete =
+        directory != nullptr && IsCompleteNumber(numberText, directory->header.numberLength());
+    const SearchMode mode = m_inputs.universal ? SearchMode::Universal : SearchMode::Detailed;
+    switch (numberHandOver(filled, activeKind(), count, complete, mode)) {
+        case HandOver::FillOther:
+            table(other).fill();
+            break;
+        case HandOver::CopyNumberToOther:
+            for (std::size_t field = 1; field < fieldCount(other); ++field) {
+                setTextQuietly(m_inputs, table(other).detailEdit(field), QString());
+            }
+            table(other).detailEdit(0)->setText(table(filled).detailEdit(0)->text());
+            break;
+        case HandOver::None:
+            break;
+    }
+    switch (afterNumberHandOver(filled, activeKind(), count)) {
+        case AfterHandOver::ActivateFilledTab:
+            activateTab(filled);
+            break;
+        case AfterHandOver::EmptyFilledNumberEdit:
+            setTextQuietly(m_inputs, table(filled).detailEdit(0), QString());
+            break;
+        case AfterHandOver::None:
+            break;
+    }
+}
+
+void MainWindow::updateCounter() {
+    const CounterState state = activeTable().counter(m_session->readOnly());
+    m_counterLabel->setText(fromUtf8(state.text));
+    m_counterLabel->setToolTip(state.hintShown ? m_counterHint : QString());
+    m_deleteAction->setEnabled(state.deleteEnabled);
+}
+
+// Keys the window sees before its controls do. True when the key was used up.
+bool MainWindow::handleWindowKey(const QKeyEvent& key) {
+    const bool ctrl = key.modifiers().testFlag(Qt::ControlModifier);
+    if (ctrl) {
+        if (!key.modifiers().testFlag(Qt::KeypadModifier)) {
+            return false;
+        }
+        if (key.key() == Qt::Key_Slash) {
+            if (m_rowColoursItem->isVisible()) {
+                m_rowColoursItem->setChecked(!m_rowColoursItem->isChecked());
+                toggleRowColours();
+            }
+            return true;
+        }
+        const auto contrastKey = contrastKeyOf(key.key());
+        if (!contrastKey) {
+            return false;
+        }
+        if (const auto level = contrastAfterKey(*contrastKey, m_contrast, m_rowColours)) {
+            applyContrast(*level);
+        }
+        return true;
+    }
+    switch (key.key()) {
+        case Qt::Key_F1:
+            showInformation();
+            return true;
+        case Qt::Key_F9:
+            openMenuFromKeyboard();
+            return true;
+        case Qt::Key_F10:
+            close();
+            return true;
+        case Qt::Key_F12:
+            toggleSearchMode();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (insideGrid(focusWidget())) {
+                return false;
+            }
+            focusNextPrevChild(!key.modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,255 @@
+// A result table's searching: its fills, the listing of found records and the layout of a
+// loaded directory's fields and columns.
+
+#include "window/results/result_table.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+
+#include "search/record_cells.h"
+#include "search/search_pattern.h"
+#include "search/store_search.h"
+#include "window/directory/directory_session.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/text_conversion.h"
+#include "window/results/search_inputs.h"
+
+namespace qd {
+namespace {
+
+// Edits whose text a switch of directories keeps: number, name and street.
+bool keptOnSwitch(TableKind table, std::size_t field) {
+    return table == TableKind::Residential ? field <= 2 : (field <= 1 || field == 3);
+}
+
+}  // namespace
+
+ResultTable::ResultTable(TableKind kind, StringGrid& grid, const DetailLabels& labels,
+                         const DetailEdits& edits, DirectorySession& session, SearchInputs& inputs,
+                         QObject* parent)
+    : QObject(parent),
+      m_kind(kind),
+      m_grid(grid),
+      m_labels(labels),
+      m_edits(edits),
+      m_session(session),
+      m_inputs(inputs) {
+    for (std::size_t field = 0; field < fieldCount(kind); ++field) {
+        connect(m_edits[field], &QLineEdit::textChanged, this, &ResultTable::fill);
+    }
+    connect(&session, &DirectorySession::tableAboutToChange, this, [this](TableKind table) {
+        if (table == m_kind) {
+            suspendFillForChange();
+        }
+    });
+}
+
+bool ResultTable::ownsDetailEdit(const QLineEdit* edit) const {
+    return std::find(m_edits.begin(), m_edits.end(), edit) != m_edits.end() && edit != nullptr;
+}
+
+ColumnWidths ResultTable::columnWidths() const {
+    ColumnWidths widths{};
+    for (int column = 1; column < m_grid.colCount() && column <= 8; ++column) {
+        widths[static_cast<std::size_t>(column - 1)] = m_grid.colWidth(column);
+    }
+    return widths;
+}
+
+CounterState ResultTable::counter(bool readOnly) const {
+    return resultCounter({m_grid.rowCount(), m_firstDataRow,
+                          m_grid.record(m_grid.rowCount() - 1) == 0, m_grid.isHidden(), readOnly});
+}
+
+// The grid hides while the search runs; a newer fill overtakes a running one, so the list
+// always follows the latest inputs.
+void ResultTable::fill() {
+    if (m_inputs.quiet) {
+        return;
+    }
+    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
+    if (!directory) {
+        return;
+    }
+    m_refillAfterChange = false;
+    m_fill.halt();
+    m_grid.hide();
+    startListing();
+    std::string numberText;
+    std::string pattern = searchPattern(numberText);
+    if (!m_hourglass) {
+        m_hourglass.emplace();
+    }
+    const SearchMode mode = m_inputs.universal ? SearchMode::Universal : SearchMode::Detailed;
+    m_fill.start({directory, m_kind, std::move(pattern), mode}, m_cache,
+                 [this, directory, numberText](const SearchResults& results) {
+                     finishFill(directory->table(m_kind), results, numberText);
+                 });
+}
+
+void ResultTable::haltFill() {
+    m_fill.halt();
+    m_refillAfterChange = false;
+    m_hourglass.reset();
+}
+
+void ResultTable::forgetCachedResults() {
+    haltFill();
+    m_cache.clear();
+}
+
+// The store may not change under a running search: it stops, and starts again once the change
+// is made.
+void ResultTable::suspendFillForChange() {
+    if (!m_fill.running()) {
+        return;
+    }
+    m_fill.halt();
+    m_refillAfterChange = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refillAfterChange) {
+            fill();
+        }
+    });
+}
+
+// Caption row, and one empty row under the pinned rows.
+void ResultTable::startListing() {
+    const Table& records = m_session.directory()->table(m_kind);
+    m_grid.setRowCount(m_firstDataRow + 1);
+    m_grid.setRecord(m_firstDataRow, 0);
+    const auto fields = fieldDescriptors(m_kind);
+    for (int column = 1; column <= records.columnCount; ++column) {
+        const auto field = static_cast<std::size_t>(records.fields.fieldOfColumn[column]);
+        m_grid.setCell(column, 0, utf8ToCp1251(fields[field].columnCaption));
+    }
+    for (int column = 0; column <= records.columnCount; ++column) {
+        m_grid.setCell(column, m_firstDataRow, {});
+    }
+}
+
+std::string ResultTable::searchPattern(std::string& numberText) {
+    if (m_inputs.universal) {
+        numberText = toCp1251(m_inputs.searchLine->text());
+        return buildUniversalPattern(numberText);
+    }
+    DetailTexts texts;
+    for (std::size_t field = 0; field < fieldCount(m_kind); ++field) {
+        texts[field] = toCp1251(m_edits[field]->text());
+    }
+    numberText = texts[0];
+    const Directory& directory = *m_session.directory();
+    DetailedPattern built = buildDetailedPattern(m_kind, texts, directory.table(m_kind).fields,
+                                                 directory.header.numberLength());
+    if (built.clearedOtherEdits) {
+        for (std::size_t field = 1; field < fieldCount(m_kind); ++field) {
+            setTextQuietly(m_inputs, m_edits[field], QString());
+        }
+    }
+    return std::move(built.pattern);
+}
+
+void ResultTable::finishFill(const Table& records, const SearchResults& results,
+                             const std::string& numberText) {
+    const int listed = listResults(records, results);
+    m_grid.setVisible(m_firstDataRow + listed > 1);
+    m_hourglass.reset();
+    emit filled(listed, numberText);
+}
+
+// Writes the listed records under the pinned rows; a match beyond the limit becomes the
+// continuation row. Returns the count of listed records.
+int ResultTable::listResults(const Table& records, const SearchResults& results) {
+    const int count = static_cast<int>(results.positions.size());
+    m_grid.setRowCount(m_firstDataRow + std::max(count, 1) + (results.more ? 1 : 0));
+    for (int i = 0; i < count; ++i) {
+        listRecord(records, m_firstDataRow + i, results.positions[static_cast<std::size_t>(i)]);
+    }
+    if (results.more) {
+        const int row = m_firstDataRow + count;
+        for (int column = 0; column <= records.columnCount; ++column) {
+            m_grid.setCell(column, row, kContinuationCell);
+        }
+        m_grid.setRecord(row, 0);
+    }
+    if (count > 0) {
+        m_grid.setFixedRows(m_firstDataRow);
+    }
+    return count;
+}
+
+void ResultTable::listRecord(const Table& records, int row, std::uint32_t position) {
+    const auto record = records.store.recordAt(position);
+    if (!record) {
+        return;
+    }
+    const auto cells = recordCells(record->text, records.columnCount);
+    for (int column = 1; column <= records.columnCount; ++column) {
+        m_grid.setCell(column, row, cells[static_cast<std::size_t>(column - 1)]);
+    }
+    m_grid.setRecord(row, position);
+}
+
+void ResultTable::showDirectory(bool readOnly) {
+    haltFill();
+    m_cache.clear();
+    m_firstDataRow = 1;
+    placeDetailEdits();
+    prepareGrid();
+    applyReadOnly(readOnly);
+}
+
+void ResultTable::hideDetailEdits() {
+    for (std::size_t field = 0; field < fieldCount(m_kind); ++field) {
+        m_labels[field]->hide();
+        m_edits[field]->hide();
+        if (!keptOnSwitch(m_kind, field)) {
+            setTextQuietly(m_inputs, m_edits[field], QString());
+        }
+    }
+}
+
+// Present fields with a label position get their label and edit shown where the header says.
+void ResultTable::placeDetailEdits() {
+    const DirectoryHeader& header = m_session.directory()->header;
+    for (std::size_t field = 0; field < fieldCount(m_kind); ++field) {
+        const FieldLayout layout = header.fieldLayout(m_kind, field);
+        if (!header.hasField(m_kind, field) || layout.labelLeft <= 0) {
+            continue;
+        }
+        QLabel* label = m_labels[field];
+        label->move(layout.labelLeft, label->y());
+        label->show();
+        QLineEdit* edit = m_edits[field];
+        edit->setGeometry(layout.editLeft, edit->y(), layout.editWidth, edit->height());
+        edit->show();
+    }
+}
+
+// The rows of a previous directory go; its pinned rows too.
+void ResultTable::prepareGrid() {
+    const Directory& directory = *m_session.directory();
+    const int columns = directory.table(m_kind).columnCount;
+    m_grid.hide();
+    m_grid.setRowCount(1);
+    m_grid.setColCount(columns + 1);
+    m_grid.setColWidth(0, 0);
+    for (int column = 1; column <= columns; ++column) {
+        m_grid.setColWidth(column, directory.header.columnWidth(m_kind, column));
+    }
+    m_grid.setRowCount(2);
+    m_grid.setRecord(1, 0);
+    for (int column = 0; column <= columns; ++column) {
+        m_grid.setCell(column, 0, {});
+        m_grid.setCell(column, 1, {});
+    }
+}
+
+// A directory in a folder that cannot be written is shown without cell editing.
+void ResultTable::applyReadOnly(bool readOnly) {
+    m_grid.setOption(StringGrid::Option::Editing, !readOnly);
+}
+
+}  // namespace qd

@@ -1,0 +1,112 @@
+#pragma once
+
+// One result table of the main window (residential or organisation): its grid, the detail edits
+// that search it, its search-result cache, the rows pinned above its listed rows, the text its
+// current cell held, and its fills. It carries out cell editing, adding and deleting records,
+// copying, pasting and sorting for its table. The main window holds two of them.
+
+#include <QObject>
+#include <QPoint>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "search/result_counter.h"
+#include "search/search_cache.h"
+#include "store/field_tables.h"
+#include "store/saving.h"
+#include "window/platform/cursor_guard.h"
+#include "window/results/fill_job.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace qd {
+
+class DirectorySession;
+class StringGrid;
+struct SearchInputs;
+struct SearchResults;
+struct WindowServices;
+
+class ResultTable : public QObject {
+    Q_OBJECT
+
+public:
+    using DetailLabels = std::array<QLabel*, kMaxFields>;
+    using DetailEdits = std::array<QLineEdit*, kMaxFields>;
+
+    ResultTable(TableKind kind, StringGrid& grid, const DetailLabels& labels,
+                const DetailEdits& edits, DirectorySession& session, SearchInputs& inputs,
+                QObject* parent = nullptr);
+
+    void setServices(WindowServices& services) { m_services = &services; }
+
+    TableKind kind() const { return m_kind; }
+    StringGrid& grid() const { return m_grid; }
+    QLineEdit* detailEdit(std::size_t field) const { return m_edits[field]; }
+    bool ownsDetailEdit(const QLineEdit* edit) const;
+    int firstDataRow() const { return m_firstDataRow; }
+    ColumnWidths columnWidths() const;
+    CounterState counter(bool readOnly) const;
+
+    // Searching. A fill lists the records that the search inputs find, under the pinned rows.
+    void fill();
+    void haltFill();
+    bool fillRunning() const { return m_fill.running(); }
+    void forgetCachedResults();
+
+    // A directory was loaded: its fields get their detail edits, its columns their widths.
+    void showDirectory(bool readOnly);
+    // Before a switch: the detail edits hide; the number, name and street terms stay.
+    void hideDetailEdits();
+    void placeDetailEdits();
+
+    // Editing through the grid.
+    void writeEditedCell(int column, int row, const std::string& text);
+    void rememberCellText(int column, int row);
+    void rememberCurrentCellText();
+    void revertCellOnEscape(int key);
+    // A double-click: with Shift pins or unpins a row, else carries the cell into the search.
+    void takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mousePos);
+    // True when the grid, hidden before, now shows the added row.
+    bool addRecord();
+    void deleteCurrentRecord();
+    void copyCurrentRow();
+    void copyResults();
+    void pasteRecords();
+    void sortByColumn(int column);
+
+signals:
+    // A fill listed `listed` records for the number text it searched with.
+    void filled(int listed, const std::string& numberText);
+    // A cell edit, an added, deleted or pasted record changed the table.
+    void changed();
+
+private:
+    void startListing();
+    std::string searchPattern(std::string& numberText);
+    void finishFill(const Table& records, const SearchResults& results,
+                    const std::string& numberText);
+    int listResults(const Table& records, const SearchResults& results);
+    void listRecord(const Table& records, int row, std::uint32_t position);
+    void prepareGrid();
+    void applyReadOnly(bool readOnly);
+    void suspendFillForChange();
+
+    TableKind m_kind;
+    StringGrid& m_grid;
+    DetailLabels m_labels;
+    DetailEdits m_edits;
+    DirectorySession& m_session;
+    SearchInputs& m_inputs;
+    WindowServices* m_services = nullptr;
+    SearchCache m_cache;
+    FillJob m_fill{*this};
+    std::optional<CursorGuard> m_hourglass;  // while a fill runs
+    bool m_refillAfterChange = false;
+    int m_firstDataRow = 1;
+    std::string m_savedCellText;  // the current cell's text when it became current
+};
+
+}  // namespace qd

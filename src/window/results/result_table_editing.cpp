@@ -1,0 +1,201 @@
+// A result table's editing: each change of a cell goes into its record at once, Esc puts the
+// saved text back, a double-click pins a row or carries the cell into the search, and the
+// commands that add, delete, copy, paste and sort.
+
+#include <QLineEdit>
+#include <functional>
+
+#include "editing/cell_edit.h"
+#include "editing/clipboard_text.h"
+#include "editing/double_click.h"
+#include "editing/paste.h"
+#include "editing/record_editing.h"
+#include "search/record_cells.h"
+#include "search/sort_keys.h"
+#include "search/text_match.h"
+#include "store/cp1251.h"
+#include "store/messages.h"
+#include "window/directory/directory_session.h"
+#include "window/platform/clipboard.h"
+#include "window/platform/cursor_guard.h"
+#include "window/platform/locale_collation.h"
+#include "window/platform/message_boxes.h"
+#include "window/platform/string_grid.h"
+#include "window/platform/string_grid_rows.h"
+#include "window/platform/text_conversion.h"
+#include "window/results/result_table.h"
+#include "window/results/search_inputs.h"
+#include "window/services/window_services.h"
+
+namespace qd {
+namespace {
+
+constexpr int kEscape = 27;
+
+}  // namespace
+
+void ResultTable::writeEditedCell(int column, int row, const std::string& text) {
+    Table* records = m_session.tableForChange(m_kind);
+    if (records == nullptr) {
+        return;
+    }
+    StringGridRows rows(m_grid);
+    if (qd::writeEditedCell(*records, rows, column, row, text)) {
+        emit changed();
+    }
+}
+
+void ResultTable::rememberCellText(int column, int row) {
+    m_savedCellText = m_grid.cell(column, row);
+}
+
+void ResultTable::rememberCurrentCellText() {
+    rememberCellText(m_grid.col(), m_grid.row());
+}
+
+void ResultTable::revertCellOnEscape(int key) {
+    if (key != kEscape || !m_grid.isEditorOpen()) {
+        return;
+    }
+    const std::string saved = m_savedCellText;
+    m_grid.setCell(m_grid.col(), m_grid.row(), saved);
+    writeEditedCell(m_grid.col(), m_grid.row(), saved);
+}
+
+void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mousePos) {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return;
+    }
+    const int column = m_grid.col();
+    const std::string text = m_grid.cell(column, m_grid.row());
+    const Table& records = directory->table(m_kind);
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        StringGridRows rows(m_grid);
+        const PinnedLayout layout = pinOrUnpin(rows, records.columnCount, m_firstDataRow,
+                                               m_grid.row(), m_grid.cellAt(mousePos).row);
+        m_firstDataRow = layout.firstDataRow;
+        m_grid.setFixedRows(m_firstDataRow);
+        m_grid.setCurrentCell(column, layout.currentRow);
+        return;
+    }
+    if (m_inputs.universal) {
+        QLineEdit* line = m_inputs.searchLine;
+        line->setText(fromCp1251(searchLineWithCell(toCp1251(line->text()), text)));
+        return;
+    }
+    QLineEdit* number = m_edits[0];
+    if (IsCompleteNumber(toCp1251(number->text()), directory->header.numberLength())) {
+        setTextQuietly(m_inputs, number, QString());
+    }
+    if (const auto field = detailFieldOfColumn(records.fields, column)) {
+        m_edits[*field]->setText(fromCp1251(text));
+    }
+}
+
+// An empty record at the end of the store, shown as the grid's last row with the number cell
+// current, ready for typing.
+bool ResultTable::addRecord() {
+    Table* records = m_session.tableForChange(m_kind);
+    if (records == nullptr) {
+        return false;
+    }
+    const auto added = addNewRecord(*records, m_session.directory()->header.numberLength());
+    if (!added) {
+        return false;
+    }
+    const bool wasHidden = m_grid.isHidden();
+    if (!wasHidden) {
+        m_grid.setRowCount(m_grid.rowCount() + 1);
+    } else {
+        m_grid.setRowCount(2);
+        m_grid.show();
+    }
+    const int row = m_grid.rowCount() - 1;
+    listRecord(*records, row, static_cast<std::uint32_t>(added->position));
+    m_grid.setCurrentCell(1, row);
+    m_grid.setFocus();
+    emit changed();
+    return wasHidden;
+}
+
+void ResultTable::deleteCurrentRecord() {
+    if (m_session.directory() == nullptr) {
+        return;
+    }
+    const int row = m_grid.row();
+    const std::string question = messages::deleteRecordQuestion(cp1251ToUtf8(m_grid.cell(1, row)),
+                                                                cp1251ToUtf8(m_grid.cell(2, row)));
+    if (m_services->boxes.confirm(question) != Answer::Yes) {
+        return;
+    }
+    m_grid.closeEditor();
+    const std::uint32_t position = m_grid.record(m_grid.row());
+    if (position == 0) {
+        return;
+    }
+    if (deleteRecord(*m_session.tableForChange(m_kind), position)) {
+        emit changed();
+    }
+    fill();
+}
+
+void ResultTable::copyCurrentRow() {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return;
+    }
+    StringGridRows rows(m_grid);
+    const std::string text = rowCopyText(rows, m_grid.row(), directory->table(m_kind).columnCount);
+    if (!text.empty()) {
+        m_services->clipboard.setText(text);
+    }
+}
+
+void ResultTable::copyResults() {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return;
+    }
+    StringGridRows rows(m_grid);
+    const std::string text = resultCopyText(rows, directory->table(m_kind).columnCount);
+    if (!text.empty()) {
+        m_services->clipboard.setText(text);
+    }
+}
+
+// Every line of the clipboard becomes a new record; then the table is searched again.
+void ResultTable::pasteRecords() {
+    if (m_session.directory() == nullptr) {
+        return;
+    }
+    CursorGuard hourglass;
+    const std::string text = m_services->clipboard.text();
+    if (!qd::pasteRecords(*m_session.tableForChange(m_kind), text, LineEnds::CarriageReturn)) {
+        return;
+    }
+    emit changed();
+    hourglass.restore();
+    fill();
+}
+
+// Rows are written again from the store in the new order, so every cell shows the stored text.
+void ResultTable::sortByColumn(int column) {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr || m_grid.rowCount() < m_firstDataRow + 2) {
+        return;
+    }
+    std::vector<SortRow> rows;
+    rows.reserve(static_cast<std::size_t>(m_grid.rowCount() - m_firstDataRow));
+    for (int row = m_firstDataRow; row < m_grid.rowCount(); ++row) {
+        rows.push_back({m_grid.record(row), m_grid.cell(column, row)});
+    }
+    const RussianCollation collation;
+    const std::vector<std::uint32_t> order = sortedPositions(rows, std::cref(collation));
+    const Table& records = directory->table(m_kind);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        listRecord(records, m_firstDataRow + static_cast<int>(i), order[i]);
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the main window works with besides its own controls: the message boxes, the settings,
+// the two dialogs, the clipboard, the modem port, the working folder and the program's command
+// line. Tests put doubles in their place.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "dialing/modem_port.h"
+
+namespace qd {
+
+class Clipboard;
+class MessageBoxes;
+class SettingsStore;
+class THelpDlg;
+class TOKBottomDlg;
+
+struct WindowServices {
+    MessageBoxes& boxes;
+    SettingsStore& settings;
+    THelpDlg& help;
+    TOKBottomDlg& newBase;
+    Clipboard& clipboard;
+    // The command line without the program path.
+    QStringList arguments;
+    // The running program file, as file-type registration names it.
+    QString programPath;
+    // Ends the program at once with exit code 0, saving nothing; does not return.
+    std::function<void()> endProgram;
+    // The folder whose directory files the chooser lists; the process's current folder when
+    // empty. Every directory path is made absolute from it once, at start-up.
+    QString workingFolder;
+    // A closed port to look for a modem on; a Qt serial port when not set.
+    std::function<std::unique_ptr<ModemPort>()> modemPort;
+};
+
+}  // namespace qd

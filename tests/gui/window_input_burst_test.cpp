@@ -1,0 +1,210 @@
+// Input faster than the window: key events posted together, so that none is handled before the
+// last arrives, also while a search walks a large town beside the event loop; and closing,
+// switching and restoring while such a search runs or such keys wait.
+
+#include <QKeyEvent>
+
+#include "store/messages.h"
+#include "window_fixture.h"
+
+namespace qd {
+
+using test::ShownBox;
+using test::TestDirectory;
+using test::WindowFixture;
+
+namespace {
+
+// Enough records that a walk of them all lasts past the first slice of a fill; the word "оаоа"
+// makes every one of them a candidate that must be checked.
+constexpr int kLargeTownFiller = 400000;
+constexpr int kLongFillSeconds = 120;
+const QString kEveryRecordWord = QStringLiteral("оаоа");
+
+TestDirectory largeTown(int filler) {
+    TestDirectory town = test::smallTown();
+    for (int i = 0; i < filler; ++i) {
+        town.residential << QStringLiteral("%1\tОаоб Оаоб\tОаобная\t1\t\t1\tОаоб").arg(400000 + i);
+    }
+    return town;
+}
+
+TestDirectory village() {
+    TestDirectory village;
+    village.caption = "Село";
+    village.residential = {"777777\tКузнецов Олег\tЛесная\t1\t\t1\tЦентр"};
+    village.organisation = {"888888\tПочта\tОтделение\tЛесная\t2\t\t\tЦентр"};
+    return village;
+}
+
+void postKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+// Selects the whole text and types `word` over it, every key posted at once.
+void postWordOverText(QWidget* target, const QString& word) {
+    postKey(target, Qt::Key_A, Qt::ControlModifier, QString());
+    for (const QChar c : word) {
+        postKey(target, 0, Qt::NoModifier, QString(c));
+    }
+}
+
+bool fileHolds(const QString& file, const QString& text) {
+    LoadResult loaded = loadDirectory(file.toStdString());
+    if (!loaded.usable()) {
+        return false;
+    }
+    const auto bytes = loaded.directory->residential.store.bytes();
+    const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return stored.find(utf8ToCp1251(text.toStdString())) != std::string_view::npos;
+}
+
+}  // namespace
+
+class WindowInputBurstTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { m_f.reset(); }
+
+    void wordInOneBurstIsSearchedWhole_data();
+    void wordInOneBurstIsSearchedWhole();
+    void cellEditorKeepsEveryLetterOfABurst();
+    void closingDuringAFillStillAsksToSave();
+    void switchingDuringAFillListsOnlyTheNewDirectory();
+    void restoringDuringAFillListsTheRestoredDirectory();
+
+private:
+    void start(int filler) {
+        m_f = std::make_unique<WindowFixture>();
+        m_f->addDirectory(QStringLiteral("Город"), largeTown(filler));
+        m_f->addDirectory(QStringLiteral("Село"), village());
+        m_f->start({QStringLiteral("Город.qd")});
+    }
+    // A search of the whole large town begins; the window is back in its event loop before it
+    // ends.
+    void beginLongFill() {
+        QLineEdit* line = m_f->edit("FullEd");
+        line->setFocus();
+        line->setText(kEveryRecordWord);
+    }
+    // The posted keys delivered, and every search they started listed.
+    void settle() {
+        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->window->fillRunning(), kLongFillSeconds * 1000);
+        QCoreApplication::processEvents();
+    }
+    void editFirstName(const QString& text) {
+        m_f->edit("FullEd")->setText(QStringLiteral("иванов"));
+        settle();
+        StringGrid* grid = m_f->homeTB();
+        grid->setFocus();
+        grid->setCurrentCell(2, 1);
+        grid->openEditor();
+        auto* editor = grid->findChild<QLineEdit*>();
+        editor->selectAll();
+        WindowFixture::type(editor, text);
+        grid->closeEditor();
+        QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());
+    }
+
+    std::unique_ptr<WindowFixture> m_f;
+};
+
+void WindowInputBurstTest::wordInOneBurstIsSearchedWhole_data() {
+    QTest::addColumn<int>("filler");
+    QTest::newRow("small town") << 0;
+    QTest::newRow("during a walk of a large town") << kLargeTownFiller;
+}
+
+void WindowInputBurstTest::wordInOneBurstIsSearchedWhole() {
+    QFETCH(int, filler);
+    start(filler);
+    beginLongFill();
+    postWordOverText(m_f->edit("FullEd"), QStringLiteral("сидоров"));
+    settle();
+    QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("сидоров"));
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Сидоров Пётр"});
+    QCOMPARE(m_f->counter(), QStringLiteral("1 зап."));
+}
+
+void WindowInputBurstTest::cellEditorKeepsEveryLetterOfABurst() {
+    start(0);
+    m_f->edit("FullEd")->setText(QStringLiteral("петрова"));
+    StringGrid* grid = m_f->homeTB();
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    grid->openEditor();
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    const QString word = QStringLiteral("Ёлкина Жанна");
+    postWordOverText(editor, word);
+    settle();
+    QCOMPARE(editor->text(), word);
+    QCOMPARE(WindowFixture::cell(grid, 2, 1), word);
+    grid->closeEditor();
+
+    m_f->edit("FullEd")->setText(QStringLiteral("лкина жанна"));
+    QCOMPARE(WindowFixture::column(grid, 2), QStringList{word});
+    m_f->control<QAction>("AcSave")->trigger();
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
+    QVERIFY(fileHolds(m_f->folder().filePath(QStringLiteral("Город.qd")), word));
+}
+
+void WindowInputBurstTest::closingDuringAFillStillAsksToSave() {
+    start(kLargeTownFiller);
+    editFirstName(QStringLiteral("Новиков"));
+    beginLongFill();
+    postWordOverText(m_f->edit("FullEd"), QStringLiteral("петрова"));
+    m_f->boxes.answerNext(Answer::No);
+    QVERIFY(m_f->window->close());
+    QVERIFY(!m_f->boxes.shown().empty());
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
+    settle();  // the keys reach a closed window
+    QVERIFY(!m_f->window->fillRunning());
+}
+
+void WindowInputBurstTest::switchingDuringAFillListsOnlyTheNewDirectory() {
+    start(kLargeTownFiller);
+    editFirstName(QStringLiteral("Новиков"));
+    beginLongFill();
+    postWordOverText(m_f->edit("FullEd"), QStringLiteral("центр"));
+    m_f->boxes.answerNext(Answer::No);
+    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Село")));
+    QVERIFY(!m_f->boxes.shown().empty());
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Confirm, std::string(messages::kSaveQuestion)}));
+    settle();
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
+    QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("центр"));
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Кузнецов Олег"});
+    // The other tab lists nothing of the town either.
+    for (int row = 0; row < m_f->orgTb()->rowCount(); ++row) {
+        QVERIFY(WindowFixture::cell(m_f->orgTb(), 2, row) != QStringLiteral("Аптека"));
+    }
+}
+
+void WindowInputBurstTest::restoringDuringAFillListsTheRestoredDirectory() {
+    start(kLargeTownFiller);
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->control<QAction>("AcOptimize")->trigger();
+    settle();
+    editFirstName(QStringLiteral("Новиков"));
+    beginLongFill();
+    postWordOverText(m_f->edit("FullEd"), QStringLiteral("иванов"));
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->control<QAction>("N12")->trigger();
+    QVERIFY(!m_f->boxes.shown().empty());
+    QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Confirm);
+    settle();
+    QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("иванов"));
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Иванов Иван"});
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::WindowInputBurstTest)
+#include "window_input_burst_test.moc"
