@@ -102,21 +102,33 @@ std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy polic
     return std::move(result.directory);
 }
 
+namespace {
+
+TableKind tableNamed(const std::string& name) {
+    for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+        if (name == tableName(kind)) {
+            return kind;
+        }
+    }
+    throw UsageError("unknown table '" + name + "': use residential or organisation");
+}
+
+}  // namespace
+
 void addTableOption(CLI::App& command, TableKind& table) {
     command
         .add_option_function<std::string>(
-            "--table",
-            [&table](const std::string& name) {
-                for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
-                    if (name == tableName(kind)) {
-                        table = kind;
-                        return;
-                    }
-                }
-                throw UsageError("unknown table '" + name + "': use residential or organisation");
-            },
+            "--table", [&table](const std::string& name) { table = tableNamed(name); },
             "the table to work on")
         ->required()
+        ->type_name("residential|organisation");
+}
+
+void addTableOption(CLI::App& command, std::optional<TableKind>& table,
+                    const std::string& description) {
+    command
+        .add_option_function<std::string>(
+            "--table", [&table](const std::string& name) { table = tableNamed(name); }, description)
         ->type_name("residential|organisation");
 }
 

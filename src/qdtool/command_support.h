@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ void forEachRecord(const RecordStore& store,
 
 // Adds the required option --table residential|organisation.
 void addTableOption(CLI::App& command, TableKind& table);
+// The same option where it may be left out.
+void addTableOption(CLI::App& command, std::optional<TableKind>& table,
+                    const std::string& description);
 
 // The value of a number option: decimal digits only, from `min` to `max`; otherwise a usage error
 // that names the option.

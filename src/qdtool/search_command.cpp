@@ -1,18 +1,22 @@
 // qdtool search: one search over a table, or one per line of a query file, listed like dump.
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/text_output.h"
+#include "qdtool/town_listing.h"
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
 #include "store/cp1251.h"
+#include "store/format.h"
 
 namespace qd::tool {
 
@@ -26,6 +30,41 @@ struct SearchOptions {
     std::string queries;
     std::vector<std::string> words;
 };
+
+// The command line as given: FILE... QUERY... and a table that may be left out.
+struct CommandLine {
+    std::vector<std::string> arguments;
+    std::optional<TableKind> table;
+    bool detailed = false;
+    bool raw = false;
+    std::string queries;
+};
+
+struct Places {
+    std::vector<std::string> places;  // files and folders
+    std::vector<std::string> words;
+};
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// The first argument is always a file; the arguments after it that end in ".qd" or name a
+// folder are files too, up to the first that does neither: from there on, the query.
+Places splitArguments(const std::vector<std::string>& arguments) {
+    Places split;
+    bool query = false;
+    for (const std::string& argument : arguments) {
+        query = query || (!split.places.empty() && !argument.ends_with(format::kFileExtension) &&
+                          !isFolder(argument));
+        (query ? split.words : split.places).push_back(argument);
+    }
+    if (split.places.empty()) {
+        throw UsageError("no directory file given");
+    }
+    return split;
+}
 
 std::string joined(const std::vector<std::string>& parts, char separator) {
     std::string text;
@@ -143,10 +182,7 @@ private:
     SearchResults m_results;
 };
 
-void search(const SearchOptions& options) {
-    if (!options.queries.empty() && !options.words.empty()) {
-        throw UsageError("give either QUERY or --queries, not both");
-    }
+void searchOne(const SearchOptions& options) {
     const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
     Searcher searcher(options, *directory);
     Output out;
@@ -172,23 +208,110 @@ void search(const SearchOptions& options) {
     out.flush();
 }
 
+// Each query's parts: the command line's words, or one line of the queries file each.
+std::vector<std::vector<std::string>> queryParts(const CommandLine& line,
+                                                 const std::vector<std::string>& words) {
+    if (line.queries.empty()) {
+        return {words};
+    }
+    std::vector<std::vector<std::string>> parts;
+    for (const std::string& query : queryLines(line.queries)) {
+        if (!line.detailed) {
+            parts.push_back({query});
+        } else {
+            parts.push_back(query.empty() ? std::vector<std::string>{} : split(query, '\t'));
+        }
+    }
+    return parts;
+}
+
+TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& parts) {
+    TownQuery query;
+    if (!line.detailed) {
+        query.line = utf8ToCp1251(joined(parts, ' '));
+    } else {
+        query.mode = SearchMode::Detailed;
+        query.details[static_cast<std::size_t>(*line.table)] = detailTexts(*line.table, parts);
+    }
+    if (line.table) {
+        const auto other = *line.table == TableKind::Residential ? TableKind::Organisation
+                                                                 : TableKind::Residential;
+        query.tables[static_cast<std::size_t>(other)] = false;
+    }
+    return query;
+}
+
+void searchTowns(const CommandLine& line, const Places& given) {
+    if (line.detailed && !line.table) {
+        throw UsageError("--detailed needs --table");
+    }
+    // Every query is built before the first search, so a bad line fails without output.
+    std::vector<TownQuery> queries;
+    const auto parts = queryParts(line, given.words);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        try {
+            queries.push_back(townQuery(line, parts[i]));
+        } catch (const UsageError& e) {
+            if (line.queries.empty()) {
+                throw;
+            }
+            throw CommandError("queries line " + std::to_string(i + 1) + ": " + e.what());
+        }
+    }
+    TownListing listing;
+    listing.table = line.table;
+    listing.raw = line.raw;
+    listing.separated = !line.queries.empty();
+    listing.townColumn = given.places.size() > 1 || isFolder(given.places.front());
+    listTownSearches(townsOf(given.places), queries, listing);
+}
+
+void search(const CommandLine& line) {
+    const Places given = splitArguments(line.arguments);
+    if (!line.queries.empty() && !given.words.empty()) {
+        throw UsageError("give either QUERY or --queries, not both");
+    }
+    if (given.places.size() > 1 || !line.table || isFolder(given.places.front())) {
+        searchTowns(line, given);
+        return;
+    }
+    SearchOptions options;
+    options.file = given.places.front();
+    options.table = *line.table;
+    options.detailed = line.detailed;
+    options.raw = line.raw;
+    options.queries = line.queries;
+    options.words = given.words;
+    searchOne(options);
+}
+
 }  // namespace
 
 void addSearchCommand(CLI::App& app) {
-    auto options = std::make_shared<SearchOptions>();
+    auto line = std::make_shared<CommandLine>();
     CLI::App* command = app.add_subcommand(
-        "search", "Search a table as the search panel does; at most 1000 records are listed");
-    command->add_option("FILE", options->file, "directory file (.qd)")->required();
-    addTableOption(*command, options->table);
-    command->add_flag("--detailed", options->detailed,
+        "search",
+        "Search directory files as the search panel does; at most 1000 records per table are "
+        "listed. FILE... QUERY...: the first argument and every following one that ends in .qd or "
+        "names a folder are directory files (a folder: its *.qd files in the chooser's order); "
+        "the arguments from the first other one on are the query. Over several files or a folder "
+        "each line starts with the town's name; without --table both tables are searched and a "
+        "column names the table of each line");
+    addTableOption(*command, line->table,
+                   "the table to search; both when left out (not with --detailed)");
+    command->add_flag("--detailed", line->detailed,
                       "detailed search: QUERY items are EditName=text (HnumbEd ... OraspEd)");
-    command->add_flag("--raw", options->raw, "write each record text as stored");
-    command->add_option("--queries", options->queries,
+    command->add_flag("--raw", line->raw, "write each record text as stored");
+    command->add_option("--queries", line->queries,
                         "file with one search per line (detailed items separated by TAB), "
                         "or - for standard input");
-    command->add_option("QUERY", options->words,
-                        "universal: the words of the search line; detailed: EditName=text items");
-    command->callback([options] { search(*options); });
+    command
+        ->add_option(
+            "ARGS", line->arguments,
+            "FILE... QUERY...: directory files or folders, then the words of the search line "
+            "(universal) or EditName=text items (detailed)")
+        ->required();
+    command->callback([line] { search(*line); });
 }
 
 }  // namespace qd::tool
