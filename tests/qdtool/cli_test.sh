@@ -177,7 +177,7 @@ rm small.qd.tmp
 
 # errors: a message, exit 1 or 2 for a usage error, and no file written
 expect_exit 1 "create in a missing folder" q create nowhere/x.qd
-expect_in err "Cannot lock \"nowhere/x.qd\" for writing: cannot open \"nowhere/x.qd.lock\": No such file or directory"
+expect_in err "cannot lock \"nowhere/x.qd\" for writing: cannot open \"nowhere/x.qd.lock\": No such file or directory"
 grep -qF .tmp err && fail "create names a temporary file: $(cat err)"
 expect_exit 1 "missing file" q import missing.qd --table residential in.tsv
 [[ ! -e missing.qd ]] || fail "import created missing.qd"

@@ -13,7 +13,7 @@ rounds=${QD_IMPORT_ROUNDS:-8}
 lines=${QD_IMPORT_LINES:-300}
 for round in $(seq "$rounds"); do
     for writer in a b; do
-        seq "$lines" | sed "s/.*/1&\tИмпорт $writer$round-&/" >"$writer.tsv"
+        seq -f %04g "$lines" | sed "s/.*/1&\tИмпорт $writer$round-&/" >"$writer.tsv"
     done
     q import town.qd --table residential a.tsv >a.out 2>a.err &
     first=$!
@@ -58,9 +58,9 @@ long_line() { head -c "$1" /dev/zero | tr '\0' x; }
 { echo "11111	короткий"; printf '22222\t%s\n' "$(long_line 64000)"; } >long.tsv
 expect_exit 1 "a cell of 64000 characters" q import town.qd --table residential long.tsv
 expect_in err "line 2: the record would be 64006 bytes long, more than the 64000 a record may hold"
-long_line 10000000 >huge.tsv
+{ printf '33333\t'; long_line 10000000; echo; } >huge.tsv
 expect_exit 1 "a line of 10 MB" q import town.qd --table residential huge.tsv
-expect_in err "line 1: the record would be 10000000 bytes long"
+expect_in err "line 1: the record would be 10000006 bytes long"
 [[ $(md5sum town.qd) == "$before" ]] || fail "a refused import changed the file"
 
 # files this user may not write: read-only, or another user's in this user's folder
