@@ -71,9 +71,9 @@ refused_for() {  # refused_for USER FILE TEXT: import and optimise refused, owne
     stat_before=$(stat -c '%u %a' "$file")
     expect_exit 1 "import into $file as $user" "${run[@]}" "$QDTOOL" import "$file" \
         --table residential a.tsv
-    expect_in err "Cannot write \"$file\": $text"
+    expect_in err "cannot write \"$file\": $text"
     expect_exit 1 "optimise of $file as $user" "${run[@]}" "$QDTOOL" optimise "$file"
-    expect_in err "Cannot write \"$file\": $text"
+    expect_in err "cannot write \"$file\": $text"
     [[ $(md5sum "$file") == "$before" ]] || fail "$file was written"
     [[ $(stat -c '%u %a' "$file") == "$stat_before" ]] || fail "$file: $(stat -c '%u %a' "$file")"
 }
@@ -96,7 +96,7 @@ touch fixed/town.qd.lock
 chmod 555 fixed
 expect_exit 1 "import in a read-only folder" "${as_user[@]}" "$QDTOOL" import fixed/town.qd \
     --table residential a.tsv
-expect_in err "Cannot create a new file in the folder \"fixed\" for \"fixed/town.qd\": Permission denied"
+expect_in err "cannot create a new file in the folder \"fixed\" for \"fixed/town.qd\": Permission denied"
 chmod 755 fixed
 
 if [[ $(id -u) -eq 0 ]]; then
