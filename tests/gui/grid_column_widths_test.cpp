@@ -1,9 +1,9 @@
 #include <QFontMetricsF>
 #include <QtTest>
 
+#include "store/directory_creation.h"
 #include "window/platform/grid_column_widths.h"
 #include "window/platform/window_look.h"
-#include "store/directory_creation.h"
 
 namespace qd {
 namespace {
