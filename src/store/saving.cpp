@@ -48,9 +48,12 @@ void setTableWidths(DirectoryHeader& target, int columnCount, TableKind table,
     }
 }
 
-// What every rewrite in place does first, inside the lock: the file is followed through links,
+// What every rewrite in place does first: the lock is taken, the file followed through links,
 // checked for permission and freed of a save that a crash left in its journal.
-Status prepareInPlace(const fs::path& path, fs::path& target) {
+WriteResult prepareInPlace(const fs::path& path, DirectoryLock& lock, fs::path& target) {
+    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
+        return locked;
+    }
     if (Status s = followLinks(path, target); !s) {
         return s;
     }
@@ -131,12 +134,9 @@ void setColumnWidths(DirectoryHeader& header, const DirectoryHeader& counts,
 // journal is complete, lets loading finish the save.
 WriteResult saveChanges(const fs::path& path, Directory& directory, FileSystem& files) {
     DirectoryLock lock;
-    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
-        return locked;
-    }
     fs::path target;
-    if (Status s = prepareInPlace(path, target); !s) {
-        return s;
+    if (WriteResult prepared = prepareInPlace(path, lock, target); !prepared) {
+        return prepared;
     }
     Journal journal;
     bool merged = false;
@@ -184,12 +184,9 @@ Status saveChanges(File& file, const Directory& directory) {
 WriteResult restoreOptimisedState(const fs::path& path, const FileStamp& loaded,
                                   FileSystem& files) {
     DirectoryLock lock;
-    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
-        return locked;
-    }
     fs::path target;
-    if (Status s = prepareInPlace(path, target); !s) {
-        return s;
+    if (WriteResult prepared = prepareInPlace(path, lock, target); !prepared) {
+        return prepared;
     }
     File file;
     FileStamp now;
@@ -220,12 +217,9 @@ WriteResult storeColumnWidths(const fs::path& path, DirectoryHeader& header,
                               const ColumnWidths& residential, const ColumnWidths& organisation,
                               FileSystem& files) {
     DirectoryLock lock;
-    if (WriteResult locked = DirectoryLock::acquire(path, lock); !locked) {
-        return locked;
-    }
     fs::path target;
-    if (Status s = prepareInPlace(path, target); !s) {
-        return s;
+    if (WriteResult prepared = prepareInPlace(path, lock, target); !prepared) {
+        return prepared;
     }
     File file;
     std::uint64_t changeBlockOffset = 0;
