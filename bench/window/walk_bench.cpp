@@ -1,7 +1,7 @@
 // The event loop during a walk of the whole store, measured from outside the window: a probe event
 // that posts itself again is delivered once per turn of the loop, and the gaps between its
-// deliveries are the longest the loop waited. A fill's handler waits one slice for the search,
-// which goes on beside the loop, so the turns go on during the walk. A key posted during the walk
+// deliveries are the longest the loop waited. A fill's handler searches one slice itself and the
+// search goes on beside the loop, so the turns go on during the walk. A key posted during the walk
 // must be handled at once and start the fill over with the new text.
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "search/byte_scan.h"
 #include "search/scan_plan.h"
@@ -20,63 +21,60 @@ constexpr std::size_t kRecordsPerClockCheck = 4096;
 // The byte scan stops this often to check the clock, about as often as a walk over records does.
 constexpr std::size_t kScanWindow = 256 * 1024;
 
-class StoreSearch {
+enum class Step { Go, Done, Stopped, Restart };
+
+// One run of a search over the store: tests records from where the progress says and moves the
+// progress on, so that a run stopped at a yield can be continued by the next.
+class StoreWalk {
 public:
-    StoreSearch(const RecordStore& store, std::string_view pattern, SearchMode mode,
-                SearchResults& out, const SearchYield* yield)
+    StoreWalk(const RecordStore& store, const std::uint8_t* data, std::size_t length,
+              std::string_view pattern, SearchMode mode, SearchResults& out,
+              SearchProgress& progress, const SearchYield* yield)
         : m_store(store),
-          m_data(store.bytes().data()),
-          m_length(store.bytes().size()),
+          m_data(data),
+          m_length(length),
           m_pattern(pattern),
           m_mode(mode),
           m_out(out),
+          m_progress(progress),
           m_yield(yield != nullptr && yield->callback ? yield : nullptr),
           m_lastYield(Clock::now()) {}
 
-    // Visits the cached positions; after a full list of 1000, the store behind the last of them.
-    SearchStatus throughCache(std::span<const std::uint32_t> cached) {
-        std::size_t end = 0;
-        for (const std::uint32_t position : cached) {
+    // Visits the cached positions; after a full list of 1000, the walk goes on behind the last.
+    Step throughCache(std::span<const std::uint32_t> cached) {
+        while (m_progress.cacheIndex < cached.size()) {
+            const std::uint32_t position = cached[m_progress.cacheIndex++];
             const std::size_t offset = position - std::size_t{1};
             const std::size_t length = position == 0 ? 0 : recordLength(offset);
             if (length == 0) {
-                return SearchStatus::Completed;
+                return Step::Done;
             }
+            m_progress.offset = offset + length;
             if (const Step step = visit(offset, length); step != Step::Go) {
-                return statusOf(step);
+                return step;
             }
-            end = offset + length;
         }
-        return cached.size() == kResultLimit ? walkFrom(end) : SearchStatus::Completed;
+        if (cached.size() != kResultLimit) {
+            return Step::Done;
+        }
+        m_progress.phase = SearchProgress::Phase::Walk;
+        m_progress.scanFrom = m_progress.offset;
+        return Step::Go;
     }
 
-    SearchStatus walkFrom(std::size_t offset) {
-        const ScanPlan plan = planScan(m_pattern, m_mode, m_store.bytes());
+    Step walk(const ScanPlan& plan) {
         switch (plan.kind) {
             case ScanPlan::Kind::NoRecord:
-                return SearchStatus::Completed;
+                return Step::Done;
             case ScanPlan::Kind::Needle:
-                return statusOf(walkWithNeedle(offset, plan));
+                return walkWithNeedle(plan);
             case ScanPlan::Kind::EveryRecord:
                 break;
         }
-        return statusOf(walkEveryRecord(offset));
+        return walkEveryRecord();
     }
 
 private:
-    enum class Step { Go, Done, Stopped, Restart };
-
-    static SearchStatus statusOf(Step step) {
-        switch (step) {
-            case Step::Stopped:
-                return SearchStatus::Stopped;
-            case Step::Restart:
-                return SearchStatus::Restart;
-            default:
-                return SearchStatus::Completed;
-        }
-    }
-
     // Length of the record at a 0-based offset; 0 when no whole record lies there.
     std::size_t recordLength(std::size_t offset) const {
         if (offset >= m_length || m_length - offset < format::kRecordHeaderSize) {
@@ -102,6 +100,7 @@ private:
         return Step::Go;
     }
 
+    // The progress already points past the record, so that a stop here goes on behind it.
     Step visit(std::size_t offset, std::size_t length) {
         const Step step = test(offset, length);
         return step == Step::Go ? passed(1) : step;
@@ -136,8 +135,11 @@ private:
         return Step::Go;
     }
 
-    Step walkEveryRecord(std::size_t offset) {
-        for (std::size_t length = 0; (length = recordLength(offset)) != 0; offset += length) {
+    Step walkEveryRecord() {
+        std::size_t length = 0;
+        while ((length = recordLength(m_progress.offset)) != 0) {
+            const std::size_t offset = m_progress.offset;
+            m_progress.offset += length;
             if (const Step step = visit(offset, length); step != Step::Go) {
                 return step;
             }
@@ -163,8 +165,9 @@ private:
     // Only a record that holds a needle with its word around it can match: scan the whole store
     // for the next one, window by window, and test the record it lies in. Records are stepped
     // through only up to a needle, so a word that is absent costs the scan alone.
-    Step walkWithNeedle(std::size_t offset, const ScanPlan& plan) {
-        std::size_t scanFrom = offset;
+    Step walkWithNeedle(const ScanPlan& plan) {
+        std::size_t& offset = m_progress.offset;
+        std::size_t& scanFrom = m_progress.scanFrom;
         while (scanFrom < m_length) {
             const std::size_t windowEnd = std::min(m_length, scanFrom + kScanWindow);
             const std::size_t hit = findCandidate(scanFrom, windowEnd, plan);
@@ -182,11 +185,12 @@ private:
             if (length == 0) {  // the end of the store, or a damaged record
                 return Step::Done;
             }
-            if (const Step step = visit(offset, length); step != Step::Go) {
-                return step;
-            }
+            const std::size_t tested = offset;
             offset += length;
             scanFrom = offset;
+            if (const Step step = visit(tested, length); step != Step::Go) {
+                return step;
+            }
         }
         return Step::Done;
     }
@@ -197,6 +201,7 @@ private:
     std::string_view m_pattern;
     SearchMode m_mode;
     SearchResults& m_out;
+    SearchProgress& m_progress;
     const SearchYield* m_yield;
     Clock::time_point m_lastYield;
     std::size_t m_sinceClockCheck = 0;
@@ -204,27 +209,70 @@ private:
 
 }  // namespace
 
+TableSearch::TableSearch(const Table& table, SearchCache& cache, std::string pattern,
+                         SearchMode mode)
+    : m_table(table),
+      m_cache(cache),
+      m_pattern(std::move(pattern)),
+      m_mode(mode),
+      m_revision(table.revision),
+      m_data(table.store.bytes().data()),
+      m_length(table.store.bytes().size()) {
+    m_results.positions.reserve(kResultLimit);
+    cache.follow(m_revision);
+    m_slot = cache.lookup(m_pattern, m_mode);
+    if (m_slot != 0) {
+        const auto cached = cache.positions(m_slot);
+        m_cached.assign(cached.begin(), cached.end());
+        m_progress.phase = SearchProgress::Phase::Cache;
+    }
+}
+
+SearchStatus TableSearch::run(const SearchYield* yield) {
+    if (m_progress.phase == SearchProgress::Phase::Ended) {
+        return SearchStatus::Completed;
+    }
+    m_mustRestart = m_mustRestart || m_table.revision != m_revision ||
+                    m_table.store.bytes().data() != m_data ||
+                    m_table.store.bytes().size() != m_length;
+    if (m_mustRestart) {
+        return SearchStatus::Restart;
+    }
+    StoreWalk walk(m_table.store, m_data, m_length, m_pattern, m_mode, m_results, m_progress,
+                   yield);
+    Step step = Step::Go;
+    if (m_progress.phase == SearchProgress::Phase::Cache) {
+        step = walk.throughCache(m_cached);
+    }
+    if (step == Step::Go && m_progress.phase == SearchProgress::Phase::Walk) {
+        if (!m_planned) {
+            m_plan = planScan(m_pattern, m_mode, m_table.store.bytes());
+            m_planned = true;
+        }
+        step = walk.walk(m_plan);
+    }
+    switch (step) {
+        case Step::Stopped:
+            return SearchStatus::Stopped;
+        case Step::Restart:
+            m_mustRestart = true;
+            return SearchStatus::Restart;
+        default:
+            break;
+    }
+    m_progress.phase = SearchProgress::Phase::Ended;
+    // A table changed during a yield leaves results that no later search may build on.
+    if (m_table.revision == m_revision) {
+        m_cache.remember(m_slot, m_pattern, m_results.positions);
+    }
+    return SearchStatus::Completed;
+}
+
 SearchStatus searchTable(const Table& table, SearchCache& cache, std::string_view pattern,
                          SearchMode mode, SearchResults& out, const SearchYield* yield) {
-    out.clear();
-    out.positions.reserve(kResultLimit);
-    const std::uint64_t revision = table.revision;
-    cache.follow(revision);
-    const int slot = cache.lookup(pattern, mode);
-    StoreSearch search(table.store, pattern, mode, out, yield);
-    SearchStatus status = SearchStatus::Completed;
-    if (slot == 0) {
-        status = search.walkFrom(0);
-    } else {
-        // A copy: what runs during a yield may rewrite the cache.
-        const auto cached = cache.positions(slot);
-        const std::vector<std::uint32_t> positions(cached.begin(), cached.end());
-        status = search.throughCache(positions);
-    }
-    // A table changed during a yield leaves results that no later search may build on.
-    if (status == SearchStatus::Completed && table.revision == revision) {
-        cache.remember(slot, pattern, out.positions);
-    }
+    TableSearch search(table, cache, std::string(pattern), mode);
+    const SearchStatus status = search.run(yield);
+    out = std::move(search.results());
     return status;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 // One search over a table's record store, in store order or through the table's search-result
-// cache, listing at most 1000 records.
+// cache, listing at most 1000 records. A search stopped at a yield can go on later, on another
+// thread too, from where it stopped.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/scan_plan.h"
 #include "search/text_match.h"
 
 namespace qd {
@@ -40,6 +43,45 @@ struct SearchResults {
 };
 
 class SearchCache;
+
+// Where a search stopped: in the cached positions, or walking the store from an offset.
+struct SearchProgress {
+    enum class Phase { Cache, Walk, Ended };
+    Phase phase = Phase::Walk;
+    std::size_t cacheIndex = 0;  // the next cached position to visit
+    std::size_t offset = 0;      // the next record the walk tests
+    std::size_t scanFrom = 0;    // where the byte scan for the next candidate goes on
+};
+
+// A search that a yield may stop and a later run continue, on any one thread at a time. Nothing
+// may change the table or its cache while the search is stopped; a table that changed all the
+// same is noticed, and the search then asks to start over.
+class TableSearch {
+public:
+    TableSearch(const Table& table, SearchCache& cache, std::string pattern, SearchMode mode);
+
+    // Searches on from where the last run stopped. A completed search updates the cache; a
+    // stopped or restarting one leaves it untouched and results() incomplete.
+    SearchStatus run(const SearchYield* yield = nullptr);
+    const SearchResults& results() const { return m_results; }
+    SearchResults& results() { return m_results; }
+
+private:
+    const Table& m_table;
+    SearchCache& m_cache;
+    std::string m_pattern;
+    SearchMode m_mode;
+    std::uint64_t m_revision;
+    const std::uint8_t* m_data;  // the store's bytes when the search began
+    std::size_t m_length;
+    int m_slot;
+    std::vector<std::uint32_t> m_cached;  // a copy: the cache may change before the search ends
+    ScanPlan m_plan;
+    bool m_planned = false;
+    SearchProgress m_progress;
+    bool m_mustRestart = false;
+    SearchResults m_results;
+};
 
 // Runs the search through the table's cache and, when it completes, updates the cache. A search
 // that is stopped or told to start over leaves the cache untouched and `out` incomplete.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/byte_scan.h"
@@ -548,6 +549,60 @@ TEST(StoreSearchTest, StoreChangedDuringYieldRestarts) {
     SearchResults out;
     EXPECT_EQ(searchTable(table, table.cache, "??????????\x1F", U, out, &yield),
               SearchStatus::Restart);
+}
+
+// A search stopped at every yield and continued, each run on a thread of its own, lists what an
+// uninterrupted search lists, and the cache learns it once it completes.
+TEST(StoreSearchTest, StoppedSearchContinuesWhereItStopped) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100000; ++i) {
+        texts.push_back(recordText({"1", i % 40000 == 0 ? "ab" : i % 3 == 0 ? "a" : "bb"}));
+    }
+    struct Case {
+        const char* name;
+        std::string cachedFirst;  // searched before, so that the search starts in the cache
+        std::string pattern;
+    };
+    const Case cases[] = {
+        {"every record", "", "??????????\x1F"},
+        {"byte scan", "", "ab\x1F"},
+        {"cache, then the walk behind it", "a\x1F", "ab\x1F"},
+    };
+    for (const Case& c : cases) {
+        SearchedTable table(TableKind::Residential);
+        fill(table, texts);
+        if (!c.cachedFirst.empty()) {
+            search(table, c.cachedFirst, U);
+        }
+        YieldProbe stopper(std::chrono::microseconds(0));
+        stopper.answer = SearchControl::Stop;
+        TableSearch stopped(table, table.cache, c.pattern, U);
+        SearchStatus status = SearchStatus::Stopped;
+        int runs = 0;
+        while (status == SearchStatus::Stopped && runs < 1000) {
+            std::thread([&] { status = stopped.run(&stopper.yield); }).join();
+            ++runs;
+        }
+        ASSERT_EQ(status, SearchStatus::Completed) << c.name;
+        EXPECT_GT(runs, 2) << c.name;
+        EXPECT_EQ(stopped.run(&stopper.yield), SearchStatus::Completed) << c.name;
+        expectSameListing(stopped.results(), walkEveryRecord(table.store, c.pattern, U), c.pattern);
+        EXPECT_FALSE(table.cache.empty()) << c.name;
+    }
+}
+
+TEST(StoreSearchTest, TableChangedWhileStoppedRestarts) {
+    SearchedTable table(TableKind::Residential);
+    fill(table, std::vector<std::string>(20000, recordText({"12", "x"})));
+    YieldProbe stopper(std::chrono::microseconds(0));
+    stopper.answer = SearchControl::Stop;
+    TableSearch search(table, table.cache, "??????????\x1F", U);
+    ASSERT_EQ(search.run(&stopper.yield), SearchStatus::Stopped);
+    table.store.append(99999, recordText({"1", "zz"}));
+    table.markChanged();
+    EXPECT_EQ(search.run(&stopper.yield), SearchStatus::Restart);
+    EXPECT_EQ(search.run(), SearchStatus::Restart);
+    EXPECT_TRUE(table.cache.empty());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ const QString kEveryRecordWord = QStringLiteral("оаоа");
 
 TestDirectory largeTown(int filler) {
     TestDirectory town = test::smallTown();
+    town.organisation << QStringLiteral("666666\tОаоа\tСклад\tЛесная\t1\t\t\tЦентр");
     for (int i = 0; i < filler; ++i) {
         town.residential << QStringLiteral("%1\tОаоб Оаоб\tОаобная\t1\t\t1\tОаоб").arg(400000 + i);
     }
@@ -50,12 +51,12 @@ void postWordOverText(QWidget* target, const QString& word) {
     }
 }
 
-bool fileHolds(const QString& file, const QString& text) {
+bool fileHolds(const QString& file, TableKind table, const QString& text) {
     LoadResult loaded = loadDirectory(file.toStdString());
     if (!loaded.usable()) {
         return false;
     }
-    const auto bytes = loaded.directory->residential.store.bytes();
+    const auto bytes = loaded.directory->table(table).store.bytes();
     const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return stored.find(utf8ToCp1251(text.toStdString())) != std::string_view::npos;
 }
@@ -70,6 +71,7 @@ private slots:
 
     void wordInOneBurstIsSearchedWhole_data();
     void wordInOneBurstIsSearchedWhole();
+    void cellEditorKeepsEveryLetterOfABurst_data();
     void cellEditorKeepsEveryLetterOfABurst();
     void closingDuringAFillStillAsksToSave();
     void switchingDuringAFillListsOnlyTheNewDirectory();
@@ -129,27 +131,41 @@ void WindowInputBurstTest::wordInOneBurstIsSearchedWhole() {
     QCOMPARE(m_f->counter(), QStringLiteral("1 зап."));
 }
 
+void WindowInputBurstTest::cellEditorKeepsEveryLetterOfABurst_data() {
+    wordInOneBurstIsSearchedWhole_data();
+}
+
+// The organisation tab is edited while the residential table fills again behind it (as a
+// hand-over or a switch fills it), over the whole large town.
 void WindowInputBurstTest::cellEditorKeepsEveryLetterOfABurst() {
-    start(0);
-    m_f->edit("FullEd")->setText(QStringLiteral("петрова"));
-    StringGrid* grid = m_f->homeTB();
+    QFETCH(int, filler);
+    start(filler);
+    m_f->clickTab(1);
+    m_f->edit("FullEd")->setText(kEveryRecordWord);
+    settle();
+    StringGrid* grid = m_f->orgTb();
+    QCOMPARE(WindowFixture::column(grid, 2), QStringList{"Оаоа"});
     grid->setFocus();
     grid->setCurrentCell(2, 1);
     grid->openEditor();
     auto* editor = grid->findChild<QLineEdit*>();
     QVERIFY(editor != nullptr);
-    const QString word = QStringLiteral("Ёлкина Жанна");
+    m_f->edit("HnumbEd")->setText(QStringLiteral("1"));
+    QCOMPARE(m_f->window->fillRunning(), filler > 0);
+    const QString word = QStringLiteral("Ёлкин и сын");
     postWordOverText(editor, word);
     settle();
     QCOMPARE(editor->text(), word);
     QCOMPARE(WindowFixture::cell(grid, 2, 1), word);
     grid->closeEditor();
 
-    m_f->edit("FullEd")->setText(QStringLiteral("лкина жанна"));
+    m_f->edit("FullEd")->setText(QStringLiteral("лкин сын"));
+    settle();
     QCOMPARE(WindowFixture::column(grid, 2), QStringList{word});
     m_f->control<QAction>("AcSave")->trigger();
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
-    QVERIFY(fileHolds(m_f->folder().filePath(QStringLiteral("Город.qd")), word));
+    QVERIFY(fileHolds(m_f->folder().filePath(QStringLiteral("Город.qd")), TableKind::Organisation,
+                      word));
 }
 
 void WindowInputBurstTest::closingDuringAFillStillAsksToSave() {

@@ -1,6 +1,5 @@
 #include "window/results/fill_job.h"
 
-#include <pthread.h>
 #include <QMetaObject>
 #include <ctime>
 #include <utility>
@@ -10,19 +9,15 @@
 namespace qd {
 namespace {
 
-// How often the worker looks for a cancel: a newer input waits at most this long for the halt.
-constexpr std::chrono::microseconds kCancelCheck{500};
-// How often the waiting handler looks at the worker's processor time.
-constexpr std::chrono::microseconds kWaitStep{250};
-// However busy the machine, the handler waits no longer than this.
-constexpr std::chrono::milliseconds kLongestWait{1000};
+// How often the worker looks for a cancel: a newer input waits about this long for the halt.
+constexpr std::chrono::microseconds kCancelCheck{100};
+// How often the first slice looks at the processor time it has used.
+constexpr std::chrono::microseconds kSliceCheck{250};
 
-// The processor time a thread has used; a thread that cannot be asked reads as past any slice.
-std::chrono::microseconds threadTime(std::thread& thread) {
-    clockid_t clock{};
+// The processor time this thread has used; a clock that cannot be read reads as past any slice.
+std::chrono::microseconds threadTime() {
     timespec used{};
-    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 ||
-        clock_gettime(clock, &used) != 0) {
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) != 0) {
         return std::chrono::microseconds::max();
     }
     return std::chrono::seconds(used.tv_sec) +
@@ -32,84 +27,112 @@ std::chrono::microseconds threadTime(std::thread& thread) {
 
 }  // namespace
 
-void FillJob::start(Search search, SearchCache& cache, Finished finished) {
+FillJob::~FillJob() {
     halt();
-    m_cancel = false;
-    m_running = true;
-    m_workerEnded = false;
-    const std::uint64_t generation = ++m_generation;
-    m_worker = std::thread([this, generation, search = std::move(search), &cache, finished]() {
-        this->search(generation, search, cache, finished);
-    });
-    if (waitFirstSlice()) {
-        m_worker.join();
-        m_running = false;  // the results posted as well are dropped
-        if (m_searchCompleted) {
-            const SearchResults results = std::move(m_completed);
-            finished(results);
-        }
-    }
-}
-
-// True when the worker ended within the slice. The slice is counted in the worker's processor
-// time, so that a search waiting for a processor on a busy machine still lists at once.
-bool FillJob::waitFirstSlice() {
-    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-    std::unique_lock lock(m_endMutex);
-    while (!m_ended.wait_for(lock, kWaitStep, [this] { return m_workerEnded; })) {
-        if (threadTime(m_worker) >= kFirstSlice || std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// On the worker: a completed search is handed to the waiting handler and posted to the event
-// loop; whichever comes first lists it.
-void FillJob::search(std::uint64_t generation, const Search& search, SearchCache& cache,
-                     const Finished& finished) {
-    const Table& records = search.directory->table(search.table);
-    const SearchYield cancelCheck{
-        kCancelCheck, [this] { return m_cancel ? SearchControl::Stop : SearchControl::Continue; }};
-    SearchResults results;
-    const bool completed = searchTable(records, cache, search.pattern, search.mode, results,
-                                       &cancelCheck) == SearchStatus::Completed;
     {
-        const std::lock_guard lock(m_endMutex);
-        m_searchCompleted = completed;
-        m_completed = results;
-        m_workerEnded = true;
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
     }
-    m_ended.notify_all();
-    if (completed) {
-        QMetaObject::invokeMethod(
-            &m_owner,
-            [this, generation, results = std::move(results), finished] {
-                deliver(generation, results, finished);
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void FillJob::deliver(std::uint64_t generation, const SearchResults& results,
-                      const Finished& finished) {
-    if (generation != m_generation || !m_running) {
-        return;  // halted, overtaken or listed already
-    }
+    m_wake.notify_one();
     if (m_worker.joinable()) {
         m_worker.join();
     }
+}
+
+// The first slice is counted in processor time, so that a search on a busy machine still lists
+// at once when it is short.
+void FillJob::start(Search search, SearchCache& cache, Finished finished) {
+    halt();
+    auto job = std::make_unique<Job>();
+    job->generation = ++m_generation;
+    job->walk = std::make_unique<TableSearch>(search.directory->table(search.table), cache,
+                                              search.pattern, search.mode);
+    job->search = std::move(search);
+    job->cache = &cache;
+    job->finished = std::move(finished);
+    const auto sliceEnd = threadTime() + kFirstSlice;
+    const SearchYield slice{kSliceCheck, [sliceEnd] {
+                                return threadTime() >= sliceEnd ? SearchControl::Stop
+                                                                : SearchControl::Continue;
+                            }};
+    job->status = job->walk->run(&slice);
+    switch (job->status) {
+        case SearchStatus::Completed:
+            job->finished(job->walk->results());
+            return;
+        case SearchStatus::Restart:
+            start(std::move(job->search), cache, std::move(job->finished));
+            return;
+        case SearchStatus::Stopped:
+            hand(std::move(job));
+            return;
+    }
+}
+
+void FillJob::hand(std::unique_ptr<Job> job) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handed = std::move(job);
+        m_busy = true;
+        m_cancel = false;
+    }
+    m_running = true;
+    if (!m_worker.joinable()) {
+        m_worker = std::thread([this] { work(); });
+    }
+    m_wake.notify_one();
+}
+
+// The worker's loop: takes a handed job, searches on where the first slice stopped and posts the
+// outcome to the event loop unless cancelled.
+void FillJob::work() {
+    const SearchYield cancelCheck{
+        kCancelCheck, [this] { return m_cancel ? SearchControl::Stop : SearchControl::Continue; }};
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_ending || m_handed; });
+        if (m_ending) {
+            return;
+        }
+        std::shared_ptr<Job> job = std::move(m_handed);
+        lock.unlock();
+        job->status = job->walk->run(&cancelCheck);
+        if (job->status != SearchStatus::Stopped) {
+            QMetaObject::invokeMethod(
+                &m_owner, [this, job] { deliver(job); }, Qt::QueuedConnection);
+        }
+        job.reset();  // a directory left meanwhile is freed here, outside the lock
+        lock.lock();
+        m_busy = false;
+        m_idle.notify_all();
+    }
+}
+
+void FillJob::deliver(const std::shared_ptr<Job>& job) {
+    if (job->generation != m_generation || !m_running) {
+        return;  // halted or overtaken
+    }
     m_running = false;
-    finished(results);
+    if (job->status == SearchStatus::Completed) {
+        job->finished(job->walk->results());
+    } else {  // the table changed after all: the search starts over on it
+        start(std::move(job->search), *job->cache, std::move(job->finished));
+    }
 }
 
 void FillJob::halt() {
     ++m_generation;
-    m_cancel = true;
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
     m_running = false;
+    std::unique_lock lock(m_mutex);
+    if (m_handed) {  // not yet taken: the worker is idle
+        m_handed.reset();
+        m_busy = false;
+    }
+    if (!m_busy) {
+        return;
+    }
+    m_cancel = true;
+    m_idle.wait(lock, [this] { return !m_busy; });
 }
 
 }  // namespace qd

@@ -1,10 +1,11 @@
 #pragma once
 
 // One search of a table for a result grid, run so that no handler waits long for it and none
-// runs inside it. The search runs on a worker thread over a store that nothing changes meanwhile;
-// the handler that starts it waits one slice for it, so that a short search lists its results at
-// once, and a longer one hands them over on a later turn of the event loop. A newer start or a
-// halt cancels it; a generation number drops results that arrive after that.
+// runs inside it. The handler that starts it searches the first slice itself, so that a short
+// search lists its results at once; a longer one goes on from there on the table's worker thread,
+// over a store that nothing changes meanwhile, and hands its results over on a later turn of the
+// event loop. A newer start or a halt cancels it; a generation number drops results that arrive
+// after that.
 
 #include <QObject>
 #include <atomic>
@@ -31,7 +32,8 @@ public:
 
     // Results are delivered on `owner`'s thread, and never after `owner` is gone.
     explicit FillJob(QObject& owner) : m_owner(owner) {}
-    ~FillJob() { halt(); }
+    // Halts a running search and ends the worker.
+    ~FillJob();
     FillJob(const FillJob&) = delete;
     FillJob& operator=(const FillJob&) = delete;
 
@@ -46,31 +48,40 @@ public:
     // search completes within the first slice, else on a later turn unless halted before.
     // `cache` is the table's: only this job touches it until the search has finished.
     void start(Search search, SearchCache& cache, Finished finished);
-    // Cancels the running search and waits for its thread; its results never arrive.
+    // Cancels the running search and waits until the worker has left it; its results never
+    // arrive.
     void halt();
     bool running() const { return m_running; }
 
-    // How much of the worker's processor time the starting handler waits for before it returns
-    // to the event loop.
+    // The processor time the starting handler searches for before it hands the rest over.
     static constexpr std::chrono::microseconds kFirstSlice{4000};
 
 private:
-    void search(std::uint64_t generation, const Search& search, SearchCache& cache,
-                const Finished& finished);
-    bool waitFirstSlice();
-    void deliver(std::uint64_t generation, const SearchResults& results, const Finished& finished);
+    struct Job {
+        std::uint64_t generation = 0;
+        Search search;
+        SearchCache* cache = nullptr;
+        Finished finished;
+        std::unique_ptr<TableSearch> walk;
+        SearchStatus status = SearchStatus::Stopped;
+    };
+
+    void hand(std::unique_ptr<Job> job);
+    void work();
+    void deliver(const std::shared_ptr<Job>& job);
 
     QObject& m_owner;
-    std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
     std::uint64_t m_generation = 0;
     bool m_running = false;
-    // The worker's end, for the wait of the first slice.
-    std::mutex m_endMutex;
-    std::condition_variable m_ended;
-    bool m_workerEnded = false;
-    bool m_searchCompleted = false;
-    SearchResults m_completed;
+    std::thread m_worker;  // started with the first search that outlasts its first slice
+    std::atomic<bool> m_cancel{false};
+    // Between the handler and the worker.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;  // a job was handed over, or the worker is to end
+    std::condition_variable m_idle;  // the worker has left its job
+    std::unique_ptr<Job> m_handed;   // not yet taken by the worker
+    bool m_busy = false;             // a job handed over and not yet left
+    bool m_ending = false;
 };
 
 }  // namespace qd
