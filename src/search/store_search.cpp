@@ -17,7 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The clock is read only after this many records, never per record.
-constexpr std::size_t kRecordsPerClockCheck = 4096;
+constexpr std::size_t kRecordsPerClockCheck = 1024;
 // The byte scan stops this often to check the clock, about as often as a walk over records does.
 constexpr std::size_t kScanWindow = 256 * 1024;
 

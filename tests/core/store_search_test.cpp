@@ -524,7 +524,7 @@ TEST(StoreSearchTest, YieldHandsControlBackAndHonoursTheAnswer) {
         EXPECT_EQ(searchTable(table, table.cache, pattern, U, out, &probe.yield),
                   SearchStatus::Completed);
         EXPECT_GE(probe.calls, 1);
-        EXPECT_LE(probe.calls, static_cast<int>(kRecords / 4096 + 1));  // not per record
+        EXPECT_LE(probe.calls, static_cast<int>(kRecords / 1024 + 1));  // not per record
         table.cache.clear();
 
         for (const auto answer : {SearchControl::Stop, SearchControl::Restart}) {
