@@ -16,8 +16,7 @@ using test::WindowFixture;
 namespace {
 
 // Enough records that a walk of them all lasts past the first slice of a fill in the checked build
-// the tests run in; the word "оаоа"
-// makes every one of them a candidate that must be checked.
+// the tests run in; the word "оаоа" makes every one of them a candidate that must be checked.
 constexpr int kLargeTownFiller = 100000;
 constexpr int kLongFillSeconds = 120;
 const QString kEveryRecordWord = QStringLiteral("оаоа");
