@@ -8,6 +8,7 @@
 #include "window/platform/string_grid.h"
 #include "window/platform/window_look.h"
 #include "window/results/result_table.h"
+#include "window/towns/towns_window.h"
 
 namespace qd {
 
@@ -31,6 +32,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 }
 
 MainWindow::~MainWindow() {
+    delete m_townsWindow;  // its searches read the session's directory
     for (ResultTable* table : m_tables) {
         table->haltFill();
     }

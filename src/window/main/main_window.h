@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
 #include <array>
@@ -41,6 +42,7 @@ class DirectorySession;
 class ResultTable;
 class SortedComboBox;
 class StringGrid;
+class TownsWindow;
 struct CellDrawState;
 struct GridCell;
 
@@ -151,6 +153,10 @@ private:
     // Closing: asks about unsaved changes. False when the window stays open.
     bool settleBeforeClosing();
 
+    // towns_opening.cpp: the all-towns search window, and a town opened at a record it chose.
+    void openTownsWindow();
+    void openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number);
+
     ResultTable& table(TableKind kind) const { return *m_tables[static_cast<std::size_t>(kind)]; }
     ResultTable& activeTable() const;
     TableKind activeKind() const;
@@ -183,12 +189,14 @@ private:
     QAction* m_optimiseAction = nullptr;
     QAction* m_helpAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_townsAction = nullptr;
     QMenu* m_popupMenu = nullptr;
     QAction* m_rowColoursSeparator = nullptr;
     QAction* m_rowColoursItem = nullptr;
 
     WindowServices* m_services = nullptr;
     DirectorySession* m_session = nullptr;
+    QPointer<TownsWindow> m_townsWindow;  // while open
     std::array<ResultTable*, 2> m_tables{};
     SearchInputs m_inputs;
     bool m_switching = false;

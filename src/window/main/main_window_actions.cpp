@@ -47,6 +47,10 @@ void MainWindow::buildActions() {
     m_exitAction = buildAction("AcExit", "&Выход", "Завершить работу с программой",
                                QStyle::SP_DialogCloseButton);
     m_exitAction->setShortcut(QKeySequence(Qt::Key_F10));
+    m_townsAction =
+        buildAction("AcTowns", "Поиск по всем справочникам", "Искать во всех справочниках сразу",
+                    QStyle::SP_FileDialogDetailedView);
+    m_townsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 QAction* MainWindow::buildAction(const char* name, const char* caption, const char* hint,
@@ -72,6 +76,7 @@ void MainWindow::buildPopupMenu() {
         ->setToolTip(QStringLiteral("Данные текущего абонента помещаются в буфер обмена"));
     m_popupMenu->addAction(linkedItem(m_copyResultsAction, "N9"));
     m_popupMenu->addAction(linkedItem(m_pasteAction, "N14"));
+    m_popupMenu->addAction(linkedItem(m_townsAction, "N18"));
     m_rowColoursSeparator = addSeparator(m_popupMenu, "N10");
     m_rowColoursSeparator->setVisible(false);
     addItem(m_popupMenu, "N15", "Создать новый справочник...");

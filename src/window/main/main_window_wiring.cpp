@@ -77,6 +77,7 @@ void MainWindow::connectHandlers() {
     connect(menuItem("N15"), &QAction::triggered, this, &MainWindow::createDirectory);
     connect(m_optimiseAction, &QAction::triggered, this, &MainWindow::optimiseDirectory);
     connect(m_storeWidthsAction, &QAction::triggered, this, &MainWindow::storeColumnWidths);
+    connect(m_townsAction, &QAction::triggered, this, &MainWindow::openTownsWindow);
     connect(m_popupMenu, &QMenu::aboutToShow, this, &MainWindow::refreshPopupMenu);
     m_menuButton->installEventFilter(this);
     connect(m_chooser, &QComboBox::currentIndexChanged, this, &MainWindow::chooserChanged);

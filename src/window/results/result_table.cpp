@@ -11,6 +11,7 @@
 #include "search/record_cells.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
+#include "search/town_columns.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
@@ -98,6 +99,27 @@ void ResultTable::haltFill() {
 void ResultTable::forgetCachedResults() {
     haltFill();
     m_cache.clear();
+}
+
+// A record chosen elsewhere (the all-towns search) is listed as a search would list it alone.
+bool ResultTable::showRecord(std::uint32_t number) {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return false;
+    }
+    const Table& records = directory->table(m_kind);
+    const auto position = positionOfRecord(records.store, number);
+    if (!position) {
+        return false;
+    }
+    haltFill();
+    startListing();
+    SearchResults results;
+    results.positions.push_back(*position);
+    finishFill(records, results, {});
+    m_grid.setCurrentCell(1, m_firstDataRow);
+    m_grid.setFocus();
+    return true;
 }
 
 // The store may not change under a running search: it stops, and starts again once the change

@@ -55,6 +55,8 @@ public:
     void haltFill();
     bool fillRunning() const { return m_fill.running(); }
     void forgetCachedResults();
+    // Lists the record with this number alone, as the current row; false when the table lacks it.
+    bool showRecord(std::uint32_t number);
 
     // A directory was loaded: its fields get their detail edits, its columns their widths.
     void showDirectory(bool readOnly);
