@@ -33,8 +33,8 @@ inline constexpr std::string_view kDamagedHeaderNoSave =
 inline constexpr std::string_view kReadOnlyTitle = "только чтение";
 inline constexpr std::string_view kReadOnlyReason =
     "Справочник открыт только для чтения: его файл или папка закрыты для записи.";
-// Said for a few seconds after the changes were saved.
-inline constexpr std::string_view kChangesSaved = "Изменения сохранены";
+// Said for a few seconds after the changes were saved, in the place of the counter's caption.
+inline constexpr std::string_view kChangesSaved = "Сохранено";
 
 std::string versionMismatch(std::string_view path);
 std::string damagedChangeBlock(std::string_view path);

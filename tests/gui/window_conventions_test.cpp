@@ -86,6 +86,7 @@ void WindowConventionsTest::ctrlSSavesAndSaysSoForAWhile() {
             std::string::npos);
 
     QCOMPARE(caption->text(), QString::fromUtf8(messages::kChangesSaved));
+    QVERIFY(QFontMetrics(caption->font()).horizontalAdvance(caption->text()) <= caption->width());
     auto* note = m_f->window->findChild<QTimer*>(QStringLiteral("SavedNoteTimer"));
     QVERIFY(note != nullptr && note->isActive() && note->isSingleShot());
     QVERIFY(note->interval() >= 2000 && note->interval() <= 10000);  // a few seconds
