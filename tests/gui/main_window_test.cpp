@@ -145,7 +145,7 @@ void MainWindowTest::searchStripAndTools() {
 
 void MainWindowTest::actions() {
     const ActionFacts facts[] = {
-        {"AcSave", "Сохранить изменения", nullptr, {}},
+        {"AcSave", "Сохранить изменения", nullptr, QKeySequence::Save},
         {"AcAdd", "Добавить запись", "Добавить запись в справочник",
          QKeySequence(Qt::CTRL | Qt::Key_Insert)},
         {"AcDelete", "Удалить запись", "Удалить текущую строку из справочника",

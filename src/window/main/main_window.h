@@ -34,6 +34,7 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace qd {
@@ -93,6 +94,8 @@ private:
     void buildToolPanel();
     QWidget* buildToolBar(QWidget* panel, const char* name, QPoint at);
     QToolButton* addToolButton(QWidget* bar, const char* name, int width, QAction* action);
+    // For a few seconds after a save the counter's caption says that the changes were saved.
+    void showSavedNote();
     // main_window_wiring.cpp: the controls' events to the objects that act on them.
     void buildResultTables();
     void connectHandlers();
@@ -134,6 +137,8 @@ private:
 
     // directory_switching.cpp
     void startupSelection();
+    void openAtStartup();
+    bool openFirstListedDirectory();
     void switchToChosenDirectory(bool reloadCurrent = false);
     void chooserChanged();
     void droppedFile(const QString& path);
@@ -177,9 +182,12 @@ private:
     SortedComboBox* m_chooser = nullptr;
     QLabel* m_counterLabel = nullptr;
     QLabel* m_counterCaption = nullptr;
+    QTimer* m_savedNoteTimer = nullptr;
     QString m_counterHint;  // shown only when the limit was passed
     QToolButton* m_menuButton = nullptr;
 
+    // The property of an action that keeps its own hint while its tool tip says more.
+    static constexpr const char* kHintProperty = "hint";
     QAction* m_saveAction = nullptr;
     QAction* m_addAction = nullptr;
     QAction* m_deleteAction = nullptr;

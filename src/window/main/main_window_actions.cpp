@@ -25,6 +25,7 @@ void MainWindow::buildActions() {
     m_saveAction = buildAction("AcSave", "Сохранить изменения", "Сохранить изменения",
                                QStyle::SP_DialogSaveButton);
     m_saveAction->setEnabled(false);  // enabled by the first change
+    m_saveAction->setShortcut(QKeySequence::Save);
     m_addAction = buildAction("AcAdd", "Добавить запись", "Добавить запись в справочник",
                               QStyle::SP_FileDialogNewFolder);
     m_addAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -56,6 +57,7 @@ void MainWindow::buildActions() {
 QAction* MainWindow::buildAction(const char* name, const char* caption, const char* hint,
                                  QStyle::StandardPixmap icon) {
     auto* action = named(new QAction(QString::fromUtf8(caption), this), name);
+    action->setProperty(kHintProperty, QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     action->setStatusTip(action->toolTip());
     action->setIcon(style()->standardIcon(icon));

@@ -13,6 +13,7 @@
 #include "search/store_search.h"
 #include "search/town_columns.h"
 #include "window/directory/directory_session.h"
+#include "window/platform/grid_column_widths.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/search_inputs.h"
@@ -57,6 +58,15 @@ ColumnWidths ResultTable::columnWidths() const {
         widths[static_cast<std::size_t>(column - 1)] = m_grid.colWidth(column);
     }
     return widths;
+}
+
+ColumnWidths ResultTable::storedColumnWidths() const {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return columnWidths();
+    }
+    return columnWidthsToStore(m_widthScaling, headerColumnWidths(directory->header, m_kind),
+                               columnWidths());
 }
 
 CounterState ResultTable::counter(bool readOnly) const {
@@ -258,8 +268,11 @@ void ResultTable::prepareGrid() {
     m_grid.setRowCount(1);
     m_grid.setColCount(columns + 1);
     m_grid.setColWidth(0, 0);
+    m_widthScaling = gridWidthScaling(m_grid.font(), directory.header, directory.table(m_kind));
+    const ColumnWidths shown =
+        shownColumnWidths(m_widthScaling, headerColumnWidths(directory.header, m_kind));
     for (int column = 1; column <= columns; ++column) {
-        m_grid.setColWidth(column, directory.header.columnWidth(m_kind, column));
+        m_grid.setColWidth(column, shown[static_cast<std::size_t>(column - 1)]);
     }
     m_grid.setRowCount(2);
     m_grid.setRecord(1, 0);
