@@ -1,35 +1,15 @@
 #include "memory_report.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "bench_data.h"
+#include "common/process_memory.h"
 #include "store/loader.h"
 
 namespace qd::bench {
-namespace {
-
-// A line of /proc/self/status such as "VmHWM:  123 kB", in bytes.
-double statusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) * 1024.0;
-        }
-    }
-    return 0;
-}
-
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
-
 void reportLoadMemory() {
-    resetPeak();
+    resetPeakMemory();
     const double baseline = statusBytes("VmRSS");
     LoadResult result = loadDirectory(largeDirectory());
     const double peak = statusBytes("VmHWM") - baseline;

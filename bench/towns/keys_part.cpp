@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <thread>
 
+#include "common/timing.h"
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
 #include "store/cp1251.h"
 #include "towns/towns_data.h"
-#include "window/timing.h"
 
 namespace qd::bench {
 namespace {

@@ -6,9 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include "common/process_memory.h"
+#include "common/timing.h"
 #include "search/town_loading.h"
 #include "towns/towns_data.h"
-#include "window/timing.h"
 
 namespace qd::bench {
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/timing.h"
 #include "towns/towns_data.h"
-#include "window/timing.h"
 
 extern char** environ;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "selection/directory_entries.h"
@@ -48,21 +47,6 @@ std::size_t storeBytes(const TownList& towns) {
         bytes += town->residential.store.capacity() + town->organisation.store.capacity();
     }
     return bytes;
-}
-
-double statusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) * 1024.0;
-        }
-    }
-    return 0;
-}
-
-void resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::string padded(const std::string& utf8, std::size_t width) {

@@ -20,10 +20,6 @@ TownList loadOneByOne(const std::vector<std::filesystem::path>& files);
 // The bytes of both stores of every town.
 std::size_t storeBytes(const TownList& towns);
 
-// A line of /proc/self/status such as "VmHWM:  123 kB", in bytes; and resetting the peak.
-double statusBytes(const std::string& key);
-void resetPeakMemory();
-
 struct Figure {
     std::string name;
     double value;

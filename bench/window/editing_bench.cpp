@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "common/timing.h"
 #include "store/cp1251.h"
 #include "store/directory.h"
 #include "window/parts.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/string_grid.h"
-#include "window/timing.h"
 #include "window/window_session.h"
 
 namespace qd::bench {

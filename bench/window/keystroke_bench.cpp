@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/timing.h"
 #include "window/core_search.h"
 #include "window/parts.h"
 #include "window/platform/string_grid.h"
 #include "window/text_columns.h"
-#include "window/timing.h"
 #include "window/window_session.h"
 
 namespace qd::bench {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/timing.h"
 #include "window/parts.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/text_columns.h"
-#include "window/timing.h"
 #include "window/window_session.h"
 
 namespace qd::bench {

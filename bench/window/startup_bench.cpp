@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/timing.h"
 #include "store/loader.h"
 #include "window/parts.h"
-#include "window/timing.h"
 #include "window/window_session.h"
 
 namespace qd::bench {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "common/timing.h"
 #include "window/dialogs/help_dialog.h"
 #include "window/dialogs/new_base_dialog.h"
 #include "window/dialogs/splash_form.h"
@@ -14,7 +15,6 @@
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
 #include "window/platform/string_grid.h"
-#include "window/timing.h"
 
 namespace qd::bench {
 

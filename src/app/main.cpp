@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
     qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
     services.arguments = commandLine.windowArguments;
     services.programPath = QApplication::applicationFilePath();
-    services.endProgram = [] { std::exit(0); };
+    services.endProgram = [](int exitCode) { std::exit(exitCode); };
     window.start(services);
     splash.reset();
 

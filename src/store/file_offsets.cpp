@@ -54,4 +54,11 @@ Status readHeaderPosition(File& file, const std::filesystem::path& path,
     return Status::success();
 }
 
+Status readBaseFrame(File& file, std::uint64_t changeBlockOffset, BaseFrame& out) {
+    if (Status s = file.readAt(0, out.front); !s) {
+        return s;
+    }
+    return file.readAt(changeBlockOffset - out.trailer.size(), out.trailer);
+}
+
 }  // namespace qd

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "store/file_offsets.h"
@@ -30,16 +29,12 @@ constexpr std::size_t kWidthsLength =
     format::header::kRestoreMark - format::header::kResidentialWidths;
 
 Status baseChecksum(File& file, std::uint64_t changeBlockOffset, std::uint32_t& out) {
-    std::array<std::uint8_t, format::kBaseDataOffset> front{};
-    std::array<std::uint8_t, format::kBaseTrailerSize> trailer{};
-    if (Status s = file.readAt(0, front); !s) {
+    BaseFrame frame;
+    if (Status s = readBaseFrame(file, changeBlockOffset, frame); !s) {
         return s;
     }
-    if (Status s = file.readAt(changeBlockOffset - trailer.size(), trailer); !s) {
-        return s;
-    }
-    std::fill_n(front.begin() + kWidthsInFile, kWidthsLength, 0);
-    out = crc(crc(crc32(0, nullptr, 0), front), trailer);
+    std::fill_n(frame.front.begin() + kWidthsInFile, kWidthsLength, 0);
+    out = crc(crc(crc32(0, nullptr, 0), frame.front), frame.trailer);
     return Status::success();
 }
 

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -134,16 +133,11 @@ fs::path journalPath(const fs::path& file) {
 }
 
 Status readFileIdentity(File& file, std::uint64_t changeBlockOffset, std::uint32_t& out) {
-    // readChangeBlockOffset leaves room for both parts in front of the change block.
-    std::array<std::uint8_t, format::kBaseDataOffset> front{};
-    std::array<std::uint8_t, format::kBaseTrailerSize> trailer{};
-    if (Status s = file.readAt(0, front); !s) {
+    BaseFrame frame;
+    if (Status s = readBaseFrame(file, changeBlockOffset, frame); !s) {
         return s;
     }
-    if (Status s = file.readAt(changeBlockOffset - trailer.size(), trailer); !s) {
-        return s;
-    }
-    out = crc(crc(crc32(0, nullptr, 0), front), trailer);
+    out = crc(crc(crc32(0, nullptr, 0), frame.front), frame.trailer);
     return Status::success();
 }
 

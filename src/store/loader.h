@@ -20,7 +20,7 @@ enum class LoadStatus {
     DamagedChangeBlock,  // change block ignored from the damage on; base data in use
     MissingFile,         // no such file: the caller offers a new directory
     CannotOpen,          // I/O error before anything was read; nothing changed
-    DamagedHeader,       // fatal
+    DamagedHeader,       // fatal: nothing of the file can be shown
     UnsupportedFormat,   // fatal
     DamagedBase,         // fatal
 };
@@ -34,7 +34,8 @@ struct LoadResult {
     std::unique_ptr<Directory> directory;  // set for Ok, VersionMismatch and DamagedChangeBlock
 
     bool usable() const { return directory != nullptr; }
-    // The window ends the program after showing the message.
+    // The file cannot be shown at all: the window keeps the directory it shows, and at start-up
+    // tries the next one.
     bool fatal() const {
         return status == LoadStatus::DamagedHeader || status == LoadStatus::UnsupportedFormat ||
                status == LoadStatus::DamagedBase;

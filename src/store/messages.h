@@ -28,6 +28,13 @@ inline constexpr std::string_view kBaseVariantInUse = "Работает исхо
 inline constexpr std::string_view kSaveQuestion = "Сохранить изменения базы?";
 inline constexpr std::string_view kDamagedHeaderNoSave =
     "Поврежден заголовок.\r\nСохранение не возможно.";
+// A directory that may not be written: the title says so, the hints of its editing commands say
+// why.
+inline constexpr std::string_view kReadOnlyTitle = "только чтение";
+inline constexpr std::string_view kReadOnlyReason =
+    "Справочник открыт только для чтения: его файл или папка закрыты для записи.";
+// Said for a few seconds after the changes were saved, in the place of the counter's caption.
+inline constexpr std::string_view kChangesSaved = "Сохранено";
 
 std::string versionMismatch(std::string_view path);
 std::string damagedChangeBlock(std::string_view path);

@@ -145,7 +145,7 @@ void MainWindowTest::searchStripAndTools() {
 
 void MainWindowTest::actions() {
     const ActionFacts facts[] = {
-        {"AcSave", "Сохранить изменения", nullptr, {}},
+        {"AcSave", "Сохранить изменения", nullptr, QKeySequence::Save},
         {"AcAdd", "Добавить запись", "Добавить запись в справочник",
          QKeySequence(Qt::CTRL | Qt::Key_Insert)},
         {"AcDelete", "Удалить запись", "Удалить текущую строку из справочника",
@@ -162,6 +162,8 @@ void MainWindowTest::actions() {
         {"AcOptimize", "Оптимизировать базу", nullptr, {}},
         {"AcHelp", "Информация", "Информация", {}},
         {"AcExit", "&Выход", "Завершить работу с программой", QKeySequence(Qt::Key_F10)},
+        {"AcTowns", "Поиск по всем справочникам", "Искать во всех справочниках сразу",
+         QKeySequence(Qt::CTRL | Qt::Key_F)},
     };
     for (const ActionFacts& fact : facts) {
         const auto* action = control<QAction>(fact.name);
@@ -180,8 +182,8 @@ void MainWindowTest::popupMenuItemsInOrder() {
     for (const QAction* item : control<QMenu>("PopupMenu1")->actions()) {
         order << item->objectName();
     }
-    QCOMPARE(order, QStringList({"N3", "N6", "N1", "N2", "N4", "N9", "N14", "N10", "N15", "N5",
-                                 "N12", "N16", "N17", "N13", "N11", "N7", "N8"}));
+    QCOMPARE(order, QStringList({"N3", "N6", "N1", "N2", "N4", "N9", "N14", "N18", "N10", "N15",
+                                 "N5", "N12", "N16", "N17", "N13", "N11", "N7", "N8"}));
     for (const char* separator : {"N6", "N10", "N13", "N7"}) {
         QVERIFY(control<QAction>(separator)->isSeparator());
     }

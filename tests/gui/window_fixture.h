@@ -30,7 +30,9 @@
 
 namespace qd::test {
 
-struct ProgramEnded {};
+struct ProgramEnded {
+    int exitCode = 0;
+};
 
 class WindowFixture {
 public:
@@ -50,7 +52,7 @@ public:
         window = std::make_unique<MainWindow>();
         services.arguments = arguments;
         services.programPath = QStringLiteral("/usr/bin/qd");
-        services.endProgram = [] { throw ProgramEnded{}; };
+        services.endProgram = [](int exitCode) { throw ProgramEnded{exitCode}; };
         window->start(services);
         window->show();
         window->activateWindow();  // an X server without a window manager activates nothing
@@ -106,6 +108,17 @@ public:
     QString counter() const { return control<QLabel>("Label12")->text(); }
     int activeTab() const { return control<QTabWidget>("HomePage")->currentIndex(); }
     QComboBox* townBox() const { return control<QComboBox>("TownBox"); }
+
+    // The title as the desktop shows it: Qt's mark of unsaved changes applied.
+    QString shownTitle() const {
+        QString title = window->windowTitle();
+        return title.replace(QStringLiteral("[*]"),
+                             window->isWindowModified() ? QStringLiteral("*") : QString());
+    }
+    // The title of a test directory with this caption.
+    static QString titled(const QString& caption) {
+        return caption + QStringLiteral(" — Телефонный справочник");
+    }
 
     // A cell as the user reads it.
     static QString cell(const StringGrid* grid, int col, int row) {

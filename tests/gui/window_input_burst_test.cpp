@@ -190,7 +190,7 @@ void WindowInputBurstTest::switchingDuringAFillListsOnlyTheNewDirectory() {
     m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Село")));
     QVERIFY(!m_f->boxes.shown().empty());
     QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Confirm, std::string(messages::kSaveQuestion)}));
+             (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
     settle();
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
     QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("центр"));

@@ -76,7 +76,7 @@ void WindowSearchTest::startListsTheResidentsOnTheirTab() {
              (QStringList{"Иванов Иван", "Петрова Анна", "Иванова Мария", "Ивановы"}));
     QCOMPARE(WindowFixture::cell(m_f->homeTB(), 1, 1), QStringLiteral("111111"));
     QCOMPARE(m_f->counter(), QStringLiteral("4 зап."));
-    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Справочник"));
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Справочник")));
     QCOMPARE(m_f->townBox()->toolTip(), QStringLiteral("Описание"));
     // The organisation grid was filled first, behind the residential tab.
     QCOMPARE(m_f->orgTb()->rowCount(), 3);

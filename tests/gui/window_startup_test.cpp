@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include "selection/startup_fallback.h"
+#include "store/format.h"
 #include "store/messages.h"
 #include "window_fixture.h"
 
@@ -50,14 +52,66 @@ private slots:
     void startupSelection_data();
     void startupSelection();
     void commandLineFile();
-    void damagedHeaderEndsTheProgram();
+    void damagedFileAtStartGivesWayToTheNextDirectory_data();
+    void damagedFileAtStartGivesWayToTheNextDirectory();
+    void startEndsWithFailureWhenNothingLoads();
     void withoutAnyDirectoryANewOneIsCreated();
     void closingWritesSettingsFirstAndMayBeCancelled();
     void switchingAsksToSaveAndShowsTheResidents();
     void missingChosenFileFallsBackToThePreviousDirectory();
     void droppedDirectoryFileIsOpened();
+    void damagedFileOnASwitchKeepsTheDirectoryAndItsChanges_data();
+    void damagedFileOnASwitchKeepsTheDirectoryAndItsChanges();
+    void cancelledSaveQuestionKeepsTheDirectoryAndItsChanges();
 
 private:
+    // Damages the header or the base data of `name`.qd; its path as messages name it.
+    QString damage(const QString& name, bool header) {
+        QFile file(m_f->folder().filePath(name + QStringLiteral(".qd")));
+        if (!file.open(QIODevice::ReadWrite)) {
+            qFatal("cannot damage %s", qPrintable(file.fileName()));
+        }
+        if (header) {
+            file.seek(format::kHeaderFileOffset);
+            file.write(QByteArray(format::kHeaderSize, '\0'));
+        } else {
+            file.seek(format::kBaseDataOffset);  // the base data's version stamp
+            const char first = file.peek(1).at(0);
+            file.write(QByteArray(1, static_cast<char>(first ^ 0x5A)));
+        }
+        return file.fileName();
+    }
+    static std::string damagedMessage(const QString& path, bool header) {
+        return header ? messages::damagedDirectoryHeader(path.toStdString())
+                      : messages::damagedDirectoryFile(path.toStdString());
+    }
+    // A record added to Альфа and left unsaved.
+    void startWithAnUnsavedChange() {
+        m_f->start();
+        m_alphaChanges = m_f->window->directory()->changeCount() + 1;
+        m_f->control<QAction>("AcAdd")->trigger();
+        QVERIFY(m_f->window->isWindowModified());
+        QCOMPARE(m_f->window->directory()->changeCount(), m_alphaChanges);
+    }
+    void expectAlphaWithItsChange() {
+        QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Альфа-город*")));
+        QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
+        QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());
+        QCOMPARE(m_f->window->directory()->changeCount(), m_alphaChanges);
+    }
+    // A drop of `path` and a second file after it.
+    void drop(const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path + "2")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_f->window.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(m_f->window.get(), &drop);
+    }
+    void chooseBeta() {
+        m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
+    }
+
     QString otherFolderFile(const QString& name) {
         QDir other(m_other.path());
         other.mkpath(QStringLiteral("."));
@@ -67,6 +121,7 @@ private:
 
     std::unique_ptr<WindowFixture> m_f;
     QTemporaryDir m_other;
+    std::size_t m_alphaChanges = 0;
 };
 
 void WindowStartupTest::startupSelection_data() {
@@ -91,7 +146,7 @@ void WindowStartupTest::startupSelection() {
         m_f->settings.setText(QStringLiteral("LastBase"), lastBase);
     }
     m_f->start(arguments);
-    QCOMPARE(m_f->window->windowTitle(), loaded);
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(loaded));
     QCOMPARE(m_f->townBox()->count(), entryCount);
     QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" ") + loaded.section('-', 0, 0));
 }
@@ -112,16 +167,37 @@ void WindowStartupTest::commandLineFile() {
     QCOMPARE(m_f->townBox()->count(), 3);
 }
 
-void WindowStartupTest::damagedHeaderEndsTheProgram() {
-    QFile file(m_f->folder().filePath(QStringLiteral("Альфа.qd")));
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    file.seek(4);
-    file.write(QByteArray(736, '\0'));
-    file.close();
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, m_f->start());
+void WindowStartupTest::damagedFileAtStartGivesWayToTheNextDirectory_data() {
+    QTest::addColumn<bool>("header");
+    QTest::newRow("damaged header") << true;
+    QTest::newRow("damaged base data") << false;
+}
+
+// Альфа, the first entry, would be opened.
+void WindowStartupTest::damagedFileAtStartGivesWayToTheNextDirectory() {
+    QFETCH(bool, header);
+    const QString alpha = damage(QStringLiteral("Альфа"), header);
+    m_f->start();
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Бета-город")));
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Бета"));
     QCOMPARE(m_f->boxes.shown(),
-             (std::vector<ShownBox>{{BoxKind::Error, messages::damagedDirectoryHeader(
-                                                         file.fileName().toStdString())}}));
+             (std::vector<ShownBox>{{BoxKind::Error, damagedMessage(alpha, header)}}));
+}
+
+void WindowStartupTest::startEndsWithFailureWhenNothingLoads() {
+    const QString alpha = damage(QStringLiteral("Альфа"), true);
+    const QString beta = damage(QStringLiteral("Бета"), false);
+    m_f->settings.setText(QStringLiteral("LastBase"), QStringLiteral("Бета"));
+    try {
+        m_f->start();
+        QFAIL("the program went on without a directory");
+    } catch (const ProgramEnded& ended) {
+        QCOMPARE(ended.exitCode, kNothingLoadedExitCode);
+    }
+    QCOMPARE(m_f->boxes.shown(),
+             (std::vector<ShownBox>{{BoxKind::Error, damagedMessage(beta, false)},
+                                    {BoxKind::Error, damagedMessage(alpha, true)},
+                                    {BoxKind::Error, std::string(messages::kNothingLoaded)}}));
 }
 
 // Even a cancelled dialog creates a directory from its values when there is none at all.
@@ -153,6 +229,53 @@ void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {
     QVERIFY(!save->isEnabled());
 }
 
+void WindowStartupTest::damagedFileOnASwitchKeepsTheDirectoryAndItsChanges_data() {
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("damaged header chosen") << true << false;
+    QTest::newRow("damaged base data chosen") << false << false;
+    QTest::newRow("damaged base data dropped") << false << true;
+}
+
+// No save question for a directory that would not replace the shown one.
+void WindowStartupTest::damagedFileOnASwitchKeepsTheDirectoryAndItsChanges() {
+    QFETCH(bool, header);
+    QFETCH(bool, dropped);
+    startWithAnUnsavedChange();
+    const QString beta = damage(QStringLiteral("Бета"), header);
+    if (dropped) {
+        drop(beta);
+    } else {
+        chooseBeta();
+    }
+    QCOMPARE(m_f->boxes.shown(),
+             (std::vector<ShownBox>{{BoxKind::Error, damagedMessage(beta, header)}}));
+    expectAlphaWithItsChange();
+}
+
+// The question comes once the chosen directory has loaded; Отмена keeps everything.
+void WindowStartupTest::cancelledSaveQuestionKeepsTheDirectoryAndItsChanges() {
+    startWithAnUnsavedChange();
+    const QByteArray alphaFile = [this] {
+        QFile file(m_f->folder().filePath(QStringLiteral("Альфа.qd")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    m_f->boxes.answerNext(Answer::Cancel);
+    chooseBeta();
+    QCOMPARE(
+        m_f->boxes.shown(),
+        (std::vector<ShownBox>{{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}}));
+    expectAlphaWithItsChange();
+
+    m_f->boxes.answerNext(Answer::No);
+    chooseBeta();
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Бета-город")));
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
+    QFile file(m_f->folder().filePath(QStringLiteral("Альфа.qd")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), alphaFile);  // Нет: nothing written
+}
+
 void WindowStartupTest::switchingAsksToSaveAndShowsTheResidents() {
     m_f->start();
     m_f->clickTab(1);
@@ -161,9 +284,9 @@ void WindowStartupTest::switchingAsksToSaveAndShowsTheResidents() {
     m_f->boxes.answerNext(Answer::Yes);
     m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
     QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Confirm, std::string(messages::kSaveQuestion)}));
+             (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
-    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Бета-город"));
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Бета-город")));
     QCOMPARE(m_f->activeTab(), 0);
     QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Бетов"});
     QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("ленина"));
@@ -174,7 +297,7 @@ void WindowStartupTest::missingChosenFileFallsBackToThePreviousDirectory() {
     QVERIFY(m_f->folder().remove(QStringLiteral("Бета.qd")));
     m_f->cancelNewDirectoryDialog();
     m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
-    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Альфа-город"));
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Альфа-город")));
     QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
     QVERIFY(m_f->boxes.shown().empty());
 }
@@ -182,18 +305,10 @@ void WindowStartupTest::missingChosenFileFallsBackToThePreviousDirectory() {
 void WindowStartupTest::droppedDirectoryFileIsOpened() {
     m_f->start();
     const QString file = otherFolderFile(QStringLiteral("Гамма"));
-    const auto drop = [this](const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path + "2")});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(m_f->window.get(), &enter);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(m_f->window.get(), &drop);
-    };
     drop(m_f->folder().filePath(QStringLiteral("Бета.txt")));
-    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Альфа-город"));
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Альфа-город")));
     drop(file);
-    QCOMPARE(m_f->window->windowTitle(), QStringLiteral("Гамма-город"));
+    QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Гамма-город")));
     const QString entry = QStringLiteral(" Гамма *") + QDir(m_other.path()).canonicalPath();
     QCOMPARE(m_f->townBox()->currentText(), entry);
     QCOMPARE(m_f->townBox()->count(), 3);

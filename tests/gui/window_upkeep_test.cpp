@@ -2,12 +2,16 @@
 // optimised state, storing the column widths and creating a new directory.
 
 #include <QFile>
+#include <QMenu>
 #include <QTimer>
+#include <cmath>
 
+#include "store/column_width_scaling.h"
 #include "store/directory_header.h"
 #include "store/format.h"
 #include "store/messages.h"
 #include "store/optimiser.h"
+#include "window/platform/grid_column_widths.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -29,6 +33,7 @@ private slots:
     void failedSaveKeepsTheChangesAndTheirDirectory();
     void optimiseThenRestoreDropsLaterChanges();
     void storedWidthsComeBackAtTheNextStart();
+    void columnsFitNumbersAndCaptions();
     void widthsAreNotStoredOverADamagedHeader();
     void newDirectoryFromTheMenuIsLoaded();
 
@@ -90,11 +95,61 @@ void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
 }
 
+// The stored widths are the original 8-point face's pixels; the grid's face scales them, and
+// a width stored here comes back within one stored unit. Columns left alone keep theirs exactly.
 void WindowUpkeepTest::storedWidthsComeBackAtTheNextStart() {
+    const std::filesystem::path file =
+        m_f->folder().filePath(QStringLiteral("Город.qd")).toStdString();
+    const ColumnWidths before =
+        headerColumnWidths(loadDirectory(file).directory->header, TableKind::Residential);
     m_f->homeTB()->setColWidth(2, 211);
     m_f->control<QAction>("AcSaveWide")->trigger();
+    const ColumnWidths stored =
+        headerColumnWidths(loadDirectory(file).directory->header, TableKind::Residential);
+    const double ratio =
+        gridFontMeasures(m_f->homeTB()->font()).averageCharWidth / kStoredAverageCharWidth;
+    QVERIFY2(std::abs(stored[1] * ratio - 211) <= ratio / 2 + 0.5,
+             qPrintable(QString::number(stored[1])));
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        if (k != 1) {
+            QCOMPARE(stored[k], before[k]);
+        }
+    }
+    emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();
+    QVERIFY(!m_f->control<QAction>("AcSaveWide")->isEnabled());  // nothing differs any more
+
     m_f->start();
-    QCOMPARE(m_f->homeTB()->colWidth(2), 211);
+    QVERIFY(std::abs(m_f->homeTB()->colWidth(2) - 211) <= std::ceil(ratio));
+}
+
+// The fault seen: the last digit of 7-digit numbers cut, and short captions, in the grid's face.
+void WindowUpkeepTest::columnsFitNumbersAndCaptions() {
+    test::TestDirectory town = test::smallTown();
+    town.digits = 7;
+    town.residential = {"2207171\tИванов Иван\tЛенина\t12\t\t5\tЦентр"};
+    town.organisation = {"5555555\tАптека\tСправочная\tЛенина\t3\t\t\tЦентр"};
+    m_f->addDirectory(QStringLiteral("Узкий"), town);
+    const std::filesystem::path file =
+        m_f->folder().filePath(QStringLiteral("Узкий.qd")).toStdString();
+    ColumnWidths narrow{};
+    narrow.fill(3);
+    QVERIFY(storeColumnWidths(file, loadDirectory(file).directory->header, narrow, narrow));
+    m_f->start({QString::fromStdString(file.string())});
+    for (const StringGrid* grid : {m_f->homeTB(), m_f->orgTb()}) {
+        const QFontMetrics metrics(grid->font());
+        int widestNumber = 0;
+        for (const QChar digit : QStringLiteral("0123456789")) {
+            widestNumber = std::max(widestNumber, metrics.horizontalAdvance(QString(7, digit)));
+        }
+        QVERIFY(grid->colWidth(1) >= widestNumber + 2 * kCellTextInset);
+        for (int column = 1; column < grid->colCount(); ++column) {
+            const QString caption = WindowFixture::cell(grid, column, 0);
+            QVERIFY(!caption.isEmpty());
+            QVERIFY2(
+                grid->colWidth(column) >= metrics.horizontalAdvance(caption) + 2 * kCellTextInset,
+                qPrintable(caption));
+        }
+    }
 }
 
 // The header in the file was damaged after loading; the one in memory is intact.

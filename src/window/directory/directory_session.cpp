@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "selection/directory_entries.h"
+#include "selection/startup_fallback.h"
 #include "store/file_io.h"
 #include "store/loader.h"
 #include "store/messages.h"
@@ -41,7 +42,6 @@ void DirectorySession::start(WindowServices& services, DirectoryChooser& chooser
     m_workingFolder = std::filesystem::absolute(folder.toStdString()).lexically_normal();
     m_workingFolderReadOnly = !isFolderWritable(m_workingFolder);
     m_currentName = lastName;
-    m_previousName.clear();
 }
 
 Table* DirectorySession::tableForChange(TableKind table) {
@@ -70,47 +70,61 @@ void DirectorySession::setUnsavedChanges(bool unsaved) {
 }
 
 bool DirectorySession::load() {
-    settleMissingFile();
+    std::unique_ptr<Directory> loaded = loadCurrent();
+    if (!loaded) {
+        return false;
+    }
+    show(std::move(loaded));
+    return true;
+}
+
+// The shown directory and its unsaved changes go only once the new one has loaded.
+bool DirectorySession::switchTo(const std::string& name) {
+    const std::string shown = m_currentName;
+    m_currentName = name;
+    std::unique_ptr<Directory> loaded = loadCurrent();
+    const std::string loadedName = m_currentName;  // a directory made for a missing file
+    m_currentName = shown;
+    if (!loaded || !settleBeforeLeaving()) {
+        m_chooser->selectListedEntry(FileNameToEntry(shown));
+        return false;
+    }
+    m_currentName = loadedName;
+    emit directoryReplacing();
+    show(std::move(loaded));
+    return true;
+}
+
+std::unique_ptr<Directory> DirectorySession::loadCurrent() {
+    if (!settleMissingFile()) {
+        return nullptr;
+    }
     LoadOptions options;
     options.webAddress = webAddress(m_services->settings).toStdString();
     LoadResult loaded = loadDirectory(filePath(), options);
-    if (loaded.fatal()) {
+    if (!loaded.message.empty()) {
         if (loaded.kind == MessageKind::Information) {
             m_services->boxes.information(loaded.message);
         } else {
             m_services->boxes.error(loaded.message);
         }
-        endProgram();
     }
-    if (!loaded.usable()) {
-        // Neither the chosen nor the previous directory could be opened: nothing changes.
-        if (loaded.status != LoadStatus::MissingFile) {
-            m_services->boxes.error(loaded.message);
-        }
-        return false;
-    }
-    if (loaded.kind == MessageKind::Information) {
-        m_services->boxes.information(loaded.message);
-    }
-    m_directory = std::move(loaded.directory);
+    return std::move(loaded.directory);
+}
+
+void DirectorySession::show(std::unique_ptr<Directory> directory) {
+    m_directory = std::move(directory);
     m_readOnly =
         !isFolderWritable(filePath().parent_path()) || !checkMayWrite(filePath(), Rewrite::InPlace);
     emit directoryLoaded();
-    return true;
 }
 
-bool DirectorySession::switchTo(const std::string& name) {
-    m_previousName = m_currentName;
-    m_currentName = name;
-    return load();
-}
-
-// A missing directory file: the user may create one; otherwise the previous directory comes
-// back. Without any directory the program cannot work.
-void DirectorySession::settleMissingFile() {
+// A missing directory file: the user may create one. Without any directory the program cannot
+// work.
+bool DirectorySession::settleMissingFile() {
     std::error_code error;
     if (std::filesystem::exists(filePath(), error)) {
-        return;
+        return true;
     }
     TOKBottomDlg& dialog = m_services->newBase;
     dialog.setWorkingFolder(QDir(QString::fromStdString(m_workingFolder.string())));
@@ -120,25 +134,33 @@ void DirectorySession::settleMissingFile() {
         if (created) {
             m_currentName = dialog.directoryName().toStdString();
             m_chooser->addEntry(FileNameToEntry(m_currentName));
+            m_chooser->selectListedEntry(FileNameToEntry(m_currentName));
         } else {
             m_services->boxes.error(created.message());
         }
     }
-    if (!std::filesystem::exists(filePath(), error)) {
-        m_currentName = m_previousName;
-    }
     if (m_chooser->entryCount() == 0) {
         m_services->boxes.error(std::string(messages::kNoDirectory) +
                                 webAddress(m_services->settings).toStdString());
-        endProgram();
+        endProgram(kNothingLoadedExitCode);
     }
-    m_chooser->selectListedEntry(FileNameToEntry(m_currentName));
+    return std::filesystem::exists(filePath(), error);
 }
 
 bool DirectorySession::settleBeforeLeaving() {
-    if (m_unsavedChanges && m_services->boxes.confirm(messages::kSaveQuestion) == Answer::Yes &&
-        !save()) {
-        return false;
+    if (!m_unsavedChanges) {
+        return true;
+    }
+    switch (m_services->boxes.confirmOrCancel(messages::kSaveQuestion)) {
+        case Answer::Yes:
+            if (!save()) {
+                return false;
+            }
+            break;
+        case Answer::No:
+            break;
+        default:
+            return false;
     }
     setUnsavedChanges(false);
     return true;
@@ -156,6 +178,7 @@ bool DirectorySession::save() {
         return false;
     }
     setUnsavedChanges(false);
+    emit saved();
     if (result.outcome() == WriteOutcome::Merged) {
         emit directoryLoaded();
         m_services->boxes.information(notice);
@@ -211,7 +234,6 @@ bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
         optimisationDoneMessage(result.residentialCount, result.organisationCount));
     setUnsavedChanges(false);  // the changes are in the new base data
     splash = showSplash(nullptr);
-    m_previousName = "  ";
     load();
     return true;
 }
@@ -228,9 +250,9 @@ void DirectorySession::storeWidths(const ColumnWidths& residential,
     }
 }
 
-void DirectorySession::endProgram() {
-    m_services->endProgram();
-    std::exit(0);  // when the service came back after all
+void DirectorySession::endProgram(int exitCode) {
+    m_services->endProgram(exitCode);
+    std::exit(exitCode);  // when the service came back after all
 }
 
 }  // namespace qd

@@ -47,13 +47,16 @@ public:
     bool hasUnsavedChanges() const { return m_unsavedChanges; }
     void setUnsavedChanges(bool unsaved);
 
-    // Loads the current directory, offering a new one when its file is missing. Fatal damage
-    // ends the program. False when nothing could be loaded: the loaded directory stays.
+    // Loads the current directory, offering a new one when its file is missing. A directory that
+    // does not load is named in a message and false comes back: the loaded directory stays.
     bool load();
-    // Makes `name` current and loads it; the one current before is the fallback of a missing file.
+    // Makes `name` current once its directory has loaded and the unsaved changes of the shown one
+    // are settled. False when it does not load, or the user keeps the shown directory: it stays
+    // current, with its unsaved changes.
     bool switchTo(const std::string& name);
-    // Before another directory replaces this one: asks whether to save unsaved changes. False
-    // when the wanted save failed: the changes stay, still unsaved, and so must their directory.
+    // Before another directory replaces this one, or the window closes: asks whether to save
+    // unsaved changes. False when the user cancels or the wanted save fails: the changes stay,
+    // still unsaved, and so must their directory.
     bool settleBeforeLeaving();
     // Saves the changes; a failure is shown and leaves them unsaved.
     bool save();
@@ -70,12 +73,20 @@ signals:
     void tableAboutToChange(TableKind table);
     // Another directory (or the same one anew) replaced the loaded one.
     void directoryLoaded();
+    // A switch is certain: the shown directory gives way to another one (or to itself anew).
+    void directoryReplacing();
+    // The unsaved changes were written to the file.
+    void saved();
 
 private:
-    void settleMissingFile();
+    // False when the current file is still missing once the user was offered a new directory.
+    bool settleMissingFile();
+    // The current directory from its file, null when it does not load (its message was shown).
+    std::unique_ptr<Directory> loadCurrent();
+    void show(std::unique_ptr<Directory> directory);
     // Stops every search over the stores before a write that may load them again.
     void stopReaders();
-    [[noreturn]] void endProgram();
+    [[noreturn]] void endProgram(int exitCode);
 
     WindowServices* m_services = nullptr;
     DirectoryChooser* m_chooser = nullptr;
@@ -84,7 +95,6 @@ private:
     std::filesystem::path m_workingFolder;
     bool m_workingFolderReadOnly = false;
     std::string m_currentName;
-    std::string m_previousName;  // the one current before the last switch
     bool m_readOnly = false;
     bool m_unsavedChanges = false;
 };

@@ -8,10 +8,14 @@
 #include <QGuiApplication>
 #include <QSignalBlocker>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "selection/directory_entries.h"
 #include "selection/file_type_registration.h"
+#include "selection/startup_fallback.h"
 #include "selection/startup_selection.h"
+#include "selection/window_title.h"
 #include "store/messages.h"
 #include "window/dialogs/help_dialog.h"
 #include "window/dialogs/splash_form.h"
@@ -78,8 +82,38 @@ void MainWindow::startupSelection() {
     m_session->setCurrentName(chosen.directoryName);
 }
 
-// Loads the chosen directory once the unsaved changes of the current one are settled. When the
-// wanted save fails, the changes stay, and so do their directory and its search edits.
+// A directory that does not load gives way to the next entry of the chooser; without any entry
+// the session offers a new directory. The program ends when nothing loads.
+void MainWindow::openAtStartup() {
+    const bool opened = entryCount() == 0 ? m_session->load() : openFirstListedDirectory();
+    if (!opened) {
+        m_services->boxes.error(messages::kNothingLoaded);
+        m_services->endProgram(kNothingLoadedExitCode);
+    }
+}
+
+// The selected entry first, with the name the start-up selection gave it.
+bool MainWindow::openFirstListedDirectory() {
+    std::vector<std::string> entries;
+    for (int index = 0; index < entryCount(); ++index) {
+        entries.push_back(m_chooser->itemText(index).toStdString());
+    }
+    const std::optional<std::size_t> selected =
+        m_chooser->currentIndex() < 0
+            ? std::nullopt
+            : std::optional(static_cast<std::size_t>(m_chooser->currentIndex()));
+    const std::string selectedName = m_session->currentName();
+    const auto open = [&](std::size_t entry) {
+        selectListedEntry(entries[entry]);
+        m_session->setCurrentName(entry == selected ? selectedName
+                                                    : EntryToDirectoryName(entries[entry]));
+        return m_session->load();
+    };
+    return openFirstLoadable(entries.size(), selected, open).opened.has_value();
+}
+
+// The chosen directory replaces the shown one once it has loaded and the unsaved changes are
+// settled; otherwise the shown one stays as it was.
 void MainWindow::switchToChosenDirectory(bool reloadCurrent) {
     if (m_services == nullptr || m_switching) {
         return;
@@ -91,23 +125,13 @@ void MainWindow::switchToChosenDirectory(bool reloadCurrent) {
     repaint();
     auto splash = std::make_unique<TSplashForm>();
     splash->showAndPaint();
-    for (ResultTable* table : m_tables) {
-        table->hideDetailEdits();
-    }
-    if (!m_session->settleBeforeLeaving()) {
-        for (ResultTable* table : m_tables) {
-            table->placeDetailEdits();
-        }
-        fillInTurn(TableKind::Residential, TableKind::Organisation);
-        selectListedEntry(FileNameToEntry(m_session->currentName()));
-        m_switching = false;
-        return;
-    }
-    m_session->switchTo(EntryToDirectoryName(selectedEntry()));
+    const bool switched = m_session->switchTo(EntryToDirectoryName(selectedEntry()));
     splash.reset();
     m_switching = false;
-    activateTab(TableKind::Residential);
-    table(TableKind::Residential).fill();
+    if (switched) {
+        activateTab(TableKind::Residential);
+        table(TableKind::Residential).fill();
+    }
 }
 
 void MainWindow::chooserChanged() {
@@ -131,21 +155,29 @@ void MainWindow::droppedFile(const QString& path) {
 
 void MainWindow::showLoadedDirectory() {
     const DirectoryHeader& header = m_session->directory()->header;
-    QGuiApplication::setApplicationDisplayName(fromCp1251(header.title()));
+    const WindowTitle title = mainWindowTitle(header.caption(), header.title(),
+                                              m_session->currentName(), m_session->readOnly());
+    QGuiApplication::setApplicationDisplayName(fromUtf8(title.displayName));
+    setWindowTitle(fromUtf8(title.title));
+    setWindowModified(m_session->hasUnsavedChanges());
     m_chooser->setToolTip(fromCp1251(header.description()));
     m_services->help.insertDescription(header.description());
-    setWindowTitle(fromCp1251(header.caption()));
     for (ResultTable* table : m_tables) {
         table->showDirectory(m_session->readOnly());
     }
     applyDirectoryReadOnly(m_session->readOnly());
 }
 
-// A directory in a folder that cannot be written is shown without its editing commands.
+// A directory that may not be written is shown without its editing commands, and their hints
+// say why.
 void MainWindow::applyDirectoryReadOnly(bool readOnly) {
+    const QString reason = fromUtf8(messages::kReadOnlyReason);
     for (QAction* action :
          {m_addAction, m_storeWidthsAction, m_deleteAction, m_pasteAction, m_optimiseAction}) {
         action->setEnabled(!readOnly);
+        const QString hint = action->property(kHintProperty).toString();
+        action->setToolTip(readOnly ? hint + QLatin1Char('\n') + reason : hint);
+        action->setStatusTip(readOnly ? reason : hint);
     }
 }
 
@@ -158,16 +190,16 @@ void MainWindow::restoreDirectory() {
 
 void MainWindow::optimiseDirectory() {
     repaint();
-    if (m_session->optimise(table(TableKind::Residential).columnWidths(),
-                            table(TableKind::Organisation).columnWidths())) {
+    if (m_session->optimise(table(TableKind::Residential).storedColumnWidths(),
+                            table(TableKind::Organisation).storedColumnWidths())) {
         activateTab(TableKind::Residential);
         table(TableKind::Residential).fill();
     }
 }
 
 void MainWindow::storeColumnWidths() {
-    m_session->storeWidths(table(TableKind::Residential).columnWidths(),
-                           table(TableKind::Organisation).columnWidths());
+    m_session->storeWidths(table(TableKind::Residential).storedColumnWidths(),
+                           table(TableKind::Organisation).storedColumnWidths());
 }
 
 // With no entry chosen the switch finds no file and offers the new-directory dialog.
@@ -187,17 +219,7 @@ bool MainWindow::settleBeforeClosing() {
     settings.zebra = m_rowColours;
     writeUserSettings(m_services->settings, settings,
                       coloursShown ? ColourSettings::Write : ColourSettings::Skip);
-    if (!m_session->hasUnsavedChanges()) {
-        return true;
-    }
-    switch (m_services->boxes.confirmOrCancel(messages::kSaveQuestion)) {
-        case Answer::Yes:
-            return m_session->save();
-        case Answer::No:
-            return true;
-        default:
-            return false;
-    }
+    return m_session->settleBeforeLeaving();
 }
 
 void MainWindow::registerFileType() {

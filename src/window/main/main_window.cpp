@@ -8,6 +8,7 @@
 #include "window/platform/string_grid.h"
 #include "window/platform/window_look.h"
 #include "window/results/result_table.h"
+#include "window/towns/towns_window.h"
 
 namespace qd {
 
@@ -30,10 +31,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connectHandlers();
 }
 
+// The grids go first, and an editor still open writes its cell as it closes: nothing of that may
+// reach the half-destroyed window.
 MainWindow::~MainWindow() {
+    delete m_townsWindow;  // its searches read the session's directory
     for (ResultTable* table : m_tables) {
         table->haltFill();
+        table->disconnect(this);
     }
+    m_session->disconnect(this);
 }
 
 void MainWindow::start(WindowServices& services) {
@@ -56,7 +62,7 @@ void MainWindow::start(WindowServices& services) {
     }
     applyGridLines();
 
-    m_session->load();
+    openAtStartup();
     applySearchPanels();
     fillInTurn(TableKind::Organisation, TableKind::Residential);
     setAcceptDrops(true);

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
 #include <array>
@@ -33,6 +34,7 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace qd {
@@ -41,6 +43,7 @@ class DirectorySession;
 class ResultTable;
 class SortedComboBox;
 class StringGrid;
+class TownsWindow;
 struct CellDrawState;
 struct GridCell;
 
@@ -91,6 +94,8 @@ private:
     void buildToolPanel();
     QWidget* buildToolBar(QWidget* panel, const char* name, QPoint at);
     QToolButton* addToolButton(QWidget* bar, const char* name, int width, QAction* action);
+    // For a few seconds after a save the counter's caption says that the changes were saved.
+    void showSavedNote();
     // main_window_wiring.cpp: the controls' events to the objects that act on them.
     void buildResultTables();
     void connectHandlers();
@@ -132,6 +137,8 @@ private:
 
     // directory_switching.cpp
     void startupSelection();
+    void openAtStartup();
+    bool openFirstListedDirectory();
     void switchToChosenDirectory(bool reloadCurrent = false);
     void chooserChanged();
     void droppedFile(const QString& path);
@@ -150,6 +157,10 @@ private:
     void selectListedEntry(const std::string& entry) override;
     // Closing: asks about unsaved changes. False when the window stays open.
     bool settleBeforeClosing();
+
+    // towns_opening.cpp: the all-towns search window, and a town opened at a record it chose.
+    void openTownsWindow();
+    void openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number);
 
     ResultTable& table(TableKind kind) const { return *m_tables[static_cast<std::size_t>(kind)]; }
     ResultTable& activeTable() const;
@@ -171,9 +182,12 @@ private:
     SortedComboBox* m_chooser = nullptr;
     QLabel* m_counterLabel = nullptr;
     QLabel* m_counterCaption = nullptr;
+    QTimer* m_savedNoteTimer = nullptr;
     QString m_counterHint;  // shown only when the limit was passed
     QToolButton* m_menuButton = nullptr;
 
+    // The property of an action that keeps its own hint while its tool tip says more.
+    static constexpr const char* kHintProperty = "hint";
     QAction* m_saveAction = nullptr;
     QAction* m_addAction = nullptr;
     QAction* m_deleteAction = nullptr;
@@ -183,12 +197,14 @@ private:
     QAction* m_optimiseAction = nullptr;
     QAction* m_helpAction = nullptr;
     QAction* m_exitAction = nullptr;
+    QAction* m_townsAction = nullptr;
     QMenu* m_popupMenu = nullptr;
     QAction* m_rowColoursSeparator = nullptr;
     QAction* m_rowColoursItem = nullptr;
 
     WindowServices* m_services = nullptr;
     DirectorySession* m_session = nullptr;
+    QPointer<TownsWindow> m_townsWindow;  // while open
     std::array<ResultTable*, 2> m_tables{};
     SearchInputs m_inputs;
     bool m_switching = false;

@@ -25,6 +25,7 @@ void MainWindow::buildActions() {
     m_saveAction = buildAction("AcSave", "Сохранить изменения", "Сохранить изменения",
                                QStyle::SP_DialogSaveButton);
     m_saveAction->setEnabled(false);  // enabled by the first change
+    m_saveAction->setShortcut(QKeySequence::Save);
     m_addAction = buildAction("AcAdd", "Добавить запись", "Добавить запись в справочник",
                               QStyle::SP_FileDialogNewFolder);
     m_addAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
@@ -47,11 +48,16 @@ void MainWindow::buildActions() {
     m_exitAction = buildAction("AcExit", "&Выход", "Завершить работу с программой",
                                QStyle::SP_DialogCloseButton);
     m_exitAction->setShortcut(QKeySequence(Qt::Key_F10));
+    m_townsAction =
+        buildAction("AcTowns", "Поиск по всем справочникам", "Искать во всех справочниках сразу",
+                    QStyle::SP_FileDialogDetailedView);
+    m_townsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 QAction* MainWindow::buildAction(const char* name, const char* caption, const char* hint,
                                  QStyle::StandardPixmap icon) {
     auto* action = named(new QAction(QString::fromUtf8(caption), this), name);
+    action->setProperty(kHintProperty, QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     action->setStatusTip(action->toolTip());
     action->setIcon(style()->standardIcon(icon));
@@ -72,6 +78,7 @@ void MainWindow::buildPopupMenu() {
         ->setToolTip(QStringLiteral("Данные текущего абонента помещаются в буфер обмена"));
     m_popupMenu->addAction(linkedItem(m_copyResultsAction, "N9"));
     m_popupMenu->addAction(linkedItem(m_pasteAction, "N14"));
+    m_popupMenu->addAction(linkedItem(m_townsAction, "N18"));
     m_rowColoursSeparator = addSeparator(m_popupMenu, "N10");
     m_rowColoursSeparator->setVisible(false);
     addItem(m_popupMenu, "N15", "Создать новый справочник...");

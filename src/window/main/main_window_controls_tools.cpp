@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <chrono>
 
+#include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/platform/window_look.h"
@@ -23,6 +26,8 @@ constexpr int kToolButtonHeight = 22;
 // "Выбрано:" over the counter, between the two tool bars.
 constexpr QRect kSelectedCaption{116, -1, 112, 12};
 constexpr QRect kCounter{116, 10, 112, 14};
+constexpr auto kSelectedText = "Выбрано:";
+constexpr std::chrono::seconds kSavedNoteShown{4};
 
 QLabel* makeCentredLabel(QWidget* parent, const char* name, const QRect& place) {
     auto* label = named(new QLabel(parent), name);
@@ -48,7 +53,12 @@ void MainWindow::buildToolPanel() {
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_deleteAction);
 
     m_counterCaption = makeCentredLabel(panel, "Label14", kSelectedCaption);
-    m_counterCaption->setText(QStringLiteral("Выбрано:"));
+    m_counterCaption->setText(QString::fromUtf8(kSelectedText));
+    m_savedNoteTimer = named(new QTimer(this), "SavedNoteTimer");
+    m_savedNoteTimer->setSingleShot(true);
+    m_savedNoteTimer->setInterval(kSavedNoteShown);
+    connect(m_savedNoteTimer, &QTimer::timeout, m_counterCaption,
+            [this] { m_counterCaption->setText(QString::fromUtf8(kSelectedText)); });
     m_counterLabel = makeCentredLabel(panel, "Label12", kCounter);
     m_counterLabel->setFont(designFont(8, true));
     m_counterHint = QStringLiteral("Уточните параметры выборки");
@@ -56,6 +66,11 @@ void MainWindow::buildToolPanel() {
     QWidget* right = buildToolBar(panel, "ToolBar2", kToolBar2At);
     addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_helpAction);
     addToolButton(right, "ToolButton8", kToolBar2ButtonWidth, m_exitAction);
+}
+
+void MainWindow::showSavedNote() {
+    m_counterCaption->setText(QString::fromUtf8(messages::kChangesSaved));
+    m_savedNoteTimer->start();
 }
 
 // A row of flat buttons without gaps.

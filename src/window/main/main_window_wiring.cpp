@@ -38,14 +38,20 @@ void MainWindow::connectHandlers() {
                 [this, kind = table->kind()](int listed, const std::string& numberText) {
                     afterFill(kind, listed, numberText);
                 });
-        connect(table, &ResultTable::changed, m_session,
-                [this] { m_session->setUnsavedChanges(true); });
+        connect(table, &ResultTable::changed, this, [this] { m_session->setUnsavedChanges(true); });
         for (std::size_t field = 0; field < fieldCount(table->kind()); ++field) {
             table->detailEdit(field)->installEventFilter(this);
         }
     }
     connect(m_session, &DirectorySession::unsavedChangesChanged, m_saveAction,
             &QAction::setEnabled);
+    connect(m_session, &DirectorySession::unsavedChangesChanged, this, &QWidget::setWindowModified);
+    connect(m_session, &DirectorySession::saved, this, &MainWindow::showSavedNote);
+    connect(m_session, &DirectorySession::directoryReplacing, this, [this] {
+        for (ResultTable* table : m_tables) {
+            table->hideDetailEdits();
+        }
+    });
     connect(m_session, &DirectorySession::directoryLoaded, this, &MainWindow::showLoadedDirectory);
     connect(m_searchLine, &QLineEdit::textChanged, this, &MainWindow::fillActiveTable);
     m_searchLine->installEventFilter(this);
@@ -77,6 +83,7 @@ void MainWindow::connectHandlers() {
     connect(menuItem("N15"), &QAction::triggered, this, &MainWindow::createDirectory);
     connect(m_optimiseAction, &QAction::triggered, this, &MainWindow::optimiseDirectory);
     connect(m_storeWidthsAction, &QAction::triggered, this, &MainWindow::storeColumnWidths);
+    connect(m_townsAction, &QAction::triggered, this, &MainWindow::openTownsWindow);
     connect(m_popupMenu, &QMenu::aboutToShow, this, &MainWindow::refreshPopupMenu);
     m_menuButton->installEventFilter(this);
     connect(m_chooser, &QComboBox::currentIndexChanged, this, &MainWindow::chooserChanged);

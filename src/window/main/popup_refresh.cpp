@@ -46,8 +46,8 @@ void MainWindow::refreshPopupMenu() {
     state.restoreMarkSet = !directory->header.restoreMark().empty();
     state.changeCount = directory->changeCount();
     state.columnWidthsChanged =
-        columnWidthsDiffer(directory->header, table(TableKind::Residential).columnWidths(),
-                           table(TableKind::Organisation).columnWidths());
+        columnWidthsDiffer(directory->header, table(TableKind::Residential).storedColumnWidths(),
+                           table(TableKind::Organisation).storedColumnWidths());
     state.freeModemFound = [this] {
         return freeModemPresent(modemPortSetting(m_services->settings), *modemPortOf(*m_services));
     };

@@ -23,6 +23,9 @@ void follow(QAction* item, const QAction* action) {
 
 QAction* linkedItem(QAction* action, std::string_view name) {
     auto* item = named(new QAction(action->parent()), name);
+    // The item shows the action's shortcut, but only the action answers it in the window: two
+    // actions on one key in one window would each refuse it as ambiguous.
+    item->setShortcutContext(Qt::WidgetShortcut);
     follow(item, action);
     QObject::connect(action, &QAction::changed, item, [item, action] { follow(item, action); });
     QObject::connect(item, &QAction::triggered, action, &QAction::trigger);

@@ -11,7 +11,9 @@
 #include "search/record_cells.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
+#include "search/town_columns.h"
 #include "window/directory/directory_session.h"
+#include "window/platform/grid_column_widths.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/search_inputs.h"
@@ -58,6 +60,15 @@ ColumnWidths ResultTable::columnWidths() const {
     return widths;
 }
 
+ColumnWidths ResultTable::storedColumnWidths() const {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return columnWidths();
+    }
+    return columnWidthsToStore(m_widthScaling, headerColumnWidths(directory->header, m_kind),
+                               columnWidths());
+}
+
 CounterState ResultTable::counter(bool readOnly) const {
     return resultCounter({m_grid.rowCount(), m_firstDataRow,
                           m_grid.record(m_grid.rowCount() - 1) == 0, m_grid.isHidden(), readOnly});
@@ -98,6 +109,27 @@ void ResultTable::haltFill() {
 void ResultTable::forgetCachedResults() {
     haltFill();
     m_cache.clear();
+}
+
+// A record chosen elsewhere (the all-towns search) is listed as a search would list it alone.
+bool ResultTable::showRecord(std::uint32_t number) {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return false;
+    }
+    const Table& records = directory->table(m_kind);
+    const auto position = positionOfRecord(records.store, number);
+    if (!position) {
+        return false;
+    }
+    haltFill();
+    startListing();
+    SearchResults results;
+    results.positions.push_back(*position);
+    finishFill(records, results, {});
+    m_grid.setCurrentCell(1, m_firstDataRow);
+    m_grid.setFocus();
+    return true;
 }
 
 // The store may not change under a running search: it stops, and starts again once the change
@@ -236,8 +268,11 @@ void ResultTable::prepareGrid() {
     m_grid.setRowCount(1);
     m_grid.setColCount(columns + 1);
     m_grid.setColWidth(0, 0);
+    m_widthScaling = gridWidthScaling(m_grid.font(), directory.header, directory.table(m_kind));
+    const ColumnWidths shown =
+        shownColumnWidths(m_widthScaling, headerColumnWidths(directory.header, m_kind));
     for (int column = 1; column <= columns; ++column) {
-        m_grid.setColWidth(column, directory.header.columnWidth(m_kind, column));
+        m_grid.setColWidth(column, shown[static_cast<std::size_t>(column - 1)]);
     }
     m_grid.setRowCount(2);
     m_grid.setRecord(1, 0);

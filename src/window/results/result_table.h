@@ -13,6 +13,7 @@
 
 #include "search/result_counter.h"
 #include "search/search_cache.h"
+#include "store/column_width_scaling.h"
 #include "store/field_tables.h"
 #include "store/saving.h"
 #include "window/platform/cursor_guard.h"
@@ -47,7 +48,9 @@ public:
     QLineEdit* detailEdit(std::size_t field) const { return m_edits[field]; }
     bool ownsDetailEdit(const QLineEdit* edit) const;
     int firstDataRow() const { return m_firstDataRow; }
+    // The grid's column widths in pixels, and as the directory header stores them.
     ColumnWidths columnWidths() const;
+    ColumnWidths storedColumnWidths() const;
     CounterState counter(bool readOnly) const;
 
     // Searching. A fill lists the records that the search inputs find, under the pinned rows.
@@ -55,6 +58,8 @@ public:
     void haltFill();
     bool fillRunning() const { return m_fill.running(); }
     void forgetCachedResults();
+    // Lists the record with this number alone, as the current row; false when the table lacks it.
+    bool showRecord(std::uint32_t number);
 
     // A directory was loaded: its fields get their detail edits, its columns their widths.
     void showDirectory(bool readOnly);
@@ -106,7 +111,8 @@ private:
     std::optional<CursorGuard> m_hourglass;  // while a fill runs
     bool m_refillAfterChange = false;
     int m_firstDataRow = 1;
-    std::string m_savedCellText;  // the current cell's text when it became current
+    TableWidthScaling m_widthScaling;  // the loaded directory's widths in the grid's face
+    std::string m_savedCellText;       // the current cell's text when it became current
 };
 
 }  // namespace qd

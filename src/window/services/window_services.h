@@ -29,8 +29,8 @@ struct WindowServices {
     QStringList arguments;
     // The running program file, as file-type registration names it.
     QString programPath;
-    // Ends the program at once with exit code 0, saving nothing; does not return.
-    std::function<void()> endProgram;
+    // Ends the program at once with the exit code, saving nothing; does not return.
+    std::function<void(int exitCode)> endProgram;
     // The folder whose directory files the chooser lists; the process's current folder when
     // empty. Every directory path is made absolute from it once, at start-up.
     QString workingFolder;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <bitset>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,7 @@ struct TestDirectory {
     std::string caption = "Справочник";
     std::string description = "Описание";
     int digits = 6;
+    std::bitset<kResidentialFieldCount> residentialFields{0x7F};  // a line holds these in order
     QStringList residential;  // "номер\tФИО\tулица\tдом\tкорп.\tкв.\tрайон"
     QStringList organisation;  // "номер\tорганизация\tподразделение\tулица\t..."
 };
@@ -50,6 +52,7 @@ inline bool writeTestDirectory(const QDir& folder, const QString& name, const Te
     params.caption = utf8ToCp1251(d.caption);
     params.description = utf8ToCp1251(d.description);
     params.digitsText = std::to_string(d.digits);
+    params.residentialFields = d.residentialFields;
     if (!createDirectoryFile(file, params)) {
         return false;
     }

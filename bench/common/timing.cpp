@@ -1,4 +1,4 @@
-#include "window/timing.h"
+#include "common/timing.h"
 
 #include <algorithm>
 #include <ctime>

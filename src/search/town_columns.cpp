@@ -1,0 +1,78 @@
+#include "search/town_columns.h"
+
+#include <algorithm>
+
+#include "search/record_cells.h"
+
+namespace qd {
+
+std::vector<int> townFields(TableKind kind, const TownList& towns) {
+    std::vector<bool> present(fieldCount(kind), false);
+    for (const auto& town : towns) {
+        if (town == nullptr) {
+            continue;
+        }
+        const Table& table = town->table(kind);
+        for (int column = 1; column <= table.columnCount; ++column) {
+            const auto field = static_cast<std::size_t>(table.fields.fieldOfColumn[column]);
+            if (field < present.size()) {
+                present[field] = true;
+            }
+        }
+    }
+    std::vector<int> fields;
+    for (std::size_t field = 0; field < present.size(); ++field) {
+        if (present[field]) {
+            fields.push_back(static_cast<int>(field));
+        }
+    }
+    return fields;
+}
+
+std::vector<std::string_view> townRecordCells(const Table& table, std::string_view recordText,
+                                              const std::vector<int>& fields) {
+    const auto own = recordCells(recordText, table.columnCount);
+    std::vector<std::string_view> cells(fields.size());
+    for (int column = 1; column <= table.columnCount; ++column) {
+        const int field = table.fields.fieldOfColumn[column];
+        const auto at = std::find(fields.begin(), fields.end(), field);
+        if (at != fields.end()) {
+            cells[static_cast<std::size_t>(at - fields.begin())] =
+                own[static_cast<std::size_t>(column - 1)];
+        }
+    }
+    return cells;
+}
+
+std::string townDisplayName(std::string_view entry) {
+    return std::string(entry.starts_with(' ') ? entry.substr(1) : entry);
+}
+
+// After «из» the noun takes the genitive: singular after 1, 21, 31..., but not after 11.
+std::string townCounterText(std::size_t searched, std::size_t total) {
+    const bool singular = total % 10 == 1 && total % 100 != 11;
+    return std::to_string(searched) + " из " + std::to_string(total) +
+           (singular ? " справочника" : " справочников");
+}
+
+std::string townFailureText(std::string_view townName, std::string_view loadMessage) {
+    const std::string_view reason =
+        loadMessage.empty() ? std::string_view("файл справочника не найден.") : loadMessage;
+    return std::string(townName) + ": " + std::string(reason);
+}
+
+std::optional<std::uint32_t> positionOfRecord(const RecordStore& store, std::uint32_t number) {
+    for (std::size_t position = 1; position <= store.length();
+         position = store.nextPosition(position)) {
+        const auto record = store.recordAt(position);
+        if (!record || record->number > number) {
+            return std::nullopt;  // records lie in ascending number
+        }
+        if (record->number == number) {
+            return static_cast<std::uint32_t>(position);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace qd

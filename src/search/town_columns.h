@@ -1,0 +1,41 @@
+#pragma once
+
+// How the all-towns results are shown: one grid per table whose first column names the town and
+// whose further columns are the fields any town's table has, in field order, so that towns with
+// different columns share one grid; the counter of towns searched while they load; and finding a
+// listed record again by its record number once its town is loaded anew.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/town_search.h"
+#include "store/directory.h"
+
+namespace qd {
+
+// The fields shown after the town column: every field that some loaded town's table has, in
+// field order. Towns not (yet) loaded are skipped.
+std::vector<int> townFields(TableKind kind, const TownList& towns);
+
+// The cells of a record under `fields` (Windows-1251): a town lacking a field leaves its cell
+// empty.
+std::vector<std::string_view> townRecordCells(const Table& table, std::string_view recordText,
+                                              const std::vector<int>& fields);
+
+// The town as its chooser entry names it, without the entry's leading blank.
+std::string townDisplayName(std::string_view entry);
+
+// UTF-8: «3 из 40 справочников», «1 из 21 справочника».
+std::string townCounterText(std::size_t searched, std::size_t total);
+
+// UTF-8: why a town is not searched, from its load's message; a missing file has none of its own.
+std::string townFailureText(std::string_view townName, std::string_view loadMessage);
+
+// The position of the record with this number, when the store holds it.
+std::optional<std::uint32_t> positionOfRecord(const RecordStore& store, std::uint32_t number);
+
+}  // namespace qd

@@ -1,0 +1,51 @@
+// The all-towns search window, opened over the chooser's towns, and a town it chose opened at
+// the chosen record through the window's own switching.
+
+#include "selection/directory_entries.h"
+#include "window/directory/directory_session.h"
+#include "window/main/main_window.h"
+#include "window/platform/sorted_combo_box.h"
+#include "window/results/result_table.h"
+#include "window/towns/towns_window.h"
+
+namespace qd {
+
+void MainWindow::openTownsWindow() {
+    if (m_services == nullptr || m_session->directory() == nullptr) {
+        return;
+    }
+    if (m_townsWindow == nullptr) {
+        std::vector<TownPlace> places;
+        for (int index = 0; index < m_chooser->count(); ++index) {
+            const std::string entry = m_chooser->itemText(index).toStdString();
+            places.push_back(
+                {entry, m_session->workingFolder() / (EntryToDirectoryName(entry) + ".qd")});
+        }
+        m_townsWindow = new TownsWindow(*m_session, std::move(places), this);
+        connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
+    }
+    m_townsWindow->show();
+    m_townsWindow->raise();
+    m_townsWindow->activateWindow();
+}
+
+// Another town is switched to as the chooser switches, its unsaved-changes question first; when
+// that leaves the current town in place, nothing is listed.
+void MainWindow::openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number) {
+    if (FileNameToEntry(m_session->currentName()) != entry) {
+        const auto before = m_session->sharedDirectory();
+        selectListedEntry(entry);
+        switchToChosenDirectory();
+        if (FileNameToEntry(m_session->currentName()) != entry ||
+            m_session->sharedDirectory() == before) {
+            return;
+        }
+    }
+    activateTab(table);
+    this->table(table).showRecord(number);
+    updateCounter();
+    activateWindow();
+    raise();
+}
+
+}  // namespace qd

@@ -1,0 +1,109 @@
+#include "window/towns/town_result_grid.h"
+
+#include <algorithm>
+
+#include "search/record_cells.h"
+#include "search/town_columns.h"
+#include "store/cp1251.h"
+#include "window/platform/string_grid.h"
+
+namespace qd {
+namespace {
+
+constexpr int kTownColumn = 1;
+constexpr int kFirstFieldColumn = 2;
+constexpr int kTownColumnWidth = 110;
+constexpr std::string_view kTownCaption = "Город";
+
+// A field's width as the first town showing it stores it.
+int fieldWidth(TableKind kind, const TownList& towns, int field) {
+    for (const auto& town : towns) {
+        if (town == nullptr) {
+            continue;
+        }
+        const Table& table = town->table(kind);
+        for (int column = 1; column <= table.columnCount; ++column) {
+            if (table.fields.fieldOfColumn[column] == field) {
+                return town->header.columnWidth(kind, column);
+            }
+        }
+    }
+    return StringGrid::kDefaultColWidth;
+}
+
+}  // namespace
+
+TownResultGrid::TownResultGrid(TableKind kind, StringGrid& grid) : m_kind(kind), m_grid(grid) {
+    m_grid.setColWidth(0, 0);
+    m_grid.setColWidth(kTownColumn, kTownColumnWidth);
+    m_grid.setCell(kTownColumn, 0, utf8ToCp1251(kTownCaption));
+}
+
+void TownResultGrid::setColumns(const TownList& towns) {
+    std::vector<int> fields = townFields(m_kind, towns);
+    if (fields == m_fields) {
+        return;  // the widths the user gave stay
+    }
+    m_fields = std::move(fields);
+    m_grid.setColCount(kFirstFieldColumn + static_cast<int>(m_fields.size()));
+    const auto descriptors = fieldDescriptors(m_kind);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const int column = kFirstFieldColumn + static_cast<int>(i);
+        const auto field = static_cast<std::size_t>(m_fields[i]);
+        m_grid.setCell(column, 0, utf8ToCp1251(descriptors[field].columnCaption));
+        m_grid.setColWidth(column, fieldWidth(m_kind, towns, m_fields[i]));
+    }
+}
+
+// The rows as the main window lists them: at most the limit, then the continuation row.
+void TownResultGrid::list(const TownList& towns, const std::vector<std::string>& names,
+                          const TownTableResults& results) {
+    setColumns(towns);
+    m_listed.clear();
+    const int count = static_cast<int>(results.rows.size());
+    m_grid.setRowCount(1 + std::max(count, 1) + (results.more ? 1 : 0));
+    m_grid.setRecord(1, 0);
+    for (int column = 0; column < m_grid.colCount(); ++column) {
+        m_grid.setCell(column, 1, {});
+    }
+    for (const TownRow& found : results.rows) {
+        const Table& table = towns[found.town]->table(m_kind);
+        const auto record = table.store.recordAt(found.position);
+        const int row = 1 + static_cast<int>(m_listed.size());
+        if (!record) {
+            continue;
+        }
+        m_grid.setCell(kTownColumn, row, names[found.town]);
+        const auto cells = townRecordCells(table, record->text, m_fields);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            m_grid.setCell(kFirstFieldColumn + static_cast<int>(i), row, cells[i]);
+        }
+        m_grid.setRecord(row, found.position);
+        m_listed.push_back({found.town, record->number});
+    }
+    const int listed = static_cast<int>(m_listed.size());
+    m_grid.setRowCount(1 + std::max(listed, 1) + (results.more ? 1 : 0));
+    if (results.more) {
+        const int row = 1 + listed;
+        for (int column = 0; column < m_grid.colCount(); ++column) {
+            m_grid.setCell(column, row, kContinuationCell);
+        }
+        m_grid.setRecord(row, 0);
+    }
+    m_grid.setCurrentCell(kTownColumn, 1);
+}
+
+std::optional<ListedTownRecord> TownResultGrid::currentRecord() const {
+    const int index = m_grid.row() - 1;
+    if (index < 0 || index >= static_cast<int>(m_listed.size())) {
+        return std::nullopt;
+    }
+    return m_listed[static_cast<std::size_t>(index)];
+}
+
+CounterState TownResultGrid::counter() const {
+    return resultCounter(
+        {m_grid.rowCount(), 1, m_grid.record(m_grid.rowCount() - 1) == 0, false, true});
+}
+
+}  // namespace qd

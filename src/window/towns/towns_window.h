@@ -1,0 +1,74 @@
+#pragma once
+
+// The window «Поиск по всем справочникам»: one search line searched as the main window's
+// universal search over every town of the chooser at once, with a result grid per table whose
+// first column names the town. Towns load in the background while it is open and are released
+// when it closes. Read-only: a double-click or Enter on a row asks the main window to open that
+// town at that record.
+//
+// Object names: TownsForm this window, TownsSearchEd the search line, TownsPages the tabs,
+// TownsHomeTB and TownsOrgTb the grids, TownsCounter the towns searched, TownsRecordCounter the
+// listed records, TownsFailures the towns that could not be loaded.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/field_tables.h"
+#include "window/towns/town_collection.h"
+#include "window/towns/town_result_grid.h"
+#include "window/towns/town_search_job.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+
+namespace qd {
+
+class DirectorySession;
+class StringGrid;
+
+class TownsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // `places`: the chooser's entries in its order, with their files.
+    TownsWindow(DirectorySession& session, std::vector<TownPlace> places,
+                QWidget* parent = nullptr);
+    ~TownsWindow() override;
+
+    const TownCollection& towns() const { return *m_towns; }
+    bool searchRunning() const { return m_job.running(); }
+
+signals:
+    // The user chose a listed record: its town's chooser entry, its table and record number.
+    void recordChosen(const std::string& entry, TableKind table, std::uint32_t number);
+
+private:
+    void buildControls();
+    StringGrid* buildGrid(const char* name, const char* accessibleName);
+    void connectSession(DirectorySession& session);
+    void search();
+    void searchAfterChange();
+    void showResults(const TownList& towns, const TownResults& results);
+    void showCounters();
+    void addFailure(const QString& text);
+    void choose(const TownResultGrid& grid);
+    TownResultGrid& activeGrid();
+
+    QLineEdit* m_line = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QLabel* m_townCounter = nullptr;
+    QLabel* m_recordCounter = nullptr;
+    QListWidget* m_failures = nullptr;
+    std::array<std::unique_ptr<TownResultGrid>, 2> m_grids;
+    TownCollection* m_towns = nullptr;
+    TownSearchJob m_job{*this};
+    bool m_searchAfterChange = false;
+};
+
+}  // namespace qd
