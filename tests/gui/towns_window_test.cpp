@@ -275,10 +275,11 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     window->findChild<QTabWidget*>("TownsPages")->setCurrentIndex(1);
     StringGrid* organisations = grid(window, TableKind::Organisation);
     QCOMPARE(WindowFixture::cell(organisations, 1, 1), QStringLiteral("Бета"));
+    m_f->boxes.answerNext(Answer::No);
     QTest::mouseDClick(organisations->viewport(), Qt::LeftButton, {},
                        organisations->cellRect(3, 1).center());
     QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});
-    QCOMPARE(m_f->boxes.shown()[0].kind, BoxKind::Confirm);
+    QCOMPARE(m_f->boxes.shown()[0].kind, BoxKind::ConfirmOrCancel);
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
     QCOMPARE(m_f->activeTab(), 1);
     QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
