@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "store/messages.h"
+#include "window/results/result_table.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -24,6 +25,7 @@ private slots:
 
     void typedCellReachesTheFileAfterSaving();
     void escapePutsTheSavedTextBack();
+    void escapeIgnoresTheOtherTableListingMeanwhile();
     void addThenDeleteRecords();
     void resultCopyPastedBackAddsItsLines();
     void shiftDoubleClickPinsAndUnpinsARow();
@@ -73,6 +75,24 @@ void WindowEditingTest::escapePutsTheSavedTextBack() {
     m_f->edit("FullEd")->setText(QStringLiteral("петрова"));
     QCOMPARE(m_f->counter(), QStringLiteral("1 зап."));
     QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());  // the record was written back
+}
+
+// The organisation table finishing a fill (here one that finds nothing, so no tab changes) while
+// a residential cell is edited leaves that cell's saved text alone.
+void WindowEditingTest::escapeIgnoresTheOtherTableListingMeanwhile() {
+    m_f->edit("FullEd")->setText(QStringLiteral("петрова"));
+    QLineEdit* editor = openEditor(2, 1);
+    editor->selectAll();
+    WindowFixture::type(editor, QStringLiteral("Другая"));
+    for (ResultTable* table : m_f->window->findChildren<ResultTable*>()) {
+        if (table->kind() == TableKind::Organisation) {
+            table->fill();
+            QTRY_VERIFY(!table->fillRunning());
+        }
+    }
+    QVERIFY(m_f->homeTB()->isEditorOpen());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Петрова Анна"));
 }
 
 void WindowEditingTest::addThenDeleteRecords() {

@@ -143,7 +143,11 @@ void MainWindow::afterFill(TableKind table, int listed, const std::string& numbe
     handOverNumber(table, listed, numberText);
     updateCounter();
     for (ResultTable* each : m_tables) {
-        each->rememberCurrentCellText();
+        // A cell being edited in the other table keeps the text it had when it became current,
+        // or Esc would put back what was typed so far.
+        if (each->kind() == table || !each->grid().isEditorOpen()) {
+            each->rememberCurrentCellText();
+        }
     }
     if (m_fillAfter && m_fillAfter->first == table) {
         const TableKind next = m_fillAfter->second;
