@@ -96,6 +96,8 @@ void MainWindow::connectGrid(ResultTable& table) {
     connect(grid, &StringGrid::keyPress, &table, &ResultTable::revertCellOnEscape);
     connect(grid, &StringGrid::doubleClicked, &table,
             [this, &table] { table.takeDoubleClick(m_lastGridModifiers, m_lastGridMousePos); });
+    grid->setEditLimitHandler(
+        [&table](GridCell cell) { return table.editLimit(cell.col, cell.row); });
     grid->setDrawCellHandler(
         [this, grid](QPainter& painter, GridCell cell, const QRect& rect, CellDrawState state) {
             drawCell(*grid, painter, cell, rect, state);
