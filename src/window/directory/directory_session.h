@@ -70,9 +70,17 @@ signals:
     void tableAboutToChange(TableKind table);
     // Another directory (or the same one anew) replaced the loaded one.
     void directoryLoaded();
+    // The loaded directory was read again from its file without a switch (a save merged with
+    // another program's, or loaded again after another program rebuilt it). It has been shown
+    // (directoryLoaded); its tables must be listed afresh.
+    void directoryReread();
 
 private:
     void settleMissingFile();
+    // Another program optimised or restored the file since it was loaded, so nothing was
+    // written: the user loads it again, losing the edits, or keeps working with them unsaved.
+    // True when it was loaded again.
+    bool settleRebuiltBase();
     // Stops every search over the stores before a write that may load them again.
     void stopReaders();
     [[noreturn]] void endProgram();

@@ -47,6 +47,7 @@ void MainWindow::connectHandlers() {
     connect(m_session, &DirectorySession::unsavedChangesChanged, m_saveAction,
             &QAction::setEnabled);
     connect(m_session, &DirectorySession::directoryLoaded, this, &MainWindow::showLoadedDirectory);
+    connect(m_session, &DirectorySession::directoryReread, this, &MainWindow::relistTables);
     connect(m_searchLine, &QLineEdit::textChanged, this, &MainWindow::fillActiveTable);
     m_searchLine->installEventFilter(this);
     for (const char* name : {"ToolButton5", "ToolButton7"}) {
