@@ -32,13 +32,11 @@ std::optional<ValueSpan> findColumnValue(std::string_view text, int column, int 
     return ValueSpan{marker + 1, nextMarker};
 }
 
-// The value without the bytes that would break the record's structure, at most `limit` bytes.
-std::string storableValue(std::string_view value, std::size_t limit) {
+// The value without the bytes that would break the record's structure.
+std::string storableValue(std::string_view value) {
     std::string kept;
+    kept.reserve(value.size());
     for (char ch : value) {
-        if (kept.size() == limit) {
-            break;
-        }
         if (!format::isForbiddenValueByte(static_cast<std::uint8_t>(ch))) {
             kept.push_back(ch);
         }
@@ -51,39 +49,69 @@ bool hasRecordKey(const RecordStore::Record& record) {
     return record.number <= format::kMaxKeyedRecordNumber;
 }
 
-}  // namespace
+// An editable record's text up to its first unit separator, where the column's value lies in
+// it, and the length of the whole stored text.
+struct ColumnValue {
+    std::uint32_t number;
+    std::string_view text;
+    ValueSpan span;
+    std::size_t storedLength;
 
-ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
-                             std::string_view value) {
+    std::size_t capacity() const {
+        const std::size_t kept = text.size() - (span.end - span.begin);
+        const std::size_t room = kept < format::kMaxEditedText ? format::kMaxEditedText - kept : 0;
+        return std::max(room, span.end - span.begin);
+    }
+};
+
+std::optional<ColumnValue> findEditableValue(const Table& table, std::size_t position, int column) {
     const auto record = table.store.recordAt(position);
     if (!record || !hasRecordKey(*record)) {
-        return {};
+        return std::nullopt;
     }
     const std::size_t separator = record->text.find(static_cast<char>(format::kUnitSeparator));
     if (separator == std::string_view::npos) {
-        return {};
+        return std::nullopt;
     }
-    const std::string_view oldText = record->text.substr(0, separator + 1);
-    const auto span = findColumnValue(oldText, column, table.columnCount);
+    const std::string_view text = record->text.substr(0, separator + 1);
+    const auto span = findColumnValue(text, column, table.columnCount);
     if (!span) {
+        return std::nullopt;
+    }
+    return ColumnValue{record->number, text, *span, record->text.size()};
+}
+
+}  // namespace
+
+std::optional<std::size_t> valueCapacity(const Table& table, std::size_t position, int column) {
+    const auto found = findEditableValue(table, position, column);
+    if (!found) {
+        return std::nullopt;
+    }
+    return found->capacity();
+}
+
+ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
+                             std::string_view value) {
+    const auto found = findEditableValue(table, position, column);
+    if (!found) {
         return {};
     }
+    const std::string storable = storableValue(value);
+    if (storable.size() > found->capacity()) {
+        return {.tooLong = true};
+    }
+    const std::string_view oldText = found->text;
+    std::string text(oldText.substr(0, found->span.begin));
+    text += storable;
+    text += oldText.substr(found->span.end);
 
-    std::string text(oldText.substr(0, span->begin));
-    const std::string_view rest = oldText.substr(span->end);
-    const std::size_t keptLength = text.size() + rest.size();
-    const std::size_t room =
-        keptLength < format::kMaxEditedText ? format::kMaxEditedText - keptLength : 0;
-    text += storableValue(value, room);
-    text += rest;
-
-    const std::uint32_t number = record->number;
     const auto shift =
-        static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(record->text.size());
-    table.changes.record(number, text);
+        static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(found->storedLength);
+    table.changes.record(found->number, text);
     table.store.replaceText(position, text);
     table.markChanged();
-    return {true, position, shift};
+    return {.applied = true, .position = position, .shift = shift};
 }
 
 std::optional<std::uint32_t> nextRecordNumber(const Table& table) {

@@ -16,16 +16,24 @@ struct Table;
 
 struct ValueEdit {
     bool applied = false;
+    bool tooLong = false;      // refused: the value does not fit the record (valueCapacity)
     std::size_t position = 0;  // the record's position
     // Change of the record length: records behind `position` moved by this many bytes, so the
     // caller adds it to every locator greater than `position`.
     std::ptrdiff_t shift = 0;
 };
 
+// The most bytes the value of grid column `column` (1-based) of the record at `position` may
+// hold: as many as keep the record text within 64000 bytes, and never fewer than the value
+// holds now (a longer record read from a file may keep its length). Empty where
+// replaceColumnValue changes nothing.
+std::optional<std::size_t> valueCapacity(const Table& table, std::size_t position, int column);
+
 // Replaces the value of grid column `column` (1-based) of the record at `position` with
-// `value` (Windows-1251), keeping the record text within 64000 bytes. Bytes that the record
-// format forbids are dropped from the value. Nothing changes when no record lies at the
-// position, its text lacks the unit separator or the column's marker is missing.
+// `value` (Windows-1251). Bytes that the record format forbids are dropped from the value; a
+// value still longer than valueCapacity is refused whole (tooLong), never cut. Nothing changes
+// when no record lies at the position, its text lacks the unit separator or the column's
+// marker is missing.
 ValueEdit replaceColumnValue(Table& table, std::size_t position, int column,
                              std::string_view value);
 

@@ -109,9 +109,12 @@ ImportLine importLine(CsvRecord& record, std::vector<std::string>& warnings) {
             warnings.push_back("line " + std::to_string(record.line) + ": cell " +
                                std::to_string(i + 1) + " holds a line break, read as a blank");
         }
-        const char* separator = i == 0 ? "" : "\t";
-        line.text += separator + cellText(cell, record.line, i + 1);
-        line.utf8 += separator + cell;
+        if (i > 0) {
+            line.text += '\t';
+            line.utf8 += '\t';
+        }
+        line.text += cellText(cell, record.line, i + 1);
+        line.utf8 += cell;
     }
     return line;
 }

@@ -83,7 +83,10 @@ std::vector<ImportLine> tsvLines(std::string_view input) {
             std::string text;
             std::size_t cellNumber = 1;
             for (const std::string_view cell : cells(utf8)) {
-                text += (cellNumber == 1 ? "" : "\t") + cellText(cell, number, cellNumber);
+                if (cellNumber > 1) {
+                    text += '\t';
+                }
+                text += cellText(cell, number, cellNumber);
                 ++cellNumber;
             }
             lines.push_back({number, std::string(utf8), std::move(text)});

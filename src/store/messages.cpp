@@ -76,20 +76,26 @@ std::string pastedLineTooLong(std::size_t line, std::size_t limit) {
 
 namespace english {
 
+// Each appended piece by piece: GCC 12 takes a chain of operator+ for overlapping copies.
 std::string directoryBusy(std::string_view path) {
-    return "\"" + std::string(path) +
-           "\" is being written by another program; nothing was written, try again later";
+    std::string text = "\"";
+    text.append(path).append("\" is being written by another program; nothing was written, ");
+    text.append("try again later");
+    return text;
 }
 
 std::string changesMerged(std::string_view path) {
-    return "\"" + std::string(path) +
-           "\" was changed by another program since it was loaded; its changes were kept";
+    std::string text = "\"";
+    text.append(path).append("\" was changed by another program since it was loaded; ");
+    text.append("its changes were kept");
+    return text;
 }
 
 std::string baseRebuilt(std::string_view path) {
-    return "\"" + std::string(path) +
-           "\" was optimised or restored by another program since it was loaded; nothing was "
-           "written";
+    std::string text = "\"";
+    text.append(path).append("\" was optimised or restored by another program since it was ");
+    text.append("loaded; nothing was written");
+    return text;
 }
 
 std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit) {

@@ -85,16 +85,55 @@ TEST(ReplaceColumnValue, EditingTheLastColumnWritesBeforeTheUnitSeparator) {
               recordText({"333333", "Gamma", "Side", "", "", "", district}));
 }
 
-TEST(ReplaceColumnValue, KeepsTheRecordTextWithin64000Bytes) {
+// A value that does not fit is refused whole, never cut. A record already longer than the
+// limit (read from a file) keeps what it holds but grows no further.
+TEST(ReplaceColumnValue, RefusesAValueBeyondTheRecordsCapacity) {
+    const std::string name(64100, 'n');
+    struct Case {
+        const char* name;
+        std::string record;
+        int column;
+        std::size_t valueLength;  // of the value held now
+        std::size_t capacity;
+    };
+    const std::vector<Case> cases = {
+        {"ordinary record", recordText({"222222", "Beta", "", "12", "", "", ""}), 2, 4, 64000 - 16},
+        {"over-long record, its long value", recordText({"1", name, "", "", "", "", ""}), 2, 64100,
+         64100},
+        {"over-long record, an empty value", recordText({"1", name, "", "", "", "", ""}), 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table table = residentialTable();
+        const std::size_t position = table.store.append(1, c.record);
+        const std::size_t behind = table.store.append(2, recordText({"2", "", "", "", "", "", ""}));
+        EXPECT_EQ(valueCapacity(table, position, c.column), c.capacity);
+
+        const std::string before = storeBytes(table);
+        const ValueEdit refused =
+            replaceColumnValue(table, position, c.column, std::string(c.capacity + 1, 'x'));
+        EXPECT_FALSE(refused.applied);
+        EXPECT_TRUE(refused.tooLong);
+        EXPECT_EQ(storeBytes(table), before);
+        EXPECT_TRUE(table.changes.empty());
+
+        // Bytes a value may not hold are dropped before the length is weighed.
+        const std::string fits = std::string(c.capacity, 'x') + "\x01\n";
+        const ValueEdit edit = replaceColumnValue(table, position, c.column, fits);
+        ASSERT_TRUE(edit.applied);
+        EXPECT_FALSE(edit.tooLong);
+        EXPECT_EQ(table.store.recordAt(behind + edit.shift)->number, 2U);
+        EXPECT_EQ(table.store.recordAt(position)->text.size(),
+                  c.record.size() - c.valueLength + c.capacity);
+    }
+}
+
+TEST(ValueCapacity, NoneWhereNothingCanBeEdited) {
     Table table = residentialTable();
     const auto positions = fillThree(table);
-    const std::string before(table.store.recordAt(positions[1])->text);
-    const ValueEdit edit = replaceColumnValue(table, positions[1], 2, std::string(70000, 'x'));
-    ASSERT_TRUE(edit.applied);
-    const auto record = table.store.recordAt(positions[1]);
-    EXPECT_EQ(record->text.size(), 64000U);
-    EXPECT_EQ(edit.shift, static_cast<std::ptrdiff_t>(64000 - before.size()));
-    EXPECT_EQ(table.store.recordAt(positions[2] + edit.shift)->number, 3U);
+    EXPECT_EQ(valueCapacity(table, 0, 2), std::nullopt);
+    EXPECT_EQ(valueCapacity(table, positions[0], kColumns + 1), std::nullopt);
+    EXPECT_TRUE(valueCapacity(table, positions[0], kColumns));
 }
 
 TEST(ReplaceColumnValue, DropsBytesThatWouldBreakTheRecord) {

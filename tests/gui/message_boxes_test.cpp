@@ -16,6 +16,7 @@ private slots:
     void buttonsOfEachKind_data();
     void buttonsOfEachKind();
     void answers();
+    void choiceCarriesItsCaptions();
     void lineBreaksOfMessages();
     void scriptedDoubleRecordsEveryBox();
     void wideEnoughForTheTitle();
@@ -70,6 +71,16 @@ void MessageBoxesTest::answers() {
     QCOMPARE(answerOf(BoxKind::Error, *error, nullptr), Answer::Ok);
 }
 
+void MessageBoxesTest::choiceCarriesItsCaptions() {
+    const auto box = makeChoiceBox("?", "Загрузить заново", "Продолжить работу", nullptr);
+    QCOMPARE(box->buttons().size(), 2);
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Загрузить заново"));
+    QCOMPARE(box->escapeButton()->text(), QStringLiteral("Продолжить работу"));
+    QCOMPARE(answerOf(BoxKind::Choice, *box, box->defaultButton()), Answer::Yes);
+    QCOMPARE(answerOf(BoxKind::Choice, *box, box->escapeButton()), Answer::No);
+    QCOMPARE(answerOf(BoxKind::Choice, *box, nullptr), Answer::No);
+}
+
 void MessageBoxesTest::lineBreaksOfMessages() {
     const auto box = makeMessageBox(BoxKind::Information, "Первая\r\nвторая", nullptr);
     QCOMPARE(box->text(), QStringLiteral("Первая\nвторая"));
@@ -84,11 +95,13 @@ void MessageBoxesTest::scriptedDoubleRecordsEveryBox() {
     QCOMPARE(asked.confirm("первый?"), Answer::Yes);
     QCOMPARE(asked.confirm("второй?"), Answer::No);
     QCOMPARE(asked.confirmOrCancel("третий?"), Answer::Cancel);
+    QCOMPARE(asked.choose("какой?", "этот", "тот"), Answer::No);
     asked.information("сведения");
     const std::vector<test::ShownBox> expected{{BoxKind::Error, "ошибка"},
                                                {BoxKind::Confirm, "первый?"},
                                                {BoxKind::Confirm, "второй?"},
                                                {BoxKind::ConfirmOrCancel, "третий?"},
+                                               {BoxKind::Choice, "какой?", {"этот", "тот"}},
                                                {BoxKind::Information, "сведения"}};
     QVERIFY(boxes.shown() == expected);
 }

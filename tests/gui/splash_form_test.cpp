@@ -60,6 +60,7 @@ void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
     QTest::newRow("information") << BoxKind::Information;
     QTest::newRow("save question") << BoxKind::Confirm;
     QTest::newRow("question with cancel") << BoxKind::ConfirmOrCancel;
+    QTest::newRow("choice") << BoxKind::Choice;
 }
 
 void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown() {
@@ -77,6 +78,8 @@ void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown() {
                 return void(boxes.confirm("Сохранить изменения базы?"));
             case BoxKind::ConfirmOrCancel:
                 return void(boxes.confirmOrCancel("Сохранить изменения базы?"));
+            case BoxKind::Choice:
+                return void(boxes.choose("Загрузить заново?", "Загрузить", "Продолжить"));
         }
     });
     QVERIFY(seen.modalShown);

@@ -3,6 +3,7 @@
 
 #include <QMenu>
 
+#include "store/format.h"
 #include "store/messages.h"
 #include "window/results/result_table.h"
 #include "window_fixture.h"
@@ -24,6 +25,7 @@ private slots:
     void cleanup() { m_f.reset(); }
 
     void typedCellReachesTheFileAfterSaving();
+    void cellEditorTakesNoMoreThanTheRecordHolds();
     void escapePutsTheSavedTextBack();
     void escapeIgnoresTheOtherTableListingMeanwhile();
     void addThenDeleteRecords();
@@ -62,6 +64,33 @@ void WindowEditingTest::typedCellReachesTheFileAfterSaving() {
     m_f->start();  // the next run of the program
     m_f->edit("FullEd")->setText(QStringLiteral("ленина ул."));
     QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Иванов Иван"});
+}
+
+// The record is a few characters short of its limit: typing stops there, and what the editor
+// shows is what the record holds.
+void WindowEditingTest::cellEditorTakesNoMoreThanTheRecordHolds() {
+    test::TestDirectory town;
+    town.residential = {"111111\tИв\t" + QString(63960, QChar(u'у')) + "\t1\t\t1\tЦ"};
+    m_f = std::make_unique<WindowFixture>();
+    m_f->addDirectory(QStringLiteral("Город"), town);
+    m_f->start();
+    const RecordStore& store = m_f->window->directory()->residential.store;
+    const auto recordText = [&] { return store.recordAt(m_f->homeTB()->record(1))->text; };
+    const auto room = static_cast<int>(format::kMaxEditedText - recordText().size() + 2);
+    QVERIFY(room > 2 && room < 40);
+
+    QLineEdit* editor = openEditor(2, 1);
+    editor->selectAll();
+    const QString typed = QString(40, QChar(u'я'));
+    WindowFixture::type(editor, typed);
+
+    QCOMPARE(editor->text(), typed.left(room));
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), typed.left(room));
+    QCOMPARE(recordText().size(), format::kMaxEditedText);
+    editor->insert(QStringLiteral("ещё"));  // a paste into the editor is held as well
+    QCOMPARE(editor->text(), typed.left(room));
+    QCOMPARE(recordText().size(), format::kMaxEditedText);
+    m_f->homeTB()->closeEditor();
 }
 
 void WindowEditingTest::escapePutsTheSavedTextBack() {

@@ -172,6 +172,9 @@ bool DirectorySession::save() {
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
     const WriteResult result = saveChanges(filePath(), *m_directory);
+    if (result.outcome() == WriteOutcome::BaseRebuilt) {
+        return settleRebuiltBase();
+    }
     const std::string notice = messages::writeOutcomeNotice(result, filePath().string());
     if (!result) {
         m_services->boxes.error(notice);
@@ -181,8 +184,21 @@ bool DirectorySession::save() {
     emit saved();
     if (result.outcome() == WriteOutcome::Merged) {
         emit directoryLoaded();
+        emit directoryReread();
         m_services->boxes.information(notice);
     }
+    return true;
+}
+
+bool DirectorySession::settleRebuiltBase() {
+    const Answer answer =
+        m_services->boxes.choose(messages::baseRebuiltQuestion(filePath().string()),
+                                 messages::kLoadAgain, messages::kKeepWorking);
+    if (answer != Answer::Yes || !load()) {
+        return false;  // the edits stay in memory, unsaved
+    }
+    setUnsavedChanges(false);
+    emit directoryReread();
     return true;
 }
 
@@ -196,6 +212,11 @@ bool DirectorySession::restore() {
     const bool hadChanges = m_unsavedChanges;
     setUnsavedChanges(false);
     const WriteResult restored = restoreOptimisedState(filePath(), m_directory->fileStamp);
+    if (restored.outcome() == WriteOutcome::BaseRebuilt) {
+        setUnsavedChanges(hadChanges);
+        settleRebuiltBase();
+        return false;  // loaded again already, or nothing changed
+    }
     if (!restored) {
         m_services->boxes.error(messages::writeOutcomeNotice(restored, filePath().string()));
         setUnsavedChanges(hadChanges);  // nothing was restored: the edits are still in memory
@@ -222,16 +243,25 @@ bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
             }
         });
     splash.reset();
+    if (result.outcome == WriteOutcome::BaseRebuilt) {
+        settleRebuiltBase();
+        return false;  // loaded again already, or nothing changed
+    }
     if (!result.status) {
         if (result.reloaded) {  // another program's changes were taken in before the failure
             emit directoryLoaded();
+            emit directoryReread();
         }
         m_services->boxes.error(messages::writeOutcomeNotice(
             {result.outcome, result.status.message()}, filePath().string()));
         return false;
     }
-    m_services->boxes.information(
-        optimisationDoneMessage(result.residentialCount, result.organisationCount));
+    std::string done;
+    if (result.outcome == WriteOutcome::Merged) {  // the counts include the other's records
+        done.append(messages::changesMerged(filePath().string())).append("\r\n");
+    }
+    done.append(optimisationDoneMessage(result.residentialCount, result.organisationCount));
+    m_services->boxes.information(done);
     setUnsavedChanges(false);  // the changes are in the new base data
     splash = showSplash(nullptr);
     load();

@@ -77,6 +77,10 @@ signals:
     void directoryReplacing();
     // The unsaved changes were written to the file.
     void saved();
+    // The loaded directory was read again from its file without a switch (a save merged with
+    // another program's, or loaded again after another program rebuilt it). It has been shown
+    // (directoryLoaded); its tables must be listed afresh.
+    void directoryReread();
 
 private:
     // False when the current file is still missing once the user was offered a new directory.
@@ -84,6 +88,10 @@ private:
     // The current directory from its file, null when it does not load (its message was shown).
     std::unique_ptr<Directory> loadCurrent();
     void show(std::unique_ptr<Directory> directory);
+    // Another program optimised or restored the file since it was loaded, so nothing was
+    // written: the user loads it again, losing the edits, or keeps working with them unsaved.
+    // True when it was loaded again.
+    bool settleRebuiltBase();
     // Stops every search over the stores before a write that may load them again.
     void stopReaders();
     [[noreturn]] void endProgram(int exitCode);

@@ -111,6 +111,8 @@ private:
     void enterTab();
     void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);
     void fillInTurn(TableKind first, TableKind second);
+    // Both tables listed again: the directory was read again in place.
+    void relistTables();
     void afterFill(TableKind table, int listed, const std::string& numberText);
     void handOverNumber(TableKind table, int listed, const std::string& numberText);
     void updateCounter();

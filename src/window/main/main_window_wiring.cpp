@@ -53,6 +53,7 @@ void MainWindow::connectHandlers() {
         }
     });
     connect(m_session, &DirectorySession::directoryLoaded, this, &MainWindow::showLoadedDirectory);
+    connect(m_session, &DirectorySession::directoryReread, this, &MainWindow::relistTables);
     connect(m_searchLine, &QLineEdit::textChanged, this, &MainWindow::fillActiveTable);
     m_searchLine->installEventFilter(this);
     for (const char* name : {"ToolButton5", "ToolButton7"}) {
@@ -103,6 +104,8 @@ void MainWindow::connectGrid(ResultTable& table) {
     connect(grid, &StringGrid::keyPress, &table, &ResultTable::revertCellOnEscape);
     connect(grid, &StringGrid::doubleClicked, &table,
             [this, &table] { table.takeDoubleClick(m_lastGridModifiers, m_lastGridMousePos); });
+    grid->setEditLimitHandler(
+        [&table](GridCell cell) { return table.editLimit(cell.col, cell.row); });
     grid->setDrawCellHandler(
         [this, grid](QPainter& painter, GridCell cell, const QRect& rect, CellDrawState state) {
             drawCell(*grid, painter, cell, rect, state);

@@ -139,6 +139,12 @@ void MainWindow::fillInTurn(TableKind first, TableKind second) {
     table(first).fill();
 }
 
+// As at the start: a fill of the inactive table that lists records activates its tab, so the
+// active one is listed last.
+void MainWindow::relistTables() {
+    fillInTurn(otherTable(activeKind()), activeKind());
+}
+
 void MainWindow::afterFill(TableKind table, int listed, const std::string& numberText) {
     handOverNumber(table, listed, numberText);
     updateCounter();

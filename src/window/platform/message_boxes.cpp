@@ -45,6 +45,7 @@ BoxLook lookOf(BoxKind kind) {
         case BoxKind::Information:
             return {QMessageBox::Information, "Информация", kOkOnly};
         case BoxKind::Confirm:
+        case BoxKind::Choice:
             return {QMessageBox::Question, "Подтверждение", kYesNo};
         case BoxKind::ConfirmOrCancel:
             break;
@@ -71,11 +72,14 @@ void keepAtLeastWide(QMessageBox& box, int width) {
     }
 }
 
-Answer ask(QWidget* parent, BoxKind kind, std::string_view text) {
-    const auto box = makeMessageBox(kind, text, parent);
+Answer ask(BoxKind kind, QMessageBox& box) {
     const CursorGuard arrow(Qt::ArrowCursor);
-    box->exec();
-    return answerOf(kind, *box, box->clickedButton());
+    box.exec();
+    return answerOf(kind, box, box.clickedButton());
+}
+
+Answer ask(QWidget* parent, BoxKind kind, std::string_view text) {
+    return ask(kind, *makeMessageBox(kind, text, parent));
 }
 
 }  // namespace
@@ -90,6 +94,14 @@ std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, std::string_view text,
     box->setDefaultButton(look.buttons.front().button);
     box->setEscapeButton(look.buttons.back().button);
     keepAtLeastWide(*box, titleBarWidth(*box));
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeChoiceBox(std::string_view text, std::string_view yesCaption,
+                                           std::string_view noCaption, QWidget* parent) {
+    auto box = makeMessageBox(BoxKind::Choice, text, parent);
+    box->button(QMessageBox::Yes)->setText(fromUtf8(yesCaption));
+    box->button(QMessageBox::No)->setText(fromUtf8(noCaption));
     return box;
 }
 
@@ -136,6 +148,11 @@ Answer QtMessageBoxes::confirm(std::string_view text) {
 
 Answer QtMessageBoxes::confirmOrCancel(std::string_view text) {
     return ask(m_parent, BoxKind::ConfirmOrCancel, text);
+}
+
+Answer QtMessageBoxes::choose(std::string_view text, std::string_view yesCaption,
+                              std::string_view noCaption) {
+    return ask(BoxKind::Choice, *makeChoiceBox(text, yesCaption, noCaption, m_parent));
 }
 
 }  // namespace qd

@@ -13,7 +13,7 @@ class QWidget;
 namespace qd {
 
 enum class Answer { Ok, Yes, No, Cancel };
-enum class BoxKind { Error, Information, Confirm, ConfirmOrCancel };
+enum class BoxKind { Error, Information, Confirm, ConfirmOrCancel, Choice };
 
 // Texts are UTF-8; "\r\n" breaks a line.
 class MessageBoxes {
@@ -28,6 +28,10 @@ public:
     virtual Answer confirm(std::string_view text) = 0;
     // Yes, No and Cancel; Esc and the close button answer Cancel.
     virtual Answer confirmOrCancel(std::string_view text) = 0;
+    // A question answered by two buttons with the given captions: Yes for the first, No for the
+    // second, which Esc and the close button answer too.
+    virtual Answer choose(std::string_view text, std::string_view yesCaption,
+                          std::string_view noCaption) = 0;
 };
 
 // The real boxes, modal over `parent`'s window, with Russian buttons. Each box shows the normal
@@ -42,6 +46,8 @@ public:
     void information(std::string_view text) override;
     Answer confirm(std::string_view text) override;
     Answer confirmOrCancel(std::string_view text) override;
+    Answer choose(std::string_view text, std::string_view yesCaption,
+                  std::string_view noCaption) override;
 
 private:
     QWidget* m_parent;
@@ -52,6 +58,9 @@ private:
 // be checked without showing a box.
 // The box is at least as wide as its title bar needs (titleBarWidth).
 std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, std::string_view text, QWidget* parent);
+// The Choice box: Yes and No carry the given captions.
+std::unique_ptr<QMessageBox> makeChoiceBox(std::string_view text, std::string_view yesCaption,
+                                           std::string_view noCaption, QWidget* parent);
 Answer answerOf(BoxKind kind, const QMessageBox& box, QAbstractButton* clicked);
 
 // The width a title bar needs to show `window`'s title whole, as the desktop shows it (with the

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // colour the grid would use for the cell's state.
     using DrawCellHandler =
         std::function<void(QPainter& painter, GridCell cell, const QRect& rect, CellDrawState)>;
+
+    // The most characters the in-place editor takes for a cell, when the grid's owner knows.
+    using EditLimitHandler = std::function<std::optional<int>(GridCell cell)>;
 
     static constexpr int kFixedCols = 1;
     static constexpr int kDefaultRowHeight = 18;
@@ -113,6 +117,9 @@ public:
     void openEditor();
     // Closes the editor and reports the current cell's text through setEditText.
     void closeEditor();
+    // Without a handler, or without a limit for a cell, the editor takes what a line edit takes
+    // by default; it always takes at least what the cell shows.
+    void setEditLimitHandler(EditLimitHandler handler) { m_editLimit = std::move(handler); }
 
     void setDrawCellHandler(DrawCellHandler handler);
     // Opened by a right click or the menu key, without blocking.
@@ -182,6 +189,7 @@ private:
     void moveCurrent(GridCell target, bool extendSelection);
     void placeEditor();
     void showEditorText(int cursor);
+    int editLimit(GridCell cell, int shownLength) const;
     void onEditorEdited(const QString& text);
     bool handleEditorKey(QKeyEvent* event);
     void handleEditorFocusOut(const QFocusEvent* event);
@@ -212,6 +220,7 @@ private:
 
     QLineEdit* m_editor = nullptr;
     bool m_editorOpen = false;
+    EditLimitHandler m_editLimit;
     bool m_forwardingKey = false;  // a key that opened the editor goes on to it
 
     DrawCellHandler m_drawCell;

@@ -16,6 +16,9 @@ namespace qd {
 
 namespace {
 
+// A line edit's own limit, which it keeps unless told otherwise.
+constexpr int kLineEditLimit = 32767;
+
 // What typed text may put into a cell: Windows-1251, without the bytes a record value must
 // not contain.
 std::string editorTextToCell(const QString& text) {
@@ -114,12 +117,19 @@ void StringGrid::placeEditor() {
     m_editor->setGeometry(rect.isEmpty() ? QRect(-1, -1, 0, 0) : rect);
 }
 
-// A negative cursor position keeps the editor's own, within the new text.
+int StringGrid::editLimit(GridCell cell, int shownLength) const {
+    const std::optional<int> limit = m_editLimit ? m_editLimit(cell) : std::nullopt;
+    return std::max(limit.value_or(kLineEditLimit), shownLength);
+}
+
+// A negative cursor position keeps the editor's own, within the new text. The limit is set
+// before the text, which a lower limit would cut.
 void StringGrid::showEditorText(int cursor) {
     const QString text = fromCp1251(cell(m_current.col, m_current.row));
     if (cursor < 0) {
         cursor = m_editor->cursorPosition();
     }
+    m_editor->setMaxLength(editLimit(m_current, static_cast<int>(text.size())));
     if (m_editor->text() != text) {
         m_editor->setText(text);
     }

@@ -69,6 +69,8 @@ public:
 
     // Editing through the grid.
     void writeEditedCell(int column, int row, const std::string& text);
+    // The most characters cell (column, row) takes: what its record has room for.
+    std::optional<int> editLimit(int column, int row) const;
     void rememberCellText(int column, int row);
     void rememberCurrentCellText();
     void revertCellOnEscape(int key);

@@ -3,7 +3,9 @@
 // commands that add, delete, copy, paste and sort.
 
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "editing/cell_edit.h"
 #include "editing/clipboard_text.h"
@@ -43,6 +45,18 @@ void ResultTable::writeEditedCell(int column, int row, const std::string& text) 
     if (qd::writeEditedCell(*records, rows, column, row, text)) {
         emit changed();
     }
+}
+
+std::optional<int> ResultTable::editLimit(int column, int row) const {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return std::nullopt;
+    }
+    const auto capacity = valueCapacity(directory->table(m_kind), m_grid.record(row), column);
+    if (!capacity) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::min<std::size_t>(*capacity, std::numeric_limits<int>::max()));
 }
 
 void ResultTable::rememberCellText(int column, int row) {

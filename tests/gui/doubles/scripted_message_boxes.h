@@ -15,6 +15,7 @@ namespace qd::test {
 struct ShownBox {
     BoxKind kind;
     std::string text;
+    std::vector<std::string> captions{};  // a Choice's two answers
     friend bool operator==(const ShownBox&, const ShownBox&) = default;
 };
 
@@ -32,6 +33,12 @@ public:
     Answer confirmOrCancel(std::string_view text) override {
         record(BoxKind::ConfirmOrCancel, text);
         return nextAnswer(Answer::Cancel);
+    }
+    Answer choose(std::string_view text, std::string_view yesCaption,
+                  std::string_view noCaption) override {
+        record(BoxKind::Choice, text);
+        m_shown.back().captions = {std::string(yesCaption), std::string(noCaption)};
+        return nextAnswer(Answer::No);
     }
 
 private:
