@@ -66,12 +66,7 @@ void WindowConventionsTest::ctrlSSavesAndSaysSoForAWhile() {
     m_f->start();
     auto* caption = m_f->control<QLabel>("Label14");
     const QString selected = caption->text();
-    StringGrid* grid = m_f->homeTB();
-    grid->setCurrentCell(2, 1);
-    grid->openEditor();
-    auto* editor = grid->findChild<QLineEdit*>();
-    editor->selectAll();
-    WindowFixture::type(editor, QStringLiteral("Новиков"));
+    m_f->typeOverCell(2, 1, QStringLiteral("Новиков"));
     QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Справочник*")));
 
     m_f->key(Qt::Key_S, Qt::ControlModifier);  // the editor still open

@@ -69,6 +69,24 @@ public:
         }
     }
 
+    // Opens the residential grid's editor on a cell and types `text` over what it holds; the
+    // editor stays open.
+    QLineEdit* typeOverCell(int col, int row, const QString& text) const {
+        StringGrid* grid = homeTB();
+        grid->setFocus();
+        grid->setCurrentCell(col, row);
+        grid->openEditor();
+        auto* editor = grid->findChild<QLineEdit*>();
+        editor->selectAll();
+        type(editor, text);
+        return editor;
+    }
+    // The same, then closes the editor: the record holds the text.
+    void replaceCell(int col, int row, const QString& text) const {
+        typeOverCell(col, row, text);
+        homeTB()->closeEditor();
+    }
+
     // Cancels the new-directory dialog as soon as it opens.
     void cancelNewDirectoryDialog() {
         auto* timer = new QTimer(&newBase);

@@ -100,14 +100,7 @@ private:
     void editFirstName(const QString& text) {
         m_f->edit("FullEd")->setText(QStringLiteral("иванов"));
         settle();
-        StringGrid* grid = m_f->homeTB();
-        grid->setFocus();
-        grid->setCurrentCell(2, 1);
-        grid->openEditor();
-        auto* editor = grid->findChild<QLineEdit*>();
-        editor->selectAll();
-        WindowFixture::type(editor, text);
-        grid->closeEditor();
+        m_f->replaceCell(2, 1, text);
         QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());
     }
 

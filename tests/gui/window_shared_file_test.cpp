@@ -77,15 +77,7 @@ private:
         return names;
     }
 
-    void editFirstName(const QString& text) const {
-        StringGrid* grid = m_f->homeTB();
-        grid->setCurrentCell(2, 1);
-        grid->openEditor();
-        auto* editor = grid->findChild<QLineEdit*>();
-        editor->selectAll();
-        WindowFixture::type(editor, text);
-        grid->closeEditor();
-    }
+    void editFirstName(const QString& text) const { m_f->replaceCell(2, 1, text); }
 
     QAction* save() const { return m_f->control<QAction>("AcSave"); }
     std::size_t boxCount() const { return m_f->boxes.shown().size(); }

@@ -38,15 +38,7 @@ private slots:
     void newDirectoryFromTheMenuIsLoaded();
 
 private:
-    void editFirstName(const QString& text) {
-        StringGrid* grid = m_f->homeTB();
-        grid->setCurrentCell(2, 1);
-        grid->openEditor();
-        auto* editor = grid->findChild<QLineEdit*>();
-        editor->selectAll();
-        WindowFixture::type(editor, text);
-        grid->closeEditor();
-    }
+    void editFirstName(const QString& text) { m_f->replaceCell(2, 1, text); }
 
     std::unique_ptr<WindowFixture> m_f;
 };
