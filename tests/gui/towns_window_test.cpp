@@ -168,7 +168,7 @@ void TownsWindowTest::resultsAreTheSingleTownSearchesTogether() {
     QVERIFY(window->isVisible());
     awaitTowns(window, QStringLiteral("3 из 4 справочников"));
     auto* failures = window->findChild<QListWidget*>(QStringLiteral("TownsFailures"));
-    QCOMPARE(failures->count(), 1);
+    QTRY_COMPARE(failures->count(), 1);  // the damaged town may be reported after the others
     QVERIFY(failures->item(0)->text().startsWith(QStringLiteral("Дефект: ")));
 
     const std::vector<Town> towns{{"Альфа", loaded("Альфа")},
