@@ -60,6 +60,11 @@ std::string baseRebuilt(std::string_view path);
 std::string baseRebuiltQuestion(std::string_view path);
 inline constexpr std::string_view kLoadAgain = "Загрузить заново";
 inline constexpr std::string_view kKeepWorking = "Продолжить работу";
+
+// Captions the window shows in more than one place.
+inline constexpr std::string_view kAllTownsSearch = "Поиск по всем справочникам";
+inline constexpr std::string_view kResidentialCaption = "Квартирные";
+inline constexpr std::string_view kOrganisationCaption = "Организации";
 // The window's text for a write that did not simply go through: Merged, Busy and BaseRebuilt
 // in the window's words, a failure with its own reason; empty for Written.
 std::string writeOutcomeNotice(const WriteResult& result, std::string_view path);

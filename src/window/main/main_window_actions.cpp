@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QStyle>
 
+#include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/platform/action_link.h"
 #include "window/platform/object_names.h"
@@ -49,8 +50,8 @@ void MainWindow::buildActions() {
                                QStyle::SP_DialogCloseButton);
     m_exitAction->setShortcut(QKeySequence(Qt::Key_F10));
     m_townsAction =
-        buildAction("AcTowns", "Поиск по всем справочникам", "Искать во всех справочниках сразу",
-                    QStyle::SP_FileDialogDetailedView);
+        buildAction("AcTowns", messages::kAllTownsSearch.data(),
+                    "Искать во всех справочниках сразу", QStyle::SP_FileDialogDetailedView);
     m_townsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/platform/string_grid.h"
@@ -38,12 +39,12 @@ void MainWindow::buildPages() {
 
     QWidget* residential =
         buildTab(TableKind::Residential, m_residentialGrid, m_residentialSearchPanel);
-    m_pages->addTab(
-        named(residential, "TabSheet1"),
-        QString(kResidentialCaptionIndent, QLatin1Char(' ')) + QStringLiteral("Квартирные"));
+    m_pages->addTab(named(residential, "TabSheet1"),
+                    QString(kResidentialCaptionIndent, QLatin1Char(' ')) +
+                        fromUtf8(messages::kResidentialCaption));
     QWidget* organisation =
         buildTab(TableKind::Organisation, m_organisationGrid, m_organisationSearchPanel);
-    m_pages->addTab(named(organisation, "TabSheet2"), QStringLiteral("Организации"));
+    m_pages->addTab(named(organisation, "TabSheet2"), fromUtf8(messages::kOrganisationCaption));
     m_pages->setCurrentWidget(organisation);
 
     QFrame* spacer =
@@ -58,8 +59,8 @@ QWidget* MainWindow::buildTab(TableKind table, StringGrid*& grid, QFrame*& panel
     auto* tab = new QWidget;
     const bool residential = table == TableKind::Residential;
     grid = buildGrid(tab, residential ? "HomeTB" : "OrgTb");
-    grid->setAccessibleName(residential ? QStringLiteral("Квартирные")
-                                        : QStringLiteral("Организации"));
+    grid->setAccessibleName(
+        fromUtf8(residential ? messages::kResidentialCaption : messages::kOrganisationCaption));
     panel = buildDetailPanel(table, tab);
     auto* column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 0, 0, 0);

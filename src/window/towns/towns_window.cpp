@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "search/town_columns.h"
+#include "store/messages.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/object_names.h"
 #include "window/platform/string_grid.h"
@@ -29,7 +30,7 @@ constexpr QSize kStartSize{760, 420};
 TownsWindow::TownsWindow(DirectorySession& session, std::vector<TownPlace> places, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("TownsForm"));
-    setWindowTitle(QStringLiteral("Поиск по всем справочникам"));
+    setWindowTitle(fromUtf8(messages::kAllTownsSearch));
     setAttribute(Qt::WA_DeleteOnClose);  // the towns are held only while the window is open
     setFont(designFont(8));
     resize(kStartSize);
@@ -49,7 +50,7 @@ TownsWindow::~TownsWindow() {
 void TownsWindow::buildControls() {
     auto* caption = new QLabel(QStringLiteral("&Искать:"), this);
     m_line = named(new QLineEdit(this), "TownsSearchEd");
-    m_line->setAccessibleName(QStringLiteral("Поиск по всем справочникам"));
+    m_line->setAccessibleName(windowTitle());
     caption->setBuddy(m_line);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(caption);
@@ -62,8 +63,8 @@ void TownsWindow::buildControls() {
         TableKind::Residential, *buildGrid("TownsHomeTB", "Квартирные во всех справочниках"));
     m_grids[static_cast<std::size_t>(TableKind::Organisation)] = std::make_unique<TownResultGrid>(
         TableKind::Organisation, *buildGrid("TownsOrgTb", "Организации во всех справочниках"));
-    m_pages->addTab(&m_grids[0]->grid(), QStringLiteral("Квартирные"));
-    m_pages->addTab(&m_grids[1]->grid(), QStringLiteral("Организации"));
+    m_pages->addTab(&m_grids[0]->grid(), fromUtf8(messages::kResidentialCaption));
+    m_pages->addTab(&m_grids[1]->grid(), fromUtf8(messages::kOrganisationCaption));
 
     m_townCounter = named(new QLabel(this), "TownsCounter");
     m_townCounter->setAccessibleName(QStringLiteral("Справочники"));
