@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<qd::bench::Figure> figures;
         qd::TownList towns;
-        qd::bench::benchLoading(figures, towns);
+        qd::bench::benchLoading(repetitions, figures, towns);
         qd::bench::benchKeystrokes(towns, repetitions, figures);
         towns.clear();
         qd::bench::benchTool(qd::bench::townFiles(), repetitions, figures);

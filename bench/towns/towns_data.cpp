@@ -29,10 +29,10 @@ std::vector<fs::path> townFiles() {
     return files;
 }
 
-TownList loadOneByOne(const std::vector<fs::path>& files) {
+TownList loadOneByOne(const std::vector<fs::path>& files, const LoadOptions& options) {
     TownList towns;
     for (const fs::path& file : files) {
-        LoadResult result = loadDirectory(file);
+        LoadResult result = loadDirectory(file, options);
         if (!result.usable()) {
             throw std::runtime_error("cannot load " + file.string());
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/town_search.h"
+#include "store/loader.h"
 
 namespace qd::bench {
 
@@ -15,7 +16,8 @@ namespace qd::bench {
 std::vector<std::filesystem::path> townFiles();
 
 // Loads every town one after another.
-TownList loadOneByOne(const std::vector<std::filesystem::path>& files);
+TownList loadOneByOne(const std::vector<std::filesystem::path>& files,
+                      const LoadOptions& options = {});
 
 // The bytes of both stores of every town.
 std::size_t storeBytes(const TownList& towns);
@@ -32,7 +34,7 @@ std::string padded(const std::string& utf8, std::size_t width);
 
 void printFigures(const std::vector<Figure>& figures);
 
-void benchLoading(std::vector<Figure>& figures, TownList& loaded);
+void benchLoading(int rounds, std::vector<Figure>& figures, TownList& loaded);
 void benchKeystrokes(const TownList& towns, int repetitions, std::vector<Figure>& figures);
 void benchTool(const std::vector<std::filesystem::path>& files, int repetitions,
                std::vector<Figure>& figures);

@@ -39,8 +39,8 @@ TownLoader::TownLoader(std::vector<TownSource> sources, Report report, unsigned 
       m_options(std::move(options)) {
     const unsigned wanted =
         threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t count = std::min<std::size_t>(wanted, m_sources.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    m_threadCount = std::min<std::size_t>(wanted, m_sources.size());
+    for (std::size_t i = 0; i < m_threadCount; ++i) {
         try {
             m_threads.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
@@ -75,18 +75,23 @@ void TownLoader::work() {
         if (next >= m_order.size()) {
             return;
         }
-        load(m_order[next]);
+        load(m_order[next], next);
     }
 }
 
-void TownLoader::load(std::size_t index) {
+void TownLoader::load(std::size_t index, std::size_t position) {
     TownArrival arrival;
     arrival.index = index;
     const TownSource& source = m_sources[index];
     if (source.loaded != nullptr) {
         arrival.directory = source.loaded;
     } else {
-        LoadResult result = loadDirectory(source.file, m_options);
+        // Until the last towns every thread has a file of its own; from then on a thread would
+        // stand idle, so a town's two tables are built at once again.
+        LoadOptions options = m_options;
+        options.buildTablesTogether =
+            m_options.buildTablesTogether && position + m_threadCount >= m_order.size();
+        LoadResult result = loadDirectory(source.file, options);
         arrival.status = result.status;
         arrival.message = std::move(result.message);
         arrival.directory = std::move(result.directory);

@@ -52,7 +52,8 @@ public:
 
 private:
     void work();
-    void load(std::size_t index);
+    // `position`: where the town stands in the loading order.
+    void load(std::size_t index, std::size_t position);
 
     std::vector<TownSource> m_sources;
     std::vector<std::size_t> m_order;  // supplied towns first, then the biggest files first
@@ -60,6 +61,7 @@ private:
     LoadOptions m_options;
     std::atomic<std::size_t> m_next{0};
     std::atomic<bool> m_stopping{false};
+    std::size_t m_threadCount = 0;  // the threads asked for, set before any starts
     std::mutex m_reporting;
     std::vector<std::jthread> m_threads;
 };

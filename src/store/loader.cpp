@@ -192,7 +192,8 @@ private:
     bool buildStores(const BaseBlock& residential, const BaseBlock& organisation) {
         Table& res = m_directory->residential;
         Table& org = m_directory->organisation;
-        if (std::min(residential.plainSize, organisation.plainSize) < kParallelBuildMinimum) {
+        if (!m_options.buildTablesTogether ||
+            std::min(residential.plainSize, organisation.plainSize) < kParallelBuildMinimum) {
             return buildStore(residential, res.changes, res.store) &&
                    buildStore(organisation, org.changes, org.store);
         }

@@ -44,6 +44,9 @@ struct LoadResult {
 
 struct LoadOptions {
     std::string webAddress{"https://qd.example.org"};
+    // Builds two large tables on two threads. Off where every processor already loads a file of
+    // its own: the second thread would only add its cost.
+    bool buildTablesTogether = true;
 };
 
 // `displayPath` is the path as the messages name it.

@@ -228,9 +228,10 @@ TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
     }
 }
 
-// Two tables of several hundred kilobytes each are built at the same time; each must come out as
-// if built alone, and damage in either must still fail the load.
-TEST(LoaderTest, LargeTablesBuiltTogether) {
+// Two tables of several hundred kilobytes each are built at the same time, or one after the other
+// where the caller has every processor busy already; either way each must come out as if built
+// alone, and damage in either must still fail the load.
+TEST(LoaderTest, LargeTablesBuiltTogetherOrInTurn) {
     const auto residential = people(20000, 10);
     const auto organisation = people(15000, 12);
     const Changes residentialChanges = {
@@ -240,14 +241,6 @@ TEST(LoaderTest, LargeTablesBuiltTogether) {
     parts.residentialBase = baseTextOf(residential);
     parts.organisationBase = baseTextOf(organisation);
     parts.changeText = changeTextOf(residentialChanges, organisationChanges);
-
-    const LoadResult result = load(parts);
-    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
-    ASSERT_TRUE(result.usable());
-    EXPECT_EQ(storeRecords(result.directory->residential.store),
-              expectedRecords(residential, residentialChanges));
-    EXPECT_EQ(storeRecords(result.directory->organisation.store),
-              expectedRecords(organisation, organisationChanges));
 
     struct Case {
         const char* name;
@@ -262,12 +255,26 @@ TEST(LoaderTest, LargeTablesBuiltTogether) {
              p.organisationBase.pop_back();
          }},
     };
-    for (const Case& c : damaged) {
-        SCOPED_TRACE(c.name);
-        DirectoryFileParts broken = parts;
-        c.damage(broken);
-        expectMessage(load(broken), LoadStatus::DamagedBase, MessageKind::Error,
-                      messages::damagedDirectoryFile(kPath));
+    for (const bool together : {true, false}) {
+        SCOPED_TRACE(together ? "together" : "in turn");
+        LoadOptions options;
+        options.buildTablesTogether = together;
+        const LoadResult result = loadImage(test::buildDirectoryFile(parts).bytes, options);
+        expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        ASSERT_TRUE(result.usable());
+        EXPECT_EQ(storeRecords(result.directory->residential.store),
+                  expectedRecords(residential, residentialChanges));
+        EXPECT_EQ(storeRecords(result.directory->organisation.store),
+                  expectedRecords(organisation, organisationChanges));
+
+        for (const Case& c : damaged) {
+            SCOPED_TRACE(c.name);
+            DirectoryFileParts broken = parts;
+            c.damage(broken);
+            expectMessage(loadImage(test::buildDirectoryFile(broken).bytes, options),
+                          LoadStatus::DamagedBase, MessageKind::Error,
+                          messages::damagedDirectoryFile(kPath));
+        }
     }
 }
 
