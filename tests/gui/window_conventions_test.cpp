@@ -62,8 +62,7 @@ void WindowConventionsTest::readOnlyDirectorySaysWhy() {
 }
 
 void WindowConventionsTest::ctrlSSavesAndSaysSoForAWhile() {
-    m_f->addDirectory(QStringLiteral("Город"), test::smallTown());
-    m_f->start();
+    m_f->startWithSmallTown();
     auto* caption = m_f->control<QLabel>("Label14");
     const QString selected = caption->text();
     m_f->typeOverCell(2, 1, QStringLiteral("Новиков"));

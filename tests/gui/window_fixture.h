@@ -59,6 +59,12 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // The window started on one small town, «Город».
+    void startWithSmallTown() {
+        addDirectory(QStringLiteral("Город"), smallTown());
+        start();
+    }
+
     // Text typed key by key into `widget`; Cyrillic too, which QTest::keyClicks cannot send.
     static void type(QWidget* widget, const QString& text) {
         for (const QChar c : text) {

@@ -70,8 +70,7 @@ void WindowOnXServer::searchResultsReadAloud() {
 
 void WindowOnXServer::editedCellSavedFromTheMenuIsFoundAfterRestart() {
     WindowFixture f;
-    f.addDirectory(QStringLiteral("Город"), test::smallTown());
-    f.start();
+    f.startWithSmallTown();
     StringGrid* grid = f.homeTB();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(3, 1).center());
     QCOMPARE(grid->currentCell(), (GridCell{3, 1}));  // the street of the first record

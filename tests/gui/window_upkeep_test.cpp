@@ -25,8 +25,7 @@ class WindowUpkeepTest : public QObject {
 private slots:
     void init() {
         m_f = std::make_unique<WindowFixture>();
-        m_f->addDirectory(QStringLiteral("Город"), test::smallTown());
-        m_f->start();
+        m_f->startWithSmallTown();
     }
     void cleanup() { m_f.reset(); }
 
