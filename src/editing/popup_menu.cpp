@@ -2,14 +2,11 @@
 
 #include "store/cp1251.h"
 #include "store/field_tables.h"
-#include "store/optimiser.h"
 
 namespace qd {
 
 namespace {
 
-// Copying the result is offered for grids of up to this many rows.
-constexpr int kMaxCopiedRows = 1010;
 constexpr std::size_t kGroupedNumberLength = 6;
 
 bool widthsDiffer(const DirectoryHeader& header, TableKind table, const ColumnWidths& shown) {
@@ -34,25 +31,6 @@ CellAddress popupCurrentCell(CellAddress current, CellAddress underMouse, int ro
         result.column = underMouse.column;
     }
     return result;
-}
-
-PopupItems popupItems(const PopupState& state) {
-    PopupItems items;
-    const bool writable = !state.directoryReadOnly;
-    items.copyResultVisible = state.gridRowCount > 1 && state.gridRowCount <= kMaxCopiedRows;
-    items.deleteEnabled = state.gridVisible && writable && state.rowListed;
-    items.copyRowEnabled = state.gridVisible;
-    items.copyResultEnabled = state.gridVisible;
-    items.dialEnabled = state.gridVisible && !state.number.empty() && state.freeModemFound &&
-                        state.freeModemFound();
-    items.dialCaption = dialItemCaption(state.number);
-    items.addEnabled = writable;
-    items.pasteEnabled = writable && state.clipboardHasText;
-    items.restoreEnabled = writable && state.restoreMarkSet && state.changeCount >= 1;
-    items.newDirectoryEnabled = !state.workingFolderReadOnly;
-    items.saveWidthsEnabled = state.columnWidthsChanged;
-    items.optimiseEnabled = state.changeCount > kOptimiseThreshold;
-    return items;
 }
 
 std::string dialItemCaption(std::string_view number) {

@@ -171,6 +171,15 @@ std::optional<AddedRecord> addNewRecord(Table& table, int numberLength) {
     return AddedRecord{*number, position};
 }
 
+std::optional<std::size_t> locateRecord(const Table& table, std::size_t position,
+                                        std::uint32_t number) {
+    const auto record = table.store.recordAt(position);
+    if (record && record->number == number) {
+        return position;
+    }
+    return table.store.positionOf(number);
+}
+
 bool deleteRecord(Table& table, std::size_t position) {
     const auto record = table.store.recordAt(position);
     if (!record || !hasRecordKey(*record)) {

@@ -54,6 +54,10 @@ struct AddedRecord {
 // Appends a new empty record; empty when the store is damaged.
 std::optional<AddedRecord> addNewRecord(Table& table, int numberLength);
 
+// Where the record `number` lies now: at `position`, where it was seen, unless edits moved it.
+std::optional<std::size_t> locateRecord(const Table& table, std::size_t position,
+                                        std::uint32_t number);
+
 // Deletes the record at `position`; false when there is none.
 bool deleteRecord(Table& table, std::size_t position);
 

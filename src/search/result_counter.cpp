@@ -33,7 +33,6 @@ CounterState resultCounter(const CounterInput& grid) {
     state.text =
         state.hintShown ? std::string(kMoreThan) + std::to_string(kLimit) : std::to_string(rows);
     state.text += kRecordsSuffix;
-    state.deleteEnabled = !grid.readOnly;
     return state;
 }
 

@@ -12,13 +12,11 @@ struct CounterInput {
     int firstDataRow = 1;
     bool lastLocatorEmpty = false;  // the last row carries no record
     bool gridHidden = false;
-    bool readOnly = false;  // the directory's read-only flag
 };
 
 struct CounterState {
     std::string text;  // UTF-8: «237 зап.», «более 1000 зап.», empty when nothing is listed
     bool hintShown = false;  // the hint to narrow the search, when the limit was passed
-    bool deleteEnabled = false;
 };
 
 CounterState resultCounter(const CounterInput& grid);

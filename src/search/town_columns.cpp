@@ -61,18 +61,4 @@ std::string townFailureText(std::string_view townName, std::string_view loadMess
     return std::string(townName) + ": " + std::string(reason);
 }
 
-std::optional<std::uint32_t> positionOfRecord(const RecordStore& store, std::uint32_t number) {
-    for (std::size_t position = 1; position <= store.length();
-         position = store.nextPosition(position)) {
-        const auto record = store.recordAt(position);
-        if (!record || record->number > number) {
-            return std::nullopt;  // records lie in ascending number
-        }
-        if (record->number == number) {
-            return static_cast<std::uint32_t>(position);
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace qd

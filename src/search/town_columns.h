@@ -35,7 +35,4 @@ std::string townCounterText(std::size_t searched, std::size_t total);
 // UTF-8: why a town is not searched, from its load's message; a missing file has none of its own.
 std::string townFailureText(std::string_view townName, std::string_view loadMessage);
 
-// The position of the record with this number, when the store holds it.
-std::optional<std::uint32_t> positionOfRecord(const RecordStore& store, std::uint32_t number);
-
 }  // namespace qd

@@ -84,6 +84,11 @@ inline std::string deleteRecordQuestion(std::string_view number, std::string_vie
     return "Удалить запись для абонента\r\nс номером: " + std::string(number) + "\r\n" +
            std::string(name) + " ?";
 }
+// Said when what a question named went away while it was open; nothing is done.
+inline constexpr std::string_view kRecordGone =
+    "Запись, о которой шёл вопрос, уже удалена из справочника. Ничего не сделано.";
+inline constexpr std::string_view kDirectoryReplaced =
+    "Справочник, о котором шёл вопрос, уже сменился другим. Ничего не сделано.";
 // Asked before a new directory replaces an existing file; `fileName` carries the extension.
 inline std::string replaceDirectoryQuestion(std::string_view fileName) {
     return "База " + std::string(fileName) + "\r\n" + "  уже существует. Заменить её?";

@@ -60,6 +60,19 @@ std::size_t RecordStore::countRecords() const {
     return count;
 }
 
+std::optional<std::size_t> RecordStore::positionOf(std::uint32_t number) const {
+    for (std::size_t position = 1; position <= m_length; position = nextPosition(position)) {
+        const auto record = recordAt(position);
+        if (!record || record->number > number) {
+            return std::nullopt;  // records lie in ascending number
+        }
+        if (record->number == number) {
+            return position;
+        }
+    }
+    return std::nullopt;
+}
+
 void RecordStore::ensureRoom(std::size_t extra) {
     if (m_length + extra >= capacity()) {
         if (m_front > format::kStoreGrowthStep) {

@@ -47,6 +47,9 @@ public:
     // Position of the record after the one at `position` (position + record length).
     std::size_t nextPosition(std::size_t position) const;
     std::size_t countRecords() const;
+    // The position of the record with this number, when the store holds it (a walk from the
+    // front, which stops at the first greater number).
+    std::optional<std::size_t> positionOf(std::uint32_t number) const;
 
     // Growth rule: when length + extra would reach the capacity, the capacity becomes
     // length + the growth step (more when extra needs it).

@@ -34,111 +34,6 @@ TEST(PopupCurrentCell, OnlyAListedRowAndAValueColumnUnderTheMouseAreSelected) {
     }
 }
 
-// The items a popup offers, in menu order; "-N9" when N9 is hidden.
-std::string offered(const PopupItems& items) {
-    std::string names;
-    const auto add = [&names](bool on, const char* name) {
-        if (on) {
-            names += names.empty() ? "" : " ";
-            names += name;
-        }
-    };
-    add(items.dialEnabled, "N3");
-    add(items.addEnabled, "N1");
-    add(items.deleteEnabled, "N2");
-    add(items.copyRowEnabled, "N4");
-    add(items.copyResultEnabled, "N9");
-    add(!items.copyResultVisible, "-N9");
-    add(items.pasteEnabled, "N14");
-    add(items.restoreEnabled, "N12");
-    add(items.newDirectoryEnabled, "N15");
-    add(items.saveWidthsEnabled, "N16");
-    add(items.optimiseEnabled, "N17");
-    return names;
-}
-
-PopupState everythingOffered() {
-    PopupState state;
-    state.gridVisible = true;
-    state.gridRowCount = 238;
-    state.rowListed = true;
-    state.number = "123456";
-    state.clipboardHasText = true;
-    state.restoreMarkSet = true;
-    state.changeCount = 1001;
-    state.columnWidthsChanged = true;
-    state.freeModemFound = [] { return true; };
-    return state;
-}
-
-TEST(PopupItems, EachRuleWithdrawsItsItems) {
-    struct Case {
-        const char* name;
-        void (*change)(PopupState&);
-        const char* offered;
-    };
-    const Case cases[] = {
-        {"everything", [](PopupState&) {}, "N3 N1 N2 N4 N9 N14 N12 N15 N16 N17"},
-        {"grid hidden during a refill", [](PopupState& s) { s.gridVisible = false; },
-         "N1 N14 N12 N15 N16 N17"},  // N9 stays visible but disabled
-        {"read-only directory", [](PopupState& s) { s.directoryReadOnly = true; },
-         "N3 N4 N9 N15 N16 N17"},
-        {"read-only working folder", [](PopupState& s) { s.workingFolderReadOnly = true; },
-         "N3 N1 N2 N4 N9 N14 N12 N16 N17"},
-        {"empty row of no result",
-         [](PopupState& s) {
-             s.rowListed = false;
-             s.number = "";
-         },
-         "N1 N4 N9 N14 N12 N15 N16 N17"},
-        {"continuation row", [](PopupState& s) { s.rowListed = true; },
-         "N3 N1 N2 N4 N9 N14 N12 N15 N16 N17"},
-        {"no free modem", [](PopupState& s) { s.freeModemFound = [] { return false; }; },
-         "N1 N2 N4 N9 N14 N12 N15 N16 N17"},
-        {"clipboard without text", [](PopupState& s) { s.clipboardHasText = false; },
-         "N3 N1 N2 N4 N9 N12 N15 N16 N17"},
-        {"no restore mark", [](PopupState& s) { s.restoreMarkSet = false; },
-         "N3 N1 N2 N4 N9 N14 N15 N16 N17"},
-        {"one change", [](PopupState& s) { s.changeCount = 1; }, "N3 N1 N2 N4 N9 N14 N12 N15 N16"},
-        {"no change", [](PopupState& s) { s.changeCount = 0; }, "N3 N1 N2 N4 N9 N14 N15 N16"},
-        {"exactly 1000 changes", [](PopupState& s) { s.changeCount = 1000; },
-         "N3 N1 N2 N4 N9 N14 N12 N15 N16"},
-        {"widths as stored", [](PopupState& s) { s.columnWidthsChanged = false; },
-         "N3 N1 N2 N4 N9 N14 N12 N15 N17"},
-        {"caption row alone", [](PopupState& s) { s.gridRowCount = 1; },
-         "N3 N1 N2 N4 N9 -N9 N14 N12 N15 N16 N17"},
-        {"1010 rows", [](PopupState& s) { s.gridRowCount = 1010; },
-         "N3 N1 N2 N4 N9 N14 N12 N15 N16 N17"},
-        {"1011 rows", [](PopupState& s) { s.gridRowCount = 1011; },
-         "N3 N1 N2 N4 N9 -N9 N14 N12 N15 N16 N17"},
-    };
-    for (const Case& c : cases) {
-        PopupState state = everythingOffered();
-        c.change(state);
-        EXPECT_EQ(offered(popupItems(state)), c.offered) << c.name;
-    }
-}
-
-TEST(PopupItems, PortsAreProbedOnlyWhenTheDialItemCouldBeOffered) {
-    int probes = 0;
-    PopupState state = everythingOffered();
-    state.freeModemFound = [&probes] {
-        ++probes;
-        return true;
-    };
-    state.gridVisible = false;
-    popupItems(state);
-    state.gridVisible = true;
-    state.number = "";
-    popupItems(state);
-    EXPECT_EQ(probes, 0);
-    state.number = "123456";
-    popupItems(state);
-    EXPECT_EQ(probes, 1);
-    state.freeModemFound = nullptr;
-    EXPECT_FALSE(popupItems(state).dialEnabled);
-}
-
 TEST(DialItemCaption, OnlyASixCharacterNumberIsGrouped) {
     struct Case {
         std::string number;  // Windows-1251
@@ -153,9 +48,6 @@ TEST(DialItemCaption, OnlyASixCharacterNumberIsGrouped) {
              Case{utf8ToCp1251("АБВГДЕ"), "Набрать номер АБ-ВГ-ДЕ"},
          }) {
         EXPECT_EQ(dialItemCaption(c.number), c.caption);
-        PopupState state;
-        state.number = c.number;
-        EXPECT_EQ(popupItems(state).dialCaption, c.caption);
     }
 }
 

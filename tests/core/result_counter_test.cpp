@@ -15,29 +15,24 @@ struct CounterCase {
 
 class ResultCounterTest : public testing::TestWithParam<CounterCase> {};
 
-TEST_P(ResultCounterTest, TextHintAndDelete) {
+TEST_P(ResultCounterTest, TextAndHint) {
     const CounterCase& c = GetParam();
     const CounterState state = resultCounter(c.grid);
     EXPECT_EQ(state.text, c.state.text);
     EXPECT_EQ(state.hintShown, c.state.hintShown);
-    EXPECT_EQ(state.deleteEnabled, c.state.deleteEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, ResultCounterTest,
     testing::Values(
-        CounterCase{"Some", {.rowCount = 238, .firstDataRow = 1}, {"237 зап.", false, true}},
-        CounterCase{"One", {.rowCount = 2, .firstDataRow = 1}, {"1 зап.", false, true}},
-        CounterCase{
-            "ExactlyTheLimit", {.rowCount = 1001, .firstDataRow = 1}, {"1000 зап.", false, true}},
+        CounterCase{"Some", {.rowCount = 238, .firstDataRow = 1}, {"237 зап.", false}},
+        CounterCase{"One", {.rowCount = 2, .firstDataRow = 1}, {"1 зап.", false}},
+        CounterCase{"ExactlyTheLimit", {.rowCount = 1001, .firstDataRow = 1}, {"1000 зап.", false}},
         // 1000 rows and the continuation row.
         CounterCase{
-            "PastTheLimit", {.rowCount = 1002, .firstDataRow = 1}, {"более 1000 зап.", true, true}},
+            "PastTheLimit", {.rowCount = 1002, .firstDataRow = 1}, {"более 1000 зап.", true}},
         CounterCase{
-            "PinnedRowsAreNotCounted", {.rowCount = 5, .firstDataRow = 3}, {"2 зап.", false, true}},
-        CounterCase{"ReadOnly",
-                    {.rowCount = 238, .firstDataRow = 1, .readOnly = true},
-                    {"237 зап.", false, false}},
+            "PinnedRowsAreNotCounted", {.rowCount = 5, .firstDataRow = 3}, {"2 зап.", false}},
         CounterCase{
             "EmptyRowOfNoResult", {.rowCount = 2, .firstDataRow = 1, .lastLocatorEmpty = true}, {}},
         CounterCase{"EmptyRowUnderPinnedRows",

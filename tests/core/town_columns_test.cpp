@@ -79,10 +79,10 @@ TEST(TownColumns, RecordsAreFoundAgainByTheirNumber) {
     const std::size_t second = store.nextPosition(1);
     const auto secondRecord = store.recordAt(second);
     ASSERT_TRUE(secondRecord);
-    EXPECT_EQ(positionOfRecord(store, first->number), 1U);
-    EXPECT_EQ(positionOfRecord(store, secondRecord->number), second);
-    EXPECT_FALSE(positionOfRecord(store, secondRecord->number + 1));
-    EXPECT_FALSE(positionOfRecord(RecordStore{}, 1));
+    EXPECT_EQ(store.positionOf(first->number), 1U);
+    EXPECT_EQ(store.positionOf(secondRecord->number), second);
+    EXPECT_FALSE(store.positionOf(secondRecord->number + 1));
+    EXPECT_FALSE(RecordStore{}.positionOf(1));
 }
 
 TEST(TownColumns, CounterTakesTheGenitiveOfItsTotal) {

@@ -76,6 +76,7 @@ private slots:
     void closingDuringAFillStillAsksToSave();
     void switchingDuringAFillListsOnlyTheNewDirectory();
     void restoringDuringAFillListsTheRestoredDirectory();
+    void deleteDuringAFillAsksNothing();
 
 private:
     void start(int filler) {
@@ -209,6 +210,21 @@ void WindowInputBurstTest::restoringDuringAFillListsTheRestoredDirectory() {
     settle();
     QCOMPARE(m_f->edit("FullEd")->text(), QStringLiteral("иванов"));
     QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Иванов Иван"});
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
+}
+
+// The grid is hidden while it is listed anew (here a walk of the whole town that finds
+// nothing): no record is on screen to be deleted.
+void WindowInputBurstTest::deleteDuringAFillAsksNothing() {
+    start(kLargeTownFiller);
+    beginLongFill();
+    QVERIFY(m_f->window->fillRunning());
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->key(Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(m_f->boxes.shown().empty());
+    m_f->edit("FullEd")->setText(QStringLiteral("иванов"));
+    settle();
+    QVERIFY(m_f->control<QAction>("AcDelete")->isEnabled());  // a record listed again
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
 }
 

@@ -23,7 +23,8 @@ class WindowSharedFileTest : public QObject {
 private slots:
     void init() {
         m_f = std::make_unique<WindowFixture>();
-        m_f->startWithSmallTown();
+        m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
+        m_f->start();
     }
     void cleanup() { m_f.reset(); }
 
@@ -205,7 +206,7 @@ void WindowSharedFileTest::optimiseFromTheWindowOverAnImportTakesItIn() {
 
     QCOMPARE(boxCount(), before + 2);  // the question and one notice
     std::string notice = messages::changesMerged(file().string());
-    notice.append("\r\n").append(optimisationDoneMessage(5, 1));
+    notice.append("\r\n").append(optimisationDoneMessage(5, 1 + kOptimiseThreshold));
     QCOMPARE(m_f->boxes.shown().back(), (ShownBox{BoxKind::Information, notice}));
     QVERIFY(!save()->isEnabled());
     const QStringList names = namesInFile();

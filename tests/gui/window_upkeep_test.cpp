@@ -70,10 +70,13 @@ void WindowUpkeepTest::failedSaveKeepsTheChangesAndTheirDirectory() {
 }
 
 void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
+    m_f = std::make_unique<WindowFixture>();
+    m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
+    m_f->start();
     m_f->boxes.answerNext(Answer::Yes);
     m_f->control<QAction>("AcOptimize")->trigger();
     QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1)}));
+             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
     QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
     QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
 
@@ -94,6 +97,7 @@ void WindowUpkeepTest::storedWidthsComeBackAtTheNextStart() {
     const ColumnWidths before =
         headerColumnWidths(loadDirectory(file).directory->header, TableKind::Residential);
     m_f->homeTB()->setColWidth(2, 211);
+    emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();  // the menu offers storing them
     m_f->control<QAction>("AcSaveWide")->trigger();
     const ColumnWidths stored =
         headerColumnWidths(loadDirectory(file).directory->header, TableKind::Residential);
@@ -161,6 +165,7 @@ void WindowUpkeepTest::widthsAreNotStoredOverADamagedHeader() {
     file.close();
 
     m_f->homeTB()->setColWidth(2, 211);
+    emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();  // the menu offers storing them
     m_f->control<QAction>("AcSaveWide")->trigger();
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::Error, std::string(messages::kDamagedHeaderNoSave)}));

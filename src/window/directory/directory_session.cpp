@@ -206,7 +206,9 @@ bool DirectorySession::restore() {
     if (!m_directory || m_directory->header.restoreMark().empty()) {
         return false;
     }
-    if (m_services->boxes.confirm(messages::restoreQuestion(m_currentName)) != Answer::Yes) {
+    const std::shared_ptr<Directory> asked = m_directory;
+    if (m_services->boxes.confirm(messages::restoreQuestion(m_currentName)) != Answer::Yes ||
+        !stillShown(asked)) {
         return false;
     }
     const bool hadChanges = m_unsavedChanges;
@@ -230,8 +232,10 @@ bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
         return false;
     }
     const OptimisationEstimate estimate = estimateOptimisation(*m_directory);
+    const std::shared_ptr<Directory> asked = m_directory;
     if (m_services->boxes.confirm(messages::optimiseQuestion(m_currentName, estimate)) !=
-        Answer::Yes) {
+            Answer::Yes ||
+        !stillShown(asked)) {
         return false;
     }
     stopReaders();  // optimising over another program's save reloads both stores first
@@ -278,6 +282,14 @@ void DirectorySession::storeWidths(const ColumnWidths& residential,
     if (!stored) {
         m_services->boxes.error(messages::writeOutcomeNotice(stored, filePath().string()));
     }
+}
+
+bool DirectorySession::stillShown(const std::shared_ptr<Directory>& asked) {
+    if (m_directory == asked) {
+        return true;
+    }
+    m_services->boxes.information(messages::kDirectoryReplaced);
+    return false;
 }
 
 void DirectorySession::endProgram(int exitCode) {

@@ -44,6 +44,9 @@ public:
     std::filesystem::path filePath() const;
     bool readOnly() const { return m_readOnly; }
 
+    // True while long work on the directory runs: the window offers no other command meanwhile.
+    bool busy() const { return m_busy; }
+
     bool hasUnsavedChanges() const { return m_unsavedChanges; }
     void setUnsavedChanges(bool unsaved);
 
@@ -94,6 +97,8 @@ private:
     bool settleRebuiltBase();
     // Stops every search over the stores before a write that may load them again.
     void stopReaders();
+    // After a question: false, and said, when the directory it was about is no longer shown.
+    bool stillShown(const std::shared_ptr<Directory>& asked);
     [[noreturn]] void endProgram(int exitCode);
 
     WindowServices* m_services = nullptr;
@@ -105,6 +110,7 @@ private:
     std::string m_currentName;
     bool m_readOnly = false;
     bool m_unsavedChanges = false;
+    bool m_busy = false;
 };
 
 }  // namespace qd

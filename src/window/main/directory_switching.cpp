@@ -21,6 +21,7 @@
 #include "window/dialogs/splash_form.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
+#include "window/main/window_actions.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
 #include "window/platform/sorted_combo_box.h"
@@ -165,20 +166,8 @@ void MainWindow::showLoadedDirectory() {
     for (ResultTable* table : m_tables) {
         table->showDirectory(m_session->readOnly());
     }
-    applyDirectoryReadOnly(m_session->readOnly());
-}
-
-// A directory that may not be written is shown without its editing commands, and their hints
-// say why.
-void MainWindow::applyDirectoryReadOnly(bool readOnly) {
-    const QString reason = fromUtf8(messages::kReadOnlyReason);
-    for (QAction* action :
-         {m_addAction, m_storeWidthsAction, m_deleteAction, m_pasteAction, m_optimiseAction}) {
-        action->setEnabled(!readOnly);
-        const QString hint = action->property(kHintProperty).toString();
-        action->setToolTip(readOnly ? hint + QLatin1Char('\n') + reason : hint);
-        action->setStatusTip(readOnly ? reason : hint);
-    }
+    m_actions->showReadOnlyHints(m_session->readOnly());
+    updateActionState();
 }
 
 // Back to the optimised state: the file is loaded again as a switch to it would.

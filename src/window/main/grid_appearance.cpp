@@ -9,6 +9,7 @@
 #include "search/contrast.h"
 #include "window/dialogs/help_dialog.h"
 #include "window/main/main_window.h"
+#include "window/main/window_actions.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
@@ -40,7 +41,7 @@ void MainWindow::applyContrast(int level) {
 }
 
 void MainWindow::toggleRowColours() {
-    m_rowColours = m_rowColoursItem->isChecked();
+    m_rowColours = m_actions->rowColoursItem->isChecked();
     applyGridLines();
     activeTable().grid().invalidate();
 }

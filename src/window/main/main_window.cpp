@@ -1,9 +1,11 @@
 #include "window/main/main_window.h"
+#include "window/main/window_actions.h"
 
 #include <QCloseEvent>
 #include <QTabWidget>
 
 #include "window/directory/directory_session.h"
+#include "window/main/window_actions.h"
 #include "window/platform/settings.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/window_look.h"
@@ -19,8 +21,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     resize(kDesignSize);
 
     // Built from the bottom of the stack up: the later panels lie over the page control.
-    buildActions();
-    buildPopupMenu();
+    m_actions = std::make_unique<WindowActions>(*this);
     buildPages();
     buildSearchStrip();
     buildModeButtons();
@@ -55,10 +56,10 @@ void MainWindow::start(WindowServices& services) {
     m_rowColours = false;
     applyContrast(settings.contrast);
     if (m_alternateColour != m_baseColour) {
-        m_rowColoursSeparator->setVisible(true);
-        m_rowColoursItem->setVisible(true);
+        m_actions->rowColoursSeparator->setVisible(true);
+        m_actions->rowColoursItem->setVisible(true);
         m_rowColours = settings.zebra;
-        m_rowColoursItem->setChecked(m_rowColours);
+        m_actions->rowColoursItem->setChecked(m_rowColours);
     }
     applyGridLines();
 

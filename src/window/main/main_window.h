@@ -17,10 +17,12 @@
 #include <QStyle>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "editing/action_state.h"
 #include "store/directory.h"
 #include "store/field_tables.h"
 #include "window/directory/directory_chooser.h"
@@ -44,6 +46,7 @@ class ResultTable;
 class SortedComboBox;
 class StringGrid;
 class TownsWindow;
+class WindowActions;
 struct CellDrawState;
 struct GridCell;
 
@@ -76,11 +79,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // main_window_actions.cpp
-    void buildActions();
-    QAction* buildAction(const char* name, const char* caption, const char* hint,
-                         QStyle::StandardPixmap icon);
-    void buildPopupMenu();
     // main_window_controls_pages.cpp
     void buildPages();
     QWidget* buildTab(TableKind table, StringGrid*& grid, QFrame*& panel);
@@ -101,6 +99,7 @@ private:
     void connectHandlers();
     void connectGrid(ResultTable& table);
     bool isSearchEdit(const QLineEdit* edit) const;
+    bool isWindowCommandKey(const QKeyEvent& key) const;
 
     // search_panel.cpp
     void fillActiveTable();
@@ -132,10 +131,13 @@ private:
     void gridMouseDown(ResultTable& table, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                        QPoint pos);
 
-    // popup_refresh.cpp
+    // action_state_update.cpp: every command offered as the window's state allows, decided
+    // afresh whenever that state changes.
+    ActionInputs actionInputs() const;
+    void updateActionState();
+    // The popup also reads the clipboard and probes the modem as it opens.
     void refreshPopupMenu();
     void dialCurrentNumber();
-    QAction* menuItem(const char* name) const;
 
     // directory_switching.cpp
     void startupSelection();
@@ -145,7 +147,6 @@ private:
     void chooserChanged();
     void droppedFile(const QString& path);
     void showLoadedDirectory();
-    void applyDirectoryReadOnly(bool readOnly);
     void restoreDirectory();
     void optimiseDirectory();
     void storeColumnWidths();
@@ -188,21 +189,7 @@ private:
     QString m_counterHint;  // shown only when the limit was passed
     QToolButton* m_menuButton = nullptr;
 
-    // The property of an action that keeps its own hint while its tool tip says more.
-    static constexpr const char* kHintProperty = "hint";
-    QAction* m_saveAction = nullptr;
-    QAction* m_addAction = nullptr;
-    QAction* m_deleteAction = nullptr;
-    QAction* m_copyResultsAction = nullptr;
-    QAction* m_pasteAction = nullptr;
-    QAction* m_storeWidthsAction = nullptr;
-    QAction* m_optimiseAction = nullptr;
-    QAction* m_helpAction = nullptr;
-    QAction* m_exitAction = nullptr;
-    QAction* m_townsAction = nullptr;
-    QMenu* m_popupMenu = nullptr;
-    QAction* m_rowColoursSeparator = nullptr;
-    QAction* m_rowColoursItem = nullptr;
+    std::unique_ptr<WindowActions> m_actions;
 
     WindowServices* m_services = nullptr;
     DirectorySession* m_session = nullptr;

@@ -9,6 +9,7 @@
 #include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
+#include "window/main/window_actions.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 
@@ -76,7 +77,7 @@ StringGrid* MainWindow::buildGrid(QWidget* tab, const char* name) {
     grid->setFrameShape(QFrame::NoFrame);
     grid->setOptions(StringGrid::Option::Editing | StringGrid::Option::HorzLines |
                      StringGrid::Option::VertLines | StringGrid::Option::RangeSelect);
-    grid->setPopupMenu(m_popupMenu);
+    grid->setPopupMenu(m_actions->popup);
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     grid->setPalette(palette);

@@ -12,6 +12,7 @@
 #include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
+#include "window/main/window_actions.h"
 #include "window/platform/window_look.h"
 
 namespace qd {
@@ -47,10 +48,10 @@ void MainWindow::buildToolPanel() {
     m_menuButton->setText(QStringLiteral("Меню"));
     m_menuButton->setToolTip(QStringLiteral("Меню"));
     m_menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
-    m_menuButton->setMenu(m_popupMenu);
+    m_menuButton->setMenu(m_actions->popup);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    addToolButton(left, "ToolButton1", kToolBar1ButtonWidth, m_addAction);
-    addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_deleteAction);
+    addToolButton(left, "ToolButton1", kToolBar1ButtonWidth, m_actions->add);
+    addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_actions->remove);
 
     m_counterCaption = makeCentredLabel(panel, "Label14", kSelectedCaption);
     m_counterCaption->setText(QString::fromUtf8(kSelectedText));
@@ -64,8 +65,8 @@ void MainWindow::buildToolPanel() {
     m_counterHint = QStringLiteral("Уточните параметры выборки");
 
     QWidget* right = buildToolBar(panel, "ToolBar2", kToolBar2At);
-    addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_helpAction);
-    addToolButton(right, "ToolButton8", kToolBar2ButtonWidth, m_exitAction);
+    addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_actions->help);
+    addToolButton(right, "ToolButton8", kToolBar2ButtonWidth, m_actions->exit);
 }
 
 void MainWindow::showSavedNote() {

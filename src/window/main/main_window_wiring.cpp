@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
+#include "window/main/window_actions.h"
 #include "window/platform/sorted_combo_box.h"
 #include "window/platform/string_grid.h"
 #include "window/results/result_table.h"
@@ -38,13 +40,24 @@ void MainWindow::connectHandlers() {
                 [this, kind = table->kind()](int listed, const std::string& numberText) {
                     afterFill(kind, listed, numberText);
                 });
-        connect(table, &ResultTable::changed, this, [this] { m_session->setUnsavedChanges(true); });
+        connect(table, &ResultTable::changed, this, [this] {
+            m_session->setUnsavedChanges(true);
+            updateCounter();  // an added row is counted at once
+        });
+        const auto followActive = [this, table] {
+            if (table == &activeTable()) {
+                updateActionState();
+            }
+        };
+        connect(table, &ResultTable::listingChanged, this, followActive);
+        connect(&table->grid(), &StringGrid::currentCellChanged, this, followActive);
+        connect(&table->grid(), &StringGrid::columnResized, this, followActive);
         for (std::size_t field = 0; field < fieldCount(table->kind()); ++field) {
             table->detailEdit(field)->installEventFilter(this);
         }
     }
-    connect(m_session, &DirectorySession::unsavedChangesChanged, m_saveAction,
-            &QAction::setEnabled);
+    connect(m_session, &DirectorySession::unsavedChangesChanged, this,
+            &MainWindow::updateActionState);
     connect(m_session, &DirectorySession::unsavedChangesChanged, this, &QWidget::setWindowModified);
     connect(m_session, &DirectorySession::saved, this, &MainWindow::showSavedNote);
     connect(m_session, &DirectorySession::directoryReplacing, this, [this] {
@@ -64,28 +77,25 @@ void MainWindow::connectHandlers() {
         label->installEventFilter(this);
     }
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::enterTab);
-    connect(m_rowColoursItem, &QAction::triggered, this, &MainWindow::toggleRowColours);
-    connect(m_helpAction, &QAction::triggered, this, &MainWindow::showInformation);
-    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
-    connect(m_saveAction, &QAction::triggered, m_session, &DirectorySession::save);
-    connect(m_addAction, &QAction::triggered, this, [this] {
-        if (activeTable().addRecord()) {
-            m_deleteAction->setEnabled(!m_session->readOnly());
-        }
-    });
-    connect(m_deleteAction, &QAction::triggered, this,
+    connect(m_actions->rowColoursItem, &QAction::triggered, this, &MainWindow::toggleRowColours);
+    connect(m_actions->help, &QAction::triggered, this, &MainWindow::showInformation);
+    connect(m_actions->exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_actions->save, &QAction::triggered, m_session, &DirectorySession::save);
+    connect(m_actions->add, &QAction::triggered, this, [this] { activeTable().addRecord(); });
+    connect(m_actions->remove, &QAction::triggered, this,
             [this] { activeTable().deleteCurrentRecord(); });
-    connect(m_copyResultsAction, &QAction::triggered, this,
+    connect(m_actions->copyResults, &QAction::triggered, this,
             [this] { activeTable().copyResults(); });
-    connect(m_pasteAction, &QAction::triggered, this, [this] { activeTable().pasteRecords(); });
-    connect(menuItem("N4"), &QAction::triggered, this, [this] { activeTable().copyCurrentRow(); });
-    connect(menuItem("N3"), &QAction::triggered, this, &MainWindow::dialCurrentNumber);
-    connect(menuItem("N12"), &QAction::triggered, this, &MainWindow::restoreDirectory);
-    connect(menuItem("N15"), &QAction::triggered, this, &MainWindow::createDirectory);
-    connect(m_optimiseAction, &QAction::triggered, this, &MainWindow::optimiseDirectory);
-    connect(m_storeWidthsAction, &QAction::triggered, this, &MainWindow::storeColumnWidths);
-    connect(m_townsAction, &QAction::triggered, this, &MainWindow::openTownsWindow);
-    connect(m_popupMenu, &QMenu::aboutToShow, this, &MainWindow::refreshPopupMenu);
+    connect(m_actions->paste, &QAction::triggered, this, [this] { activeTable().pasteRecords(); });
+    connect(m_actions->copyRowItem, &QAction::triggered, this,
+            [this] { activeTable().copyCurrentRow(); });
+    connect(m_actions->dialItem, &QAction::triggered, this, &MainWindow::dialCurrentNumber);
+    connect(m_actions->restoreItem, &QAction::triggered, this, &MainWindow::restoreDirectory);
+    connect(m_actions->newDirectoryItem, &QAction::triggered, this, &MainWindow::createDirectory);
+    connect(m_actions->optimise, &QAction::triggered, this, &MainWindow::optimiseDirectory);
+    connect(m_actions->storeWidths, &QAction::triggered, this, &MainWindow::storeColumnWidths);
+    connect(m_actions->towns, &QAction::triggered, this, &MainWindow::openTownsWindow);
+    connect(m_actions->popup, &QMenu::aboutToShow, this, &MainWindow::refreshPopupMenu);
     m_menuButton->installEventFilter(this);
     connect(m_chooser, &QComboBox::currentIndexChanged, this, &MainWindow::chooserChanged);
     m_chooser->installEventFilter(this);
@@ -112,6 +122,11 @@ void MainWindow::connectGrid(ResultTable& table) {
         });
 }
 
+bool MainWindow::isWindowCommandKey(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    return pressed == m_actions->add->shortcut() || pressed == m_actions->remove->shortcut();
+}
+
 bool MainWindow::isSearchEdit(const QLineEdit* edit) const {
     return edit == m_searchLine || table(TableKind::Residential).ownsDetailEdit(edit) ||
            table(TableKind::Organisation).ownsDetailEdit(edit);
@@ -119,6 +134,16 @@ bool MainWindow::isSearchEdit(const QLineEdit* edit) const {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A line edit claims Ctrl+Insert (copy) and Ctrl+Delete for itself; in the search inputs the
+    // window's add and delete commands have them.
+    if (type == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (auto* edit = qobject_cast<QLineEdit*>(watched);
+            edit != nullptr && isSearchEdit(edit) && isWindowCommandKey(*key)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (type == QEvent::KeyPress) {
         const auto* widget = qobject_cast<QWidget*>(watched);
         // Seen once, at the first receiver: the focus widget, or the window when none has it.

@@ -15,6 +15,7 @@
 #include "search/text_match.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
+#include "window/main/window_actions.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
@@ -196,10 +197,10 @@ void MainWindow::handOverNumber(TableKind filled, int listed, const std::string&
 }
 
 void MainWindow::updateCounter() {
-    const CounterState state = activeTable().counter(m_session->readOnly());
+    const CounterState state = activeTable().counter();
     m_counterLabel->setText(fromUtf8(state.text));
     m_counterLabel->setToolTip(state.hintShown ? m_counterHint : QString());
-    m_deleteAction->setEnabled(state.deleteEnabled);
+    updateActionState();
 }
 
 // Keys the window sees before its controls do. True when the key was used up.
@@ -210,8 +211,8 @@ bool MainWindow::handleWindowKey(const QKeyEvent& key) {
             return false;
         }
         if (key.key() == Qt::Key_Slash) {
-            if (m_rowColoursItem->isVisible()) {
-                m_rowColoursItem->setChecked(!m_rowColoursItem->isChecked());
+            if (m_actions->rowColoursItem->isVisible()) {
+                m_actions->rowColoursItem->setChecked(!m_actions->rowColoursItem->isChecked());
                 toggleRowColours();
             }
             return true;

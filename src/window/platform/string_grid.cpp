@@ -97,6 +97,7 @@ void StringGrid::structureChanged() {
     m_anchor = clampToScrollingCells(m_anchor);
     layoutChanged();
     notifyAccessibleReset(*this);
+    emit currentCellChanged();  // the row under it may show another record now
 }
 
 void StringGrid::layoutChanged() {

@@ -131,6 +131,8 @@ public:
 signals:
     // The cell (col, row) is about to become current; the current cell is still the old one.
     void selectCell(int col, int row);
+    // The current cell moved, or the rows changed under it.
+    void currentCellChanged();
     // The editor's text, already stored in the cell: after every change and once on closing.
     void setEditText(int col, int row, const std::string& text);
     // A character key pressed in the grid or its editor, as a Windows-1251 byte; Enter is 13,

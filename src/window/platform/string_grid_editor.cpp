@@ -70,6 +70,7 @@ void StringGrid::moveCurrent(GridCell target, bool extendSelection) {
     scrollIntoView(m_current);
     invalidate();
     notifyAccessibleCurrentCell(*this);
+    emit currentCellChanged();
     if (m_editorOpen) {
         emit setEditText(left.col, left.row, cell(left.col, left.row));
     }

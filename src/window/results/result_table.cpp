@@ -69,9 +69,9 @@ ColumnWidths ResultTable::storedColumnWidths() const {
                                columnWidths());
 }
 
-CounterState ResultTable::counter(bool readOnly) const {
+CounterState ResultTable::counter() const {
     return resultCounter({m_grid.rowCount(), m_firstDataRow,
-                          m_grid.record(m_grid.rowCount() - 1) == 0, m_grid.isHidden(), readOnly});
+                          m_grid.record(m_grid.rowCount() - 1) == 0, m_grid.isHidden()});
 }
 
 // The grid hides while the search runs; a newer fill overtakes a running one, so the list
@@ -88,6 +88,7 @@ void ResultTable::fill() {
     m_fill.halt();
     m_grid.hide();
     startListing();
+    emit listingChanged();
     std::string numberText;
     std::string pattern = searchPattern(numberText);
     if (!m_hourglass) {
@@ -118,14 +119,14 @@ bool ResultTable::showRecord(std::uint32_t number) {
         return false;
     }
     const Table& records = directory->table(m_kind);
-    const auto position = positionOfRecord(records.store, number);
+    const auto position = records.store.positionOf(number);
     if (!position) {
         return false;
     }
     haltFill();
     startListing();
     SearchResults results;
-    results.positions.push_back(*position);
+    results.positions.push_back(static_cast<std::uint32_t>(*position));
     finishFill(records, results, {});
     m_grid.setCurrentCell(1, m_firstDataRow);
     m_grid.setFocus();
@@ -188,6 +189,7 @@ void ResultTable::finishFill(const Table& records, const SearchResults& results,
     const int listed = listResults(records, results);
     m_grid.setVisible(m_firstDataRow + listed > 1);
     m_hourglass.reset();
+    emit listingChanged();
     emit filled(listed, numberText);
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,7 +52,7 @@ public:
     // The grid's column widths in pixels, and as the directory header stores them.
     ColumnWidths columnWidths() const;
     ColumnWidths storedColumnWidths() const;
-    CounterState counter(bool readOnly) const;
+    CounterState counter() const;
 
     // Searching. A fill lists the records that the search inputs find, under the pinned rows.
     void fill();
@@ -89,8 +90,20 @@ signals:
     void filled(int listed, const std::string& numberText);
     // A cell edit, an added, deleted or pasted record changed the table.
     void changed();
+    // The listed rows changed, or the grid was hidden or shown for a fill.
+    void listingChanged();
 
 private:
+    // The record of the current row as the user sees it, captured before a question.
+    struct ShownRecord {
+        std::shared_ptr<const Directory> directory;
+        std::uint32_t position = 0;
+        std::uint32_t number = 0;
+        std::string numberCell;
+        std::string nameCell;
+    };
+    std::optional<ShownRecord> currentShownRecord() const;
+
     void startListing();
     std::string searchPattern(std::string& numberText);
     void finishFill(const Table& records, const SearchResults& results,

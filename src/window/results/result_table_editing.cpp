@@ -32,7 +32,7 @@
 namespace qd {
 namespace {
 
-constexpr int kEscape = 27;
+constexpr int kEscape = 27;  // as the grid reports the key
 
 }  // namespace
 
@@ -130,25 +130,48 @@ bool ResultTable::addRecord() {
     m_grid.setCurrentCell(1, row);
     m_grid.setFocus();
     emit changed();
+    emit listingChanged();
     return wasHidden;
 }
 
-void ResultTable::deleteCurrentRecord() {
-    if (m_session.directory() == nullptr) {
-        return;
-    }
+std::optional<ResultTable::ShownRecord> ResultTable::currentShownRecord() const {
+    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
     const int row = m_grid.row();
-    const std::string question = messages::deleteRecordQuestion(cp1251ToUtf8(m_grid.cell(1, row)),
-                                                                cp1251ToUtf8(m_grid.cell(2, row)));
+    const std::uint32_t position = m_grid.record(row);
+    if (!directory || m_grid.isHidden() || position == 0) {
+        return std::nullopt;
+    }
+    const auto record = directory->table(m_kind).store.recordAt(position);
+    if (!record) {
+        return std::nullopt;
+    }
+    return ShownRecord{directory, position, record->number, m_grid.cell(1, row),
+                       m_grid.cell(2, row)};
+}
+
+// The question names the record shown when it was asked; the event loop runs while it is open
+// (a fill may list other rows), so the answer acts on that record, or on nothing when it is gone.
+void ResultTable::deleteCurrentRecord() {
+    const std::optional<ShownRecord> asked = currentShownRecord();
+    if (!asked) {
+        return;  // no record on screen: nothing to ask about
+    }
+    const std::string question = messages::deleteRecordQuestion(cp1251ToUtf8(asked->numberCell),
+                                                                cp1251ToUtf8(asked->nameCell));
     if (m_services->boxes.confirm(question) != Answer::Yes) {
         return;
     }
     m_grid.closeEditor();
-    const std::uint32_t position = m_grid.record(m_grid.row());
-    if (position == 0) {
+    Table* records = m_session.directory() == asked->directory.get()
+                         ? m_session.tableForChange(m_kind)
+                         : nullptr;
+    const auto position =
+        records != nullptr ? locateRecord(*records, asked->position, asked->number) : std::nullopt;
+    if (!position) {
+        m_services->boxes.information(messages::kRecordGone);
         return;
     }
-    if (deleteRecord(*m_session.tableForChange(m_kind), position)) {
+    if (deleteRecord(*records, *position)) {
         emit changed();
     }
     fill();
@@ -212,9 +235,17 @@ void ResultTable::sortByColumn(int column) {
     const RussianCollation collation;
     const std::vector<std::uint32_t> order = sortedPositions(rows, std::cref(collation));
     const Table& records = directory->table(m_kind);
+    const std::uint32_t current = m_grid.record(m_grid.row());
     for (std::size_t i = 0; i < order.size(); ++i) {
         listRecord(records, m_firstDataRow + static_cast<int>(i), order[i]);
     }
+    // The record that was current stays current in its new row.
+    const auto moved = std::find(order.begin(), order.end(), current);
+    if (current != 0 && moved != order.end()) {
+        m_grid.setCurrentCell(m_grid.col(),
+                              m_firstDataRow + static_cast<int>(moved - order.begin()));
+    }
+    emit listingChanged();
 }
 
 }  // namespace qd

@@ -102,8 +102,7 @@ std::optional<ListedTownRecord> TownResultGrid::currentRecord() const {
 }
 
 CounterState TownResultGrid::counter() const {
-    return resultCounter(
-        {m_grid.rowCount(), 1, m_grid.record(m_grid.rowCount() - 1) == 0, false, true});
+    return resultCounter({m_grid.rowCount(), 1, m_grid.record(m_grid.rowCount() - 1) == 0, false});
 }
 
 }  // namespace qd

@@ -1,11 +1,15 @@
 #pragma once
 
 // Message boxes for tests: every box is recorded with its kind and text, and the questions are
-// answered from a script. An unscripted question gets the answer of Esc.
+// answered from a script. An unscripted question gets the answer of Esc. Like a real modal box,
+// a question may let the event loop run before it is answered, and something happen meanwhile.
 
+#include <QCoreApplication>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "window/platform/message_boxes.h"
@@ -22,6 +26,8 @@ struct ShownBox {
 class ScriptedMessageBoxes final : public MessageBoxes {
 public:
     void answerNext(Answer answer) { m_answers.push_back(answer); }
+    // The next question runs the event loop and `meanwhile` before it is answered.
+    void whileAsking(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
     const std::vector<ShownBox>& shown() const { return m_shown; }
 
     void error(std::string_view text) override { record(BoxKind::Error, text); }
@@ -47,6 +53,12 @@ private:
     }
 
     Answer nextAnswer(Answer escape) {
+        if (m_meanwhile) {
+            const std::function<void()> meanwhile = std::exchange(m_meanwhile, nullptr);
+            QCoreApplication::processEvents();
+            meanwhile();
+            QCoreApplication::processEvents();
+        }
         if (m_answers.empty()) {
             return escape;
         }
@@ -56,6 +68,7 @@ private:
     }
 
     std::deque<Answer> m_answers;
+    std::function<void()> m_meanwhile;
     std::vector<ShownBox> m_shown;
 };
 

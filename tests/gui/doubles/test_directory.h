@@ -14,6 +14,7 @@
 #include "store/cp1251.h"
 #include "store/directory_creation.h"
 #include "store/loader.h"
+#include "store/optimiser.h"
 #include "store/saving.h"
 
 namespace qd::test {
@@ -34,6 +35,15 @@ inline TestDirectory smallTown() {
                      "222222\tПетрова Анна\tСадовая\t5\t\t1\tЗаречье",
                      "333333\tСидоров Пётр\tМира\t7\t\t2\tЦентр"};
     d.organisation = {"555555\tАптека\tСправочная\tЛенина\t3\t\t\tЦентр"};
+    return d;
+}
+
+// The small town with enough changes (organisations added) that optimising it is offered.
+inline TestDirectory optimisableSmallTown() {
+    TestDirectory d = smallTown();
+    for (std::size_t i = 0; i < kOptimiseThreshold; ++i) {
+        d.organisation << QStringLiteral("%1\tФирма %1").arg(600000 + i);
+    }
     return d;
 }
 

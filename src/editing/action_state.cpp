@@ -1,0 +1,40 @@
+#include "editing/action_state.h"
+
+#include "editing/popup_menu.h"
+#include "store/optimiser.h"
+
+namespace qd {
+namespace {
+
+// Copying the result is offered for grids of up to this many rows.
+constexpr int kMaxCopiedRows = 1010;
+
+}  // namespace
+
+ActionStates actionStates(const ActionInputs& in) {
+    ActionStates states;
+    states.copyResultVisible = in.gridRowCount > 1 && in.gridRowCount <= kMaxCopiedRows;
+    if (!in.loaded || in.busy) {
+        return states;
+    }
+    states.dialCaption = dialItemCaption(in.number);
+    const bool writable = !in.directoryReadOnly;
+    states.save = in.unsavedChanges;
+    states.add = writable;
+    // Only a record the user sees listed can be deleted: never during a refill, never the
+    // continuation row.
+    states.remove = writable && in.gridVisible && in.currentRecord;
+    states.copyRow = in.gridVisible;
+    states.copyResult = in.gridVisible;
+    states.paste = writable && in.clipboardHasText.value_or(true);
+    states.restore = writable && in.restoreMarkSet && in.changeCount >= 1;
+    states.newDirectory = !in.workingFolderReadOnly;
+    states.storeWidths = in.columnWidthsChanged;
+    states.optimise = in.changeCount > kOptimiseThreshold;
+    states.towns = true;
+    states.chooseDirectory = true;
+    states.dial = in.gridVisible && !in.number.empty() && in.freeModemFound && in.freeModemFound();
+    return states;
+}
+
+}  // namespace qd

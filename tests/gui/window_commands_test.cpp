@@ -1,0 +1,104 @@
+// A command acts on what the user saw when it asked: the record its question named, the directory
+// shown then. The questions here let the event loop run before they are answered, as a real box
+// does, and the window changes meanwhile.
+
+#include <QComboBox>
+#include <QFile>
+
+#include "store/messages.h"
+#include "window_fixture.h"
+
+namespace qd {
+
+using test::ShownBox;
+using test::WindowFixture;
+
+class WindowCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_f = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void deleteActsOnTheRecordItNamed();
+    void deleteOfARecordGoneMeanwhileDoesNothing();
+    void optimiseOfADirectoryLeftMeanwhileDoesNothing();
+    void ctrlInsertFromTheSearchLineAddsACountedRecord();
+
+private:
+    QStringList namesListed() const {
+        m_f->edit("FullEd")->clear();
+        return WindowFixture::column(m_f->homeTB(), 2);
+    }
+
+    std::unique_ptr<WindowFixture> m_f;
+};
+
+// A search typed meanwhile lists another record in the row the question was about.
+void WindowCommandsTest::deleteActsOnTheRecordItNamed() {
+    m_f->startWithSmallTown();
+    m_f->homeTB()->setCurrentCell(2, 2);
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->boxes.whileAsking([this] { m_f->edit("FullEd")->setText(QStringLiteral("сидоров")); });
+    m_f->control<QAction>("AcDelete")->trigger();
+    QCOMPARE(m_f->boxes.shown().front().text,
+             messages::deleteRecordQuestion("222222", "Петрова Анна"));
+    QCOMPARE(namesListed(), (QStringList{"Иванов Иван", "Сидоров Пётр"}));
+}
+
+void WindowCommandsTest::deleteOfARecordGoneMeanwhileDoesNothing() {
+    m_f->startWithSmallTown();
+    m_f->homeTB()->setCurrentCell(2, 2);
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->boxes.whileAsking([this] { m_f->control<QAction>("AcDelete")->trigger(); });
+    m_f->control<QAction>("AcDelete")->trigger();
+    const std::vector<ShownBox>& shown = m_f->boxes.shown();
+    QCOMPARE(shown.size(), std::size_t{3});
+    QCOMPARE(shown[1].text, shown[0].text);
+    QCOMPARE(shown[2], (ShownBox{BoxKind::Information, std::string(messages::kRecordGone)}));
+    QCOMPARE(namesListed(), (QStringList{"Иванов Иван", "Сидоров Пётр"}));
+}
+
+void WindowCommandsTest::optimiseOfADirectoryLeftMeanwhileDoesNothing() {
+    m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
+    m_f->addDirectory(QStringLiteral("Село"), test::smallTown());
+    m_f->start({QStringLiteral("Город.qd")});
+    QFile file(m_f->folder().filePath(QStringLiteral("Город.qd")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->boxes.whileAsking([this] {
+        m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Село")));
+    });
+    m_f->control<QAction>("AcOptimize")->trigger();
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!m_f->folder().exists(QStringLiteral("Город.~qd")));
+}
+
+// The search line has the focus at start-up and after every search; the window's shortcuts
+// still reach their commands from there, and the counter follows what they change.
+void WindowCommandsTest::ctrlInsertFromTheSearchLineAddsACountedRecord() {
+    m_f->startWithSmallTown();
+    QLineEdit* line = m_f->edit("FullEd");
+    line->setFocus();
+    QCOMPARE(QApplication::focusWidget(), line);
+    QTest::keyClick(line, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(m_f->homeTB()->rowCount(), 5);
+    QCOMPARE(m_f->counter(), QStringLiteral("4 зап."));
+
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->key(Qt::Key_Delete, Qt::ControlModifier);  // the added record, current in the grid
+    QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::WindowCommandsTest)
+#include "window_commands_test.moc"
