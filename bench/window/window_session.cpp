@@ -8,9 +8,9 @@
 #include <map>
 
 #include "common/timing.h"
-#include "window/dialogs/help_dialog.h"
-#include "window/dialogs/new_base_dialog.h"
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/information_window.h"
+#include "window/dialogs/new_directory_dialog.h"
+#include "window/dialogs/splash_window.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
@@ -72,10 +72,10 @@ WindowSession::WindowSession(const QString& folder, const QStringList& arguments
       m_settings(std::make_unique<MemorySettings>()),
       m_gridPaints(std::make_unique<PaintCounter>()),
       m_allPaints(std::make_unique<PaintCounter>()) {
-    auto splash = std::make_unique<TSplashForm>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->showAndPaint();
-    m_help = std::make_unique<THelpDlg>();
-    m_newBase = std::make_unique<TOKBottomDlg>(*m_help, *m_boxes);
+    m_help = std::make_unique<InformationWindow>();
+    m_newBase = std::make_unique<NewDirectoryDialog>(*m_help, *m_boxes);
     m_window = std::make_unique<MainWindow>();
     m_clipboard = std::make_unique<SystemClipboard>();
     m_services.emplace(WindowServices{*m_boxes,

@@ -16,8 +16,8 @@ class QLineEdit;
 
 namespace qd {
 class StringGrid;
-class THelpDlg;
-class TOKBottomDlg;
+class InformationWindow;
+class NewDirectoryDialog;
 }  // namespace qd
 
 namespace qd::bench {
@@ -60,8 +60,8 @@ public:
 private:
     std::unique_ptr<MessageBoxes> m_boxes;
     std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<THelpDlg> m_help;
-    std::unique_ptr<TOKBottomDlg> m_newBase;
+    std::unique_ptr<InformationWindow> m_help;
+    std::unique_ptr<NewDirectoryDialog> m_newBase;
     std::unique_ptr<Clipboard> m_clipboard;
     std::optional<WindowServices> m_services;
     std::unique_ptr<MainWindow> m_window;

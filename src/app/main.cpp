@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "store/temporary_cleanup.h"
-#include "window/dialogs/help_dialog.h"
-#include "window/dialogs/new_base_dialog.h"
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/information_window.h"
+#include "window/dialogs/new_directory_dialog.h"
+#include "window/dialogs/splash_window.h"
 #include "window/main/main_window.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/message_boxes.h"
@@ -92,14 +92,14 @@ int main(int argc, char* argv[]) {
     }
     qd::installTemporaryFileCleanup();
     QApplication::setFont(qd::designFont(8));
-    auto splash = std::make_unique<qd::TSplashForm>();
+    auto splash = std::make_unique<qd::SplashWindow>();
     splash->showAndPaint();
 
     // Both dialogs exist before the main window: loading may open the first and writes into
     // the second.
     qd::QtMessageBoxes boxes;
-    qd::THelpDlg help;
-    qd::TOKBottomDlg newBase(help, boxes);
+    qd::InformationWindow help;
+    qd::NewDirectoryDialog newBase(help, boxes);
 
     QApplication::setApplicationName(QStringLiteral("qd"));
     installRussianTranslation(app);

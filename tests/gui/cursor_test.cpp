@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/splash_window.h"
 #include "window/platform/cursor_guard.h"
 
 namespace qd {
@@ -59,7 +59,7 @@ void CursorTest::earlyRestoreHappensOnce() {
 
 void CursorTest::splashHoldsTheHourglassWhileVisible() {
     {
-        TSplashForm splash;
+        SplashWindow splash;
         splash.showAndPaint();
         QCOMPARE(shownCursor(), Qt::WaitCursor);
         splash.hide();
@@ -72,7 +72,7 @@ void CursorTest::splashHoldsTheHourglassWhileVisible() {
 }
 
 void CursorTest::splashCaptionIsOnBothLabels() {
-    TSplashForm splash;
+    SplashWindow splash;
     QCOMPARE(splash.splashCaption(), QStringLiteral("Загрузка справочника..."));
     splash.setSplashCaption(QStringLiteral("Перестройка справочника."));
     for (const char* name : {"Label1", "Label3"}) {

@@ -22,8 +22,8 @@
 #include "doubles/scripted_message_boxes.h"
 #include "doubles/test_directory.h"
 #include "scripted_modem_port.h"
-#include "window/dialogs/help_dialog.h"
-#include "window/dialogs/new_base_dialog.h"
+#include "window/dialogs/information_window.h"
+#include "window/dialogs/new_directory_dialog.h"
 #include "window/main/main_window.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
@@ -159,8 +159,8 @@ public:
 
     ScriptedMessageBoxes boxes;
     MemorySettingsStore settings;
-    THelpDlg help;
-    TOKBottomDlg newBase{help, boxes};
+    InformationWindow help;
+    NewDirectoryDialog newBase{help, boxes};
     MemoryClipboard clipboard;
     WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
     Journal modemJournal;

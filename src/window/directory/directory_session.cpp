@@ -10,8 +10,8 @@
 #include "store/loader.h"
 #include "store/messages.h"
 #include "store/optimiser.h"
-#include "window/dialogs/new_base_dialog.h"
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/new_directory_dialog.h"
+#include "window/dialogs/splash_window.h"
 #include "window/directory/directory_chooser.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
@@ -20,8 +20,8 @@
 namespace qd {
 namespace {
 
-std::unique_ptr<TSplashForm> showSplash(const char* caption) {
-    auto splash = std::make_unique<TSplashForm>();
+std::unique_ptr<SplashWindow> showSplash(const char* caption) {
+    auto splash = std::make_unique<SplashWindow>();
     if (caption != nullptr) {
         splash->setSplashCaption(QString::fromUtf8(caption));
     }
@@ -126,7 +126,7 @@ bool DirectorySession::settleMissingFile() {
     if (std::filesystem::exists(filePath(), error)) {
         return true;
     }
-    TOKBottomDlg& dialog = m_services->newBase;
+    NewDirectoryDialog& dialog = m_services->newBase;
     dialog.setWorkingFolder(QDir(QString::fromStdString(m_workingFolder.string())));
     const bool confirmed = dialog.exec() == QDialog::Accepted;
     if (confirmed || m_chooser->entryCount() == 0) {

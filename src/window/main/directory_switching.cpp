@@ -17,8 +17,8 @@
 #include "selection/startup_selection.h"
 #include "selection/window_title.h"
 #include "store/messages.h"
-#include "window/dialogs/help_dialog.h"
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/information_window.h"
+#include "window/dialogs/splash_window.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
 #include "window/main/window_actions.h"
@@ -124,7 +124,7 @@ void MainWindow::switchToChosenDirectory(bool reloadCurrent) {
     }
     m_switching = true;
     repaint();
-    auto splash = std::make_unique<TSplashForm>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->showAndPaint();
     const bool switched = m_session->switchTo(EntryToDirectoryName(selectedEntry()));
     splash.reset();

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "search/contrast.h"
-#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/information_window.h"
 #include "window/main/main_window.h"
 #include "window/main/window_actions.h"
 #include "window/platform/string_grid.h"

@@ -16,14 +16,14 @@ namespace qd {
 class Clipboard;
 class MessageBoxes;
 class SettingsStore;
-class THelpDlg;
-class TOKBottomDlg;
+class InformationWindow;
+class NewDirectoryDialog;
 
 struct WindowServices {
     MessageBoxes& boxes;
     SettingsStore& settings;
-    THelpDlg& help;
-    TOKBottomDlg& newBase;
+    InformationWindow& help;
+    NewDirectoryDialog& newBase;
     Clipboard& clipboard;
     // The command line without the program path.
     QStringList arguments;

@@ -21,13 +21,13 @@ class QVBoxLayout;
 namespace qd {
 
 class MessageBoxes;
-class THelpDlg;
+class InformationWindow;
 
-class TOKBottomDlg : public QDialog {
+class NewDirectoryDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TOKBottomDlg(THelpDlg& help, MessageBoxes& boxes, QWidget* parent = nullptr);
+    NewDirectoryDialog(InformationWindow& help, MessageBoxes& boxes, QWidget* parent = nullptr);
 
     // Where new directories go and where an existing one is looked for; the process's current
     // folder unless set.
@@ -55,7 +55,7 @@ private:
     QString fileName() const;
     QGroupBox* buildGroup(TableKind table, const char* name, const char* title);
 
-    THelpDlg& m_help;
+    InformationWindow& m_help;
     MessageBoxes& m_boxes;
     QDir m_workingFolder;
 

@@ -11,12 +11,12 @@
 #include "doubles/scripted_message_boxes.h"
 #include "store/cp1251.h"
 #include "store/field_tables.h"
-#include "window/dialogs/help_dialog.h"
-#include "window/dialogs/new_base_dialog.h"
+#include "window/dialogs/information_window.h"
+#include "window/dialogs/new_directory_dialog.h"
 
 namespace qd {
 
-class NewBaseDialogTest : public QObject {
+class NewDirectoryDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,25 +47,25 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<THelpDlg> m_help;
+    std::unique_ptr<InformationWindow> m_help;
     std::unique_ptr<test::ScriptedMessageBoxes> m_boxes;
-    std::unique_ptr<TOKBottomDlg> m_dialog;
+    std::unique_ptr<NewDirectoryDialog> m_dialog;
 };
 
-void NewBaseDialogTest::init() {
+void NewDirectoryDialogTest::init() {
     m_folder = std::make_unique<QTemporaryDir>();
-    m_help = std::make_unique<THelpDlg>();
+    m_help = std::make_unique<InformationWindow>();
     m_boxes = std::make_unique<test::ScriptedMessageBoxes>();
-    m_dialog = std::make_unique<TOKBottomDlg>(*m_help, *m_boxes);
+    m_dialog = std::make_unique<NewDirectoryDialog>(*m_help, *m_boxes);
     m_dialog->setWorkingFolder(QDir(m_folder->path()));
 }
 
-void NewBaseDialogTest::cleanup() {
+void NewDirectoryDialogTest::cleanup() {
     m_dialog.reset();
     m_help.reset();
 }
 
-void NewBaseDialogTest::initialValues() {
+void NewDirectoryDialogTest::initialValues() {
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Параметры новой базы"));
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("Новый справочник"));
     // The "c" that begins the second word is Latin.
@@ -84,7 +84,7 @@ void NewBaseDialogTest::initialValues() {
     QCOMPARE(control<QPushButton>("CancelBtn")->text(), QStringLiteral("Отмена"));
 }
 
-void NewBaseDialogTest::lengthLimits_data() {
+void NewDirectoryDialogTest::lengthLimits_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("limit");
     QTest::newRow("name") << "Edit1" << 30;
@@ -93,7 +93,7 @@ void NewBaseDialogTest::lengthLimits_data() {
 }
 
 // Text is cut after the change, whether typed or pasted.
-void NewBaseDialogTest::lengthLimits() {
+void NewDirectoryDialogTest::lengthLimits() {
     QFETCH(QString, edit);
     QFETCH(int, limit);
     auto* field = control<QLineEdit>(qPrintable(edit));
@@ -108,7 +108,7 @@ void NewBaseDialogTest::lengthLimits() {
 }
 
 // Every box starts checked; those of the fields every directory has cannot be cleared.
-void NewBaseDialogTest::checkBoxes() {
+void NewDirectoryDialogTest::checkBoxes() {
     for (TableKind table : {TableKind::Residential, TableKind::Organisation}) {
         for (const FieldDescriptor& field : fieldDescriptors(table)) {
             const auto* box = control<QCheckBox>(std::string(field.checkBoxName).c_str());
@@ -121,7 +121,7 @@ void NewBaseDialogTest::checkBoxes() {
     QCOMPARE(m_dialog->findChildren<QCheckBox*>().size(), 15);
 }
 
-void NewBaseDialogTest::tabOrder() {
+void NewDirectoryDialogTest::tabOrder() {
     m_dialog->show();
     control<QPushButton>("OKBtn")->setFocus();
     QStringList visited;
@@ -140,7 +140,7 @@ void NewBaseDialogTest::tabOrder() {
     QCOMPARE(visited, expected);
 }
 
-void NewBaseDialogTest::valuesForCreation() {
+void NewDirectoryDialogTest::valuesForCreation() {
     control<QLineEdit>("Edit1")->setText(QStringLiteral("  Демоград \t"));
     control<QLineEdit>("Edit2")->setText(QStringLiteral("Справочник Демограда"));
     control<QLineEdit>("Edit3")->setText(QStringLiteral("Все улицы"));
@@ -162,14 +162,14 @@ void NewBaseDialogTest::valuesForCreation() {
     QCOMPARE(m_dialog->directoryName(), QStringLiteral("User_Base"));
 }
 
-void NewBaseDialogTest::replaceQuestion_data() {
+void NewDirectoryDialogTest::replaceQuestion_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
     QTest::newRow("yes replaces") << int(Answer::Yes) << true;
     QTest::newRow("no keeps the dialog open") << int(Answer::No) << false;
 }
 
-void NewBaseDialogTest::replaceQuestion() {
+void NewDirectoryDialogTest::replaceQuestion() {
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFile existing(QDir(m_folder->path()).filePath("Город.qd"));
@@ -189,7 +189,7 @@ void NewBaseDialogTest::replaceQuestion() {
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral(" Город"));
 }
 
-void NewBaseDialogTest::noQuestionForANewFile() {
+void NewDirectoryDialogTest::noQuestionForANewFile() {
     m_dialog->show();
     QTest::keyClick(control<QLineEdit>("Edit1"), Qt::Key_Return);
     QVERIFY(m_boxes->shown().empty());
@@ -201,14 +201,14 @@ void NewBaseDialogTest::noQuestionForANewFile() {
     QVERIFY(!m_dialog->isVisible());
 }
 
-void NewBaseDialogTest::createsTheDirectoryFile() {
+void NewDirectoryDialogTest::createsTheDirectoryFile() {
     control<QLineEdit>("Edit1")->setText(QStringLiteral("Новоград"));
     QVERIFY(m_dialog->createDirectory().ok());
     QVERIFY(QFileInfo::exists(QDir(m_folder->path()).filePath("Новоград.qd")));
 }
 
 // The help opens beside the dialog, which stays usable.
-void NewBaseDialogTest::f1ShowsTheHelp() {
+void NewDirectoryDialogTest::f1ShowsTheHelp() {
     m_dialog->show();
     QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_F1);
     QVERIFY(m_help->isVisible());
@@ -221,7 +221,7 @@ void NewBaseDialogTest::f1ShowsTheHelp() {
     QVERIFY(!m_help->isVisible());
 }
 
-void NewBaseDialogTest::shiftEnterGoesBack() {
+void NewDirectoryDialogTest::shiftEnterGoesBack() {
     m_dialog->show();
     control<QLineEdit>("Edit2")->setFocus();
     QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_Return, Qt::ShiftModifier);
@@ -231,5 +231,5 @@ void NewBaseDialogTest::shiftEnterGoesBack() {
 
 }  // namespace qd
 
-QTEST_MAIN(qd::NewBaseDialogTest)
-#include "new_base_dialog_test.moc"
+QTEST_MAIN(qd::NewDirectoryDialogTest)
+#include "new_directory_dialog_test.moc"

@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/splash_window.h"
 #include "window/platform/message_boxes.h"
 
 namespace qd {
@@ -27,7 +27,7 @@ struct InsideModal {
 };
 
 // Looks at the screen once the modal window runs, then closes it as Esc would.
-InsideModal whileModal(const TSplashForm& splash, const std::function<void()>& openModal) {
+InsideModal whileModal(const SplashWindow& splash, const std::function<void()>& openModal) {
     InsideModal seen;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -44,7 +44,7 @@ InsideModal whileModal(const TSplashForm& splash, const std::function<void()>& o
 
 }  // namespace
 
-class SplashFormTest : public QObject {
+class SplashWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -54,7 +54,7 @@ private slots:
     void aSplashHiddenByItsOwnerStaysHidden();
 };
 
-void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
+void SplashWindowTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
     QTest::addColumn<BoxKind>("kind");
     QTest::newRow("error") << BoxKind::Error;
     QTest::newRow("information") << BoxKind::Information;
@@ -63,9 +63,9 @@ void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
     QTest::newRow("choice") << BoxKind::Choice;
 }
 
-void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown() {
+void SplashWindowTest::noSplashIsVisibleWhileAMessageBoxIsShown() {
     QFETCH(BoxKind, kind);
-    TSplashForm splash;
+    SplashWindow splash;
     splash.show();
     QtMessageBoxes boxes;
     const InsideModal seen = whileModal(splash, [&] {
@@ -97,8 +97,8 @@ void SplashFormTest::noSplashIsVisibleWhileAMessageBoxIsShown() {
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
-void SplashFormTest::noSplashIsVisibleWhileADialogIsShown() {
-    TSplashForm splash;
+void SplashWindowTest::noSplashIsVisibleWhileADialogIsShown() {
+    SplashWindow splash;
     splash.show();
     QDialog dialog;
     const InsideModal seen = whileModal(splash, [&] { dialog.exec(); });
@@ -108,8 +108,8 @@ void SplashFormTest::noSplashIsVisibleWhileADialogIsShown() {
 }
 
 // Without a splash on screen a box brings none up.
-void SplashFormTest::aSplashHiddenByItsOwnerStaysHidden() {
-    TSplashForm splash;
+void SplashWindowTest::aSplashHiddenByItsOwnerStaysHidden() {
+    SplashWindow splash;
     splash.show();
     splash.hide();
     QtMessageBoxes boxes;
@@ -121,5 +121,5 @@ void SplashFormTest::aSplashHiddenByItsOwnerStaysHidden() {
 
 }  // namespace qd
 
-QTEST_MAIN(qd::SplashFormTest)
-#include "splash_form_test.moc"
+QTEST_MAIN(qd::SplashWindowTest)
+#include "splash_window_test.moc"

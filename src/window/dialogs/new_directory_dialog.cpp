@@ -1,4 +1,4 @@
-#include "window/dialogs/new_base_dialog.h"
+#include "window/dialogs/new_directory_dialog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -14,7 +14,7 @@
 
 #include "store/format.h"
 #include "store/messages.h"
-#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/information_window.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/object_names.h"
 #include "window/platform/text_conversion.h"
@@ -56,7 +56,8 @@ void addLabelled(QGridLayout* grid, int row, int column, const char* labelName, 
 
 }  // namespace
 
-TOKBottomDlg::TOKBottomDlg(THelpDlg& help, MessageBoxes& boxes, QWidget* parent)
+NewDirectoryDialog::NewDirectoryDialog(InformationWindow& help, MessageBoxes& boxes,
+                                       QWidget* parent)
     : QDialog(parent), m_help(help), m_boxes(boxes) {
     setObjectName(QStringLiteral("OKBottomDlg"));
     setWindowTitle(QStringLiteral("Параметры новой базы"));
@@ -79,7 +80,7 @@ TOKBottomDlg::TOKBottomDlg(THelpDlg& help, MessageBoxes& boxes, QWidget* parent)
     }
 }
 
-void TOKBottomDlg::buildEdits(QVBoxLayout& layout) {
+void NewDirectoryDialog::buildEdits(QVBoxLayout& layout) {
     m_edit1 = limitedEdit(this, "Edit1", kNameLimit, QStringLiteral("Новый справочник"));
     // The "c" that begins the second word is the Latin letter.
     m_edit2 = limitedEdit(this, "Edit2", kCaptionLimit, QStringLiteral("Телефонный cправочник"));
@@ -101,7 +102,7 @@ void TOKBottomDlg::buildEdits(QVBoxLayout& layout) {
 
 // One check box per field, left to right in field order, each with its caption left of the box.
 // The fields every directory has are checked for good.
-QGroupBox* TOKBottomDlg::buildGroup(TableKind table, const char* name, const char* title) {
+QGroupBox* NewDirectoryDialog::buildGroup(TableKind table, const char* name, const char* title) {
     auto* group = named(new QGroupBox(text(title), this), name);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(6, 2, 6, 2);
@@ -119,7 +120,7 @@ QGroupBox* TOKBottomDlg::buildGroup(TableKind table, const char* name, const cha
     return group;
 }
 
-void TOKBottomDlg::buildButtons(QVBoxLayout& layout) {
+void NewDirectoryDialog::buildButtons(QVBoxLayout& layout) {
     auto* ok = named(new QPushButton(QStringLiteral("Создать базу"), this), "OKBtn");
     auto* cancel = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelBtn");
     ok->setDefault(true);
@@ -133,7 +134,7 @@ void TOKBottomDlg::buildButtons(QVBoxLayout& layout) {
 }
 
 // OK, Cancel, the residential fields, name, caption, digits, the organisation fields, description.
-void TOKBottomDlg::applyTabOrder() {
+void NewDirectoryDialog::applyTabOrder() {
     std::vector<QWidget*> order{findChild<QPushButton*>(QStringLiteral("OKBtn")),
                                 findChild<QPushButton*>(QStringLiteral("CancelBtn"))};
     const auto addGroup = [&](TableKind table) {
@@ -152,19 +153,19 @@ void TOKBottomDlg::applyTabOrder() {
     }
 }
 
-QString TOKBottomDlg::directoryName() const {
+QString NewDirectoryDialog::directoryName() const {
     return fromUtf8(directoryNameFromInput(m_edit1->text().toStdString()));
 }
 
-QString TOKBottomDlg::fileName() const {
+QString NewDirectoryDialog::fileName() const {
     return directoryName() + QString::fromLatin1(format::kFileExtension);
 }
 
-std::filesystem::path TOKBottomDlg::directoryFile() const {
+std::filesystem::path NewDirectoryDialog::directoryFile() const {
     return QFileInfo(m_workingFolder.filePath(fileName())).filesystemFilePath();
 }
 
-NewDirectoryParams TOKBottomDlg::params() const {
+NewDirectoryParams NewDirectoryDialog::params() const {
     NewDirectoryParams params;
     params.caption = toCp1251(m_edit2->text());
     // A spin box emptied by the user hands over its empty text; creation reads it as 4.
@@ -181,11 +182,11 @@ NewDirectoryParams TOKBottomDlg::params() const {
     return params;
 }
 
-Status TOKBottomDlg::createDirectory() const {
+Status NewDirectoryDialog::createDirectory() const {
     return createDirectoryFile(directoryFile(), params());
 }
 
-void TOKBottomDlg::accept() {
+void NewDirectoryDialog::accept() {
     if (QFileInfo::exists(m_workingFolder.filePath(fileName())) &&
         m_boxes.confirm(messages::replaceDirectoryQuestion(fileName().toStdString())) !=
             Answer::Yes) {
@@ -195,7 +196,7 @@ void TOKBottomDlg::accept() {
 }
 
 // Sees every key before the controls do. Enter alone is left to the buttons.
-bool TOKBottomDlg::eventFilter(QObject* watched, QEvent* event) {
+bool NewDirectoryDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QDialog::eventFilter(watched, event);
     }

@@ -14,11 +14,11 @@ class QLabel;
 
 namespace qd {
 
-class TSplashForm : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TSplashForm(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
     // The text of both labels; set it before showing the window.
     void setSplashCaption(const QString& caption);

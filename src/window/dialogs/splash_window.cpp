@@ -1,4 +1,4 @@
-#include "window/dialogs/splash_form.h"
+#include "window/dialogs/splash_window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,7 +38,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QColor& co
 
 }  // namespace
 
-TSplashForm::TSplashForm(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("SplashForm"));
     setFixedSize(218, 24);
@@ -50,36 +50,36 @@ TSplashForm::TSplashForm(QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-void TSplashForm::setSplashCaption(const QString& caption) {
+void SplashWindow::setSplashCaption(const QString& caption) {
     m_label1->setText(caption);
     m_label3->setText(m_label1->text());
 }
 
-QString TSplashForm::splashCaption() const {
+QString SplashWindow::splashCaption() const {
     return m_label1->text();
 }
 
-void TSplashForm::showAndPaint() {
+void SplashWindow::showAndPaint() {
     centreOnScreen(this);
     show();
     repaint();
 }
 
-void TSplashForm::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
     if (!m_hourglass) {
         m_hourglass.emplace(Qt::WaitCursor);
     }
     QWidget::showEvent(event);
 }
 
-void TSplashForm::hideEvent(QHideEvent* event) {
+void SplashWindow::hideEvent(QHideEvent* event) {
     if (!m_steppedAside) {
         m_hourglass.reset();
     }
     QWidget::hideEvent(event);
 }
 
-bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool showOrHide = event->type() == QEvent::Show || event->type() == QEvent::Hide;
     if (showOrHide && watched != this && watched->isWidgetType()) {
         const auto* window = static_cast<const QWidget*>(watched);
@@ -94,14 +94,14 @@ bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TSplashForm::stepAside() {
+void SplashWindow::stepAside() {
     if (isVisible()) {
         m_steppedAside = true;
         hide();
     }
 }
 
-void TSplashForm::comeBackAfter(const QWidget* modal) {
+void SplashWindow::comeBackAfter(const QWidget* modal) {
     if (!m_steppedAside) {
         return;
     }

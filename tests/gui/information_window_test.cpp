@@ -5,7 +5,7 @@
 
 #include "store/cp1251.h"
 #include "store/information_text.h"
-#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/information_window.h"
 
 namespace qd {
 namespace {
@@ -29,7 +29,7 @@ bool isBold(const QTextBlock& block) {
 
 }  // namespace
 
-class HelpDialogTest : public QObject {
+class InformationWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -44,8 +44,8 @@ private slots:
     void tabStaysInTheText();
 };
 
-void HelpDialogTest::informationTextIsRestored() {
-    const THelpDlg dialog;
+void InformationWindowTest::informationTextIsRestored() {
+    const InformationWindow dialog;
     const QStringList lines = linesOf(dialog.findChild<QPlainTextEdit*>("Memo1"));
     QVERIFY(markerLine(lines) >= information_text::kDescriptionLine);
     const QString text = lines.join('\n');
@@ -54,7 +54,7 @@ void HelpDialogTest::informationTextIsRestored() {
     }
 }
 
-void HelpDialogTest::storedFormIsScrambled() {
+void InformationWindowTest::storedFormIsScrambled() {
     std::vector<std::string> lines = information_text::restoredLines();
     const std::vector<std::string> plain = lines;
     information_text::scramble(lines);
@@ -65,8 +65,8 @@ void HelpDialogTest::storedFormIsScrambled() {
 }
 
 // The fault seen: all of the text bold, in short hard-wrapped lines.
-void HelpDialogTest::paragraphsWrapAndHeadingsAloneAreBold() {
-    THelpDlg dialog;
+void InformationWindowTest::paragraphsWrapAndHeadingsAloneAreBold() {
+    InformationWindow dialog;
     dialog.showInformation();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
@@ -88,8 +88,8 @@ void HelpDialogTest::paragraphsWrapAndHeadingsAloneAreBold() {
     QVERIFY2(wrapped >= 5, "the paragraphs should wrap to the window's width");
 }
 
-void HelpDialogTest::descriptionReplacesTheEarlierOne() {
-    THelpDlg dialog;
+void InformationWindowTest::descriptionReplacesTheEarlierOne() {
+    InformationWindow dialog;
     const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
     const QStringList before = linesOf(memo);
     const int tail = before.size() - markerLine(before);
@@ -108,8 +108,8 @@ void HelpDialogTest::descriptionReplacesTheEarlierOne() {
     QVERIFY(!isBold(memo->document()->findBlockByNumber(line)));
 }
 
-void HelpDialogTest::newDirectoryHelpText() {
-    const THelpDlg dialog;
+void InformationWindowTest::newDirectoryHelpText() {
+    const InformationWindow dialog;
     const auto* memo = dialog.findChild<QPlainTextEdit*>("Memo2");
     const QStringList lines = linesOf(memo);
     QCOMPARE(lines.size(), 25);
@@ -124,8 +124,8 @@ void HelpDialogTest::newDirectoryHelpText() {
 }
 
 // The help for the new-directory dialog first, the information text next.
-void HelpDialogTest::textShownDependsOnTheHelp() {
-    THelpDlg dialog;
+void InformationWindowTest::textShownDependsOnTheHelp() {
+    InformationWindow dialog;
     const auto* memo2 = dialog.findChild<QPlainTextEdit*>("Memo2");
     QVERIFY(memo2->isHidden());
     dialog.showNewDirectoryHelp();
@@ -137,7 +137,7 @@ void HelpDialogTest::textShownDependsOnTheHelp() {
     QVERIFY(memo2->isHidden());
 }
 
-void HelpDialogTest::enterAndEscClose_data() {
+void InformationWindowTest::enterAndEscClose_data() {
     QTest::addColumn<QString>("memo");
     QTest::addColumn<int>("key");
     QTest::newRow("Enter in the information") << "Memo1" << int(Qt::Key_Return);
@@ -145,10 +145,10 @@ void HelpDialogTest::enterAndEscClose_data() {
     QTest::newRow("Enter in the help") << "Memo2" << int(Qt::Key_Enter);
 }
 
-void HelpDialogTest::enterAndEscClose() {
+void InformationWindowTest::enterAndEscClose() {
     QFETCH(QString, memo);
     QFETCH(int, key);
-    THelpDlg dialog;
+    InformationWindow dialog;
     dialog.showNewDirectoryHelp();
     QTest::keyClick(dialog.findChild<QPlainTextEdit*>(memo), Qt::Key(key));
     QVERIFY(!dialog.isVisible());
@@ -156,8 +156,8 @@ void HelpDialogTest::enterAndEscClose() {
     QVERIFY(!dialog.findChild<QPlainTextEdit*>("Memo2")->isHidden());
 }
 
-void HelpDialogTest::tabStaysInTheText() {
-    THelpDlg dialog;
+void InformationWindowTest::tabStaysInTheText() {
+    InformationWindow dialog;
     dialog.showInformation();
     auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
     memo->setFocus();
@@ -168,5 +168,5 @@ void HelpDialogTest::tabStaysInTheText() {
 
 }  // namespace qd
 
-QTEST_MAIN(qd::HelpDialogTest)
-#include "help_dialog_test.moc"
+QTEST_MAIN(qd::InformationWindowTest)
+#include "information_window_test.moc"

@@ -12,11 +12,11 @@ class QPlainTextEdit;
 
 namespace qd {
 
-class THelpDlg : public QDialog {
+class InformationWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit THelpDlg(QWidget* parent = nullptr);
+    explicit InformationWindow(QWidget* parent = nullptr);
 
     // Hides the new-directory help, so the information text shows, and shows the window.
     void showInformation();

@@ -1,4 +1,4 @@
-#include "window/dialogs/help_dialog.h"
+#include "window/dialogs/information_window.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -102,7 +102,7 @@ void makeBold(const QTextBlock& block) {
 
 }  // namespace
 
-THelpDlg::THelpDlg(QWidget* parent)
+InformationWindow::InformationWindow(QWidget* parent)
     : QDialog(parent),
       m_memo1(makeMemo(this, "Memo1", QRect(42, 8, 377, 360), QPlainTextEdit::WidgetWidth)),
       m_memo2(makeMemo(this, "Memo2", QRect(43, 8, 377, 358), QPlainTextEdit::NoWrap)) {
@@ -128,7 +128,7 @@ THelpDlg::THelpDlg(QWidget* parent)
     start();
 }
 
-void THelpDlg::start() {
+void InformationWindow::start() {
     const std::vector<std::string> lines = information_text::restoredLines();
     for (std::size_t index = 0; index < lines.size(); ++index) {
         m_memo1->appendPlainText(fromCp1251(lines[index]));
@@ -139,24 +139,24 @@ void THelpDlg::start() {
     m_memo1->moveCursor(QTextCursor::Start);
 }
 
-void THelpDlg::showInformation() {
+void InformationWindow::showInformation() {
     m_memo2->hide();
     showWindow();
 }
 
-void THelpDlg::showNewDirectoryHelp() {
+void InformationWindow::showNewDirectoryHelp() {
     m_memo2->show();
     showWindow();
 }
 
-void THelpDlg::showWindow() {
+void InformationWindow::showWindow() {
     show();
     raise();
     activateWindow();
 }
 
 // Lines are paragraphs, so the text is edited paragraph by paragraph however it wraps.
-void THelpDlg::insertDescription(std::string_view description) {
+void InformationWindow::insertDescription(std::string_view description) {
     using information_text::kDescriptionLine;
     QTextDocument& document = *m_memo1->document();
     const QString marker = fromUtf8(information_text::kDescriptionMarker);
@@ -169,7 +169,7 @@ void THelpDlg::insertDescription(std::string_view description) {
 }
 
 // Enter and Esc close the window from either text; Tab stays inside the text.
-bool THelpDlg::eventFilter(QObject* watched, QEvent* event) {
+bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QDialog::eventFilter(watched, event);
     }
