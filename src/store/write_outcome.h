@@ -10,8 +10,11 @@
 namespace qd {
 
 enum class WriteOutcome {
-    Written,      // the file holds what this program wrote
-    Merged,       // written, with what another program had written since loading taken in
+    Written,  // the file holds what this program wrote
+    Merged,   // written, with what another program had written since loading taken in
+    // Written as Merged, but the file could not be loaded again: memory lacks what the other
+    // program wrote, and the next save merges again. A failure, as nothing may be built on it.
+    MergedNotReloaded,
     BaseRebuilt,  // nothing written: another program optimised or restored the file since
     Busy,         // nothing written: another program is writing the file
     Failed,       // the message says what failed; the file holds the old state
