@@ -50,7 +50,7 @@ struct LoadOptions {
     bool buildTablesTogether = true;
 };
 
-// The file is opened through `files`.
+// The content is read through a file opened by `files`.
 LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& options = {},
                          FileSystem& files = systemFiles());
 

@@ -17,6 +17,7 @@ namespace qd::test {
 
 class FailingFiles final : public FileSystem {
 public:
+    // As `failAt`: no operation fails.
     static constexpr int kNever = 0;
 
     explicit FailingFiles(int failAt, int error = EIO, std::size_t keptBytes = 0)
@@ -27,7 +28,7 @@ public:
 
     // Operations seen so far, the failed one included.
     int operations() const { return m_count; }
-    bool failed() const { return m_count >= m_failAt; }
+    bool failed() const { return m_failAt != kNever && m_count >= m_failAt; }
 
     int open(const std::filesystem::path& path, OpenMode mode, std::FILE*& out) override {
         if (mode == OpenMode::Read && ++m_readingOpens >= m_failReadingFrom) {
