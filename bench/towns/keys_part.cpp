@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "common/timing.h"
+#include "search/processor_count.h"
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
@@ -154,7 +154,7 @@ void benchKeystrokes(const TownList& towns, int repetitions, std::vector<Figure>
     figures.push_back({"keys, every scenario: worst, all towns", worst(every), "ms", kWorstTarget});
     figures.push_back({"keys, every scenario: median, one town", median(everySingle), "ms", 0});
     figures.push_back({"keys, every scenario: worst, one town", worst(everySingle), "ms", 0});
-    const double cores = std::max(1U, std::thread::hardware_concurrency());
+    const double cores = usableProcessorCount();
     figures.push_back(
         {"keys, median all towns / (towns x median one town / cores)",
          median(every) / (static_cast<double>(towns.size()) * median(everySingle) / cores), "x",

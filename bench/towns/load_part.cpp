@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 #include "common/process_memory.h"
 #include "common/timing.h"
+#include "search/processor_count.h"
 #include "search/town_loading.h"
 #include "towns/towns_data.h"
 
@@ -53,7 +53,7 @@ void benchLoading(int rounds, std::vector<Figure>& figures, TownList& loaded) {
     // A warm-up: the files come from the page cache afterwards, and the process has its memory.
     loadOneByOne(files);
 
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const unsigned cores = usableProcessorCount();
     LoadOptions oneProcessor;
     oneProcessor.buildTablesTogether = false;
     std::vector<double> oneByOne;

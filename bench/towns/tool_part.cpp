@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/timing.h"
+#include "search/processor_count.h"
 #include "towns/towns_data.h"
 
 extern char** environ;
@@ -72,7 +72,7 @@ void benchTool(const std::vector<fs::path>& files, int repetitions, std::vector<
         }
         oneByOne.push_back(sum);
     }
-    const double cores = std::max(1U, std::thread::hardware_concurrency());
+    const double cores = usableProcessorCount();
     std::printf("\nqdtool search %s «%s»: best of %d, %.1f ms; %zu single files %.1f ms\n",
                 folder.c_str(), kQuery, repetitions, best(together), files.size(), best(oneByOne));
     figures.push_back({"qdtool search over every file", best(together), "ms", 0});

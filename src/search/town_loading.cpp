@@ -4,6 +4,8 @@
 #include <numeric>
 #include <system_error>
 
+#include "search/processor_count.h"
+
 namespace qd {
 namespace {
 
@@ -37,8 +39,7 @@ TownLoader::TownLoader(std::vector<TownSource> sources, Report report, unsigned 
       m_order(loadingOrder(m_sources)),
       m_report(std::move(report)),
       m_options(std::move(options)) {
-    const unsigned wanted =
-        threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency());
+    const unsigned wanted = threads != 0 ? threads : usableProcessorCount();
     m_threadCount = std::min<std::size_t>(wanted, m_sources.size());
     for (std::size_t i = 0; i < m_threadCount; ++i) {
         try {

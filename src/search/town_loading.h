@@ -38,7 +38,7 @@ public:
     // reports do not overlap.
     using Report = std::function<void(TownArrival)>;
 
-    // Starts loading at once. `threads` 0: one per processor.
+    // Starts loading at once. `threads` 0: one per processor this process may use.
     TownLoader(std::vector<TownSource> sources, Report report, unsigned threads = 0,
                LoadOptions options = {});
     ~TownLoader();

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "search/processor_count.h"
 #include "search/store_search.h"
 
 namespace qd {
@@ -132,7 +133,7 @@ private:
 }  // namespace
 
 TownSearch::TownSearch(unsigned threads)
-    : m_threads(threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency())) {}
+    : m_threads(threads != 0 ? threads : usableProcessorCount()) {}
 
 std::optional<TownResults> TownSearch::run(const TownList& towns, const TownQuery& query,
                                            std::stop_token stop) {

@@ -59,7 +59,7 @@ using TownList = std::vector<std::shared_ptr<const Directory>>;
 
 class TownSearch {
 public:
-    // `threads` 0: one per processor.
+    // `threads` 0: one per processor this process may use.
     explicit TownSearch(unsigned threads = 0);
 
     // Searches every town for the query; nothing when `stop` was requested before the end.

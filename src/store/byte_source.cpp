@@ -35,8 +35,8 @@ bool MemorySource::read(std::uint64_t offset, std::span<std::uint8_t> out) {
     return true;
 }
 
-Status FileSource::open(const std::filesystem::path& path) {
-    if (Status status = m_file.open(path, File::Mode::Read); !status) {
+Status FileSource::open(const std::filesystem::path& path, FileSystem& files) {
+    if (Status status = m_file.open(path, File::Mode::Read, files); !status) {
         return status;
     }
     return m_file.size(m_size);

@@ -47,8 +47,8 @@ private:
 
 class FileSource final : public ByteSource {
 public:
-    // Opens the file read-only and takes its length.
-    Status open(const std::filesystem::path& path);
+    // Opens the file read-only, through `files`, and takes its length.
+    Status open(const std::filesystem::path& path, FileSystem& files = systemFiles());
 
     std::uint64_t size() const override { return m_size; }
     bool read(std::uint64_t offset, std::span<std::uint8_t> out) override;

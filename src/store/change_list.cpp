@@ -1,5 +1,8 @@
 #include "store/change_list.h"
 
+#include <utility>
+#include <vector>
+
 #include "store/format.h"
 
 namespace qd {
@@ -24,6 +27,21 @@ void ChangeList::recordAdded(std::uint32_t number, std::string_view text) {
 void ChangeList::forgetOwnChanges() {
     m_edited.clear();
     m_added.clear();
+}
+
+void ChangeList::takeWrittenNumbers(const Renumbering& written) {
+    std::vector<std::pair<std::uint32_t, std::string>> moved;
+    for (const auto& [number, writtenAs] : written) {
+        moved.emplace_back(writtenAs, std::move(m_entries.at(number)));
+        m_entries.erase(number);
+        m_added.erase(number);
+    }
+    // A number given may be that of a record added and deleted again, which the save left out.
+    for (auto& [number, text] : moved) {
+        m_added.erase(number);
+        m_edited.insert(number);
+        m_entries.insert_or_assign(number, std::move(text));
+    }
 }
 
 void ChangeList::clear() {

@@ -17,6 +17,8 @@ namespace qd {
 class ChangeList {
 public:
     using Entries = std::map<std::uint32_t, std::string>;
+    // Record numbers here -> the numbers the same records have elsewhere.
+    using Renumbering = std::map<std::uint32_t, std::uint32_t>;
 
     static bool isDeletion(std::string_view text) { return text == "\x1F"; }
 
@@ -33,6 +35,10 @@ public:
     const std::set<std::uint32_t>& added() const { return m_added; }
     // After a save: what is in the file no longer counts as this program's own.
     void forgetOwnChanges();
+    // After a merged save that could not be read back: the added records stand in the file under
+    // the `written` numbers, and from now on count as this program's changes of those records,
+    // so that merging again puts them there once more instead of adding them twice.
+    void takeWrittenNumbers(const Renumbering& written);
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }

@@ -36,7 +36,7 @@ bool readChangeLists(File& file, std::uint64_t changeBlockOffset, ChangeList& re
            parseChangeText(text, residential, organisation) == ChangeParse::Complete;
 }
 
-bool mergeOwnChanges(const ChangeList& ours, ChangeList& theirs) {
+bool mergeOwnChanges(const ChangeList& ours, ChangeList& theirs, ChangeList::Renumbering& given) {
     const ChangeList::Entries& own = ours.entries();
     for (const std::uint32_t number : ours.edited()) {
         theirs.record(number, own.at(number));
@@ -56,6 +56,7 @@ bool mergeOwnChanges(const ChangeList& ours, ChangeList& theirs) {
         if (next > format::kMaxKeyedRecordNumber) {
             return false;
         }
+        given[number] = next;
         theirs.recordAdded(next++, text);
     }
     return true;

@@ -17,7 +17,8 @@ bool readChangeLists(File& file, std::uint64_t changeBlockOffset, ChangeList& re
 
 // Puts `ours`'s own changes on top of `theirs`: for a record both changed, ours wins; records
 // ours added get numbers after every number `theirs` uses, in their order, so that records
-// added by both stay distinct. False when no record number is left for them.
-bool mergeOwnChanges(const ChangeList& ours, ChangeList& theirs);
+// added by both stay distinct, and `given` receives those numbers. False when no record number
+// is left for them.
+bool mergeOwnChanges(const ChangeList& ours, ChangeList& theirs, ChangeList::Renumbering& given);
 
 }  // namespace qd

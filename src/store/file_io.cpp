@@ -129,13 +129,9 @@ Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
     release();
     m_path = path;
     m_files = &files;
-#ifdef _WIN32
-    m_file = _wfopen(path.c_str(), mode == Mode::Read ? L"rb" : L"r+b");
-#else
-    m_file = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "r+b");
-#endif
-    if (m_file == nullptr) {
-        return error("Cannot open");
+    if (const int code = files.open(path, mode, m_file); code != 0) {
+        m_file = nullptr;
+        return failed("Cannot open", code);
     }
     return Status::success();
 }

@@ -19,7 +19,7 @@ namespace qd {
 class File {
 public:
     // No mode creates or truncates a file by name: new files come from createNew.
-    enum class Mode { Read, ReadWrite };
+    using Mode = OpenMode;
 
     File() = default;
     ~File();
@@ -28,7 +28,7 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Writes, syncs and closing go through `files`.
+    // Opening, writes, syncs and closing go through `files`.
     Status open(const std::filesystem::path& path, Mode mode, FileSystem& files = systemFiles());
     // Creates `path` for reading and writing by an exclusive create: when a file or a symbolic
     // link of that name exists, it fails (EEXIST) instead of following or truncating it.

@@ -81,6 +81,15 @@ int lastError() {
 
 class SystemFiles final : public FileSystem {
 public:
+    int open(const fs::path& path, OpenMode mode, std::FILE*& out) override {
+#ifdef _WIN32
+        out = _wfopen(path.c_str(), mode == OpenMode::Read ? L"rb" : L"r+b");
+#else
+        out = std::fopen(path.c_str(), mode == OpenMode::Read ? "rb" : "r+b");
+#endif
+        return out == nullptr ? lastError() : 0;
+    }
+
     int create(const fs::path& path, unsigned permissions, std::FILE*& out) override {
         out = createExclusively(path, permissions);
         return out == nullptr ? lastError() : 0;
@@ -102,7 +111,9 @@ public:
         return std::fflush(file) != 0 || syncFile(file) != 0 ? lastError() : 0;
     }
 
-    int close(std::FILE* file) override { return std::fclose(file) != 0 ? lastError() : 0; }
+    int close(std::FILE* file) override {
+        return std::fclose(file) != 0 ? lastError() : 0;
+    }
 
     int rename(const fs::path& from, const fs::path& to) override {
         std::error_code ec;

@@ -2,7 +2,8 @@
 
 // The operations that change files, behind one interface that every writer takes, so that a
 // test can fail any one of them and see what a crash or a full disk at that moment leaves.
-// Reads need no such seam: a failed read changes nothing.
+// Opening is here too, so that a test can refuse a file to a reader such as the reload that
+// follows a merged save; the reads themselves go to the system.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,11 +12,16 @@
 
 namespace qd {
 
+enum class OpenMode { Read, ReadWrite };
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
     // Each returns 0, or the system's error number when the operation failed.
+
+    // Opens an existing file; never creates or truncates one.
+    virtual int open(const std::filesystem::path& path, OpenMode mode, std::FILE*& out) = 0;
 
     // Creates `path` for reading and writing by an exclusive create: an existing name, a
     // symbolic link included, is never opened or followed (EEXIST).

@@ -257,7 +257,8 @@ private:
 
 }  // namespace
 
-LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& options) {
+LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& options,
+                         FileSystem& files) {
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) {
         LoadResult missing;
@@ -274,7 +275,7 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
         loaded = loadDirectoryFromBytes(recovery.bytes, file.string(), options);
     } else {
         FileSource source;
-        if (Status status = source.open(file); !status) {
+        if (Status status = source.open(file, files); !status) {
             return cannotOpen(status);
         }
         loaded = DirectoryReader(source, file.string(), options).read();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "store/directory.h"
+#include "store/file_system.h"
 
 namespace qd {
 
@@ -49,10 +50,12 @@ struct LoadOptions {
     bool buildTablesTogether = true;
 };
 
-// `displayPath` is the path as the messages name it.
-LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& options = {});
+// The content is read through a file opened by `files`.
+LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& options = {},
+                         FileSystem& files = systemFiles());
 
-// Loads from bytes already in memory (the whole file).
+// Loads from bytes already in memory (the whole file); `displayPath` is the path as the
+// messages name it.
 LoadResult loadDirectoryFromBytes(std::span<const std::uint8_t> bytes,
                                   const std::string& displayPath, const LoadOptions& options = {});
 

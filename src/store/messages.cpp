@@ -38,6 +38,14 @@ std::string changesMerged(std::string_view path) {
            "Её изменения сохранены вместе с вашими.";
 }
 
+std::string mergedNotReloaded(std::string_view path) {
+    return "База " + std::string(path) + "\r\n" +
+           "была изменена другой программой после загрузки.\r\n" +
+           "Её изменения записаны вместе с вашими,\r\n" +
+           "но загрузить базу заново не удалось: в окне их нет.\r\n" +
+           "Сохраните ещё раз, и изменения будут объединены снова.";
+}
+
 std::string baseRebuilt(std::string_view path) {
     return "База " + std::string(path) + "\r\n" +
            "была перестроена другой программой после загрузки\r\n" +
@@ -51,6 +59,8 @@ std::string writeOutcomeNotice(const WriteResult& result, std::string_view path)
             return {};
         case WriteOutcome::Merged:
             return changesMerged(path);
+        case WriteOutcome::MergedNotReloaded:
+            return mergedNotReloaded(path);
         case WriteOutcome::BaseRebuilt:
             return baseRebuilt(path);
         case WriteOutcome::Busy:
@@ -88,6 +98,14 @@ std::string changesMerged(std::string_view path) {
     std::string text = "\"";
     text.append(path).append("\" was changed by another program since it was loaded; ");
     text.append("its changes were kept");
+    return text;
+}
+
+std::string mergedNotReloaded(std::string_view path) {
+    std::string text = "\"";
+    text.append(path).append("\" was changed by another program since it was loaded; its ");
+    text.append("changes were written with these, but the file could not be loaded again, ");
+    text.append("so the next save merges once more");
     return text;
 }
 

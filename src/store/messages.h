@@ -53,6 +53,9 @@ std::string optimiseQuestion(std::string_view directoryName, const OptimisationE
 // named the file.
 std::string directoryBusy(std::string_view path);
 std::string changesMerged(std::string_view path);
+// The same written, but the file could not be loaded again: the window lacks the other's records
+// and its edits stay unsaved.
+std::string mergedNotReloaded(std::string_view path);
 // Said when another program optimised or restored the file since it was loaded and nothing was
 // written; the edits stay in the window.
 std::string baseRebuilt(std::string_view path);
@@ -75,6 +78,7 @@ std::string pastedLineTooLong(std::size_t line, std::size_t limit);
 namespace english {
 std::string directoryBusy(std::string_view path);
 std::string changesMerged(std::string_view path);
+std::string mergedNotReloaded(std::string_view path);
 std::string baseRebuilt(std::string_view path);
 std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit);
 }  // namespace english

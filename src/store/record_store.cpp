@@ -145,6 +145,14 @@ bool RecordStore::replaceText(std::size_t position, std::string_view text) {
     return true;
 }
 
+bool RecordStore::renumber(std::size_t position, std::uint32_t number) {
+    if (!recordAt(position)) {
+        return false;
+    }
+    writeLe24(begin() + position - 1, number);
+    return true;
+}
+
 bool RecordStore::remove(std::size_t position) {
     const auto record = recordAt(position);
     if (!record) {

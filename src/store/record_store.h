@@ -60,6 +60,9 @@ public:
     // (in memory the shorter side moves). Returns false, changing nothing, when no record lies at
     // position.
     bool replaceText(std::size_t position, std::string_view text);
+    // Gives the record at position another number; the caller keeps the numbers ascending.
+    // Returns false when no record lies at position.
+    bool renumber(std::size_t position, std::uint32_t number);
     // Removes the record at position; returns false when there is none.
     bool remove(std::size_t position);
     void clear();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/byte_order.h"
@@ -64,31 +66,40 @@ WriteResult prepareInPlace(const fs::path& path, DirectoryLock& lock, fs::path& 
     return Status::success();
 }
 
+// The numbers a save over another program's save gave this program's added records.
+struct MergedNumbers {
+    ChangeList::Renumbering residential;
+    ChangeList::Renumbering organisation;
+};
+
 // The change block to write: this program's lists, or, when another program saved since
 // loading, its lists with this program's own changes on top (`merged`).
 WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory& directory,
                                std::uint64_t changeBlockOffset, std::vector<std::uint8_t>& block,
-                               bool& merged) {
+                               std::optional<MergedNumbers>& merged) {
     FileStamp now;
     if (Status s = readFileStamp(file, path, now); !s) {
         return s;
     }
-    merged = false;
+    merged.reset();
     switch (compareStamps(directory.fileStamp, now)) {
         case StampChange::Base:
             return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
         case StampChange::ChangeBlock: {
             ChangeList residential;
             ChangeList organisation;
+            MergedNumbers numbers;
             // An unusable block of the other's is ignored by every load: nothing of it to keep.
             if (readChangeLists(file, changeBlockOffset, residential, organisation)) {
-                if (!mergeOwnChanges(directory.residential.changes, residential) ||
-                    !mergeOwnChanges(directory.organisation.changes, organisation)) {
+                if (!mergeOwnChanges(directory.residential.changes, residential,
+                                     numbers.residential) ||
+                    !mergeOwnChanges(directory.organisation.changes, organisation,
+                                     numbers.organisation)) {
                     return Status::failure("Cannot save \"" + path.string() +
                                            "\": no record number is left for the added records");
                 }
                 block = changeBlock(residential, organisation, directory.versionStamp);
-                merged = true;
+                merged = std::move(numbers);
                 return {};
             }
             break;
@@ -100,24 +111,45 @@ WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory
     return {};
 }
 
+// The records this table added, under the numbers the save gave them in the file.
+void takeWrittenNumbers(Table& table, const ChangeList::Renumbering& written) {
+    if (written.empty()) {
+        return;
+    }
+    RecordStore& store = table.store;
+    for (std::size_t p = 1; p <= store.length(); p = store.nextPosition(p)) {
+        const auto record = store.recordAt(p);
+        if (!record) {
+            break;
+        }
+        if (const auto found = written.find(record->number); found != written.end()) {
+            store.renumber(p, found->second);
+        }
+    }
+    table.changes.takeWrittenNumbers(written);
+    table.markChanged();
+}
+
 // After a save the directory in memory is what the file holds: merged lists and records of
 // another program are loaded; otherwise the file is remembered as it is now.
 WriteResult settleAfterSave(const fs::path& path, const fs::path& target, Directory& directory,
-                            bool merged) {
-    if (merged) {
-        LoadResult loaded = loadDirectory(path);
-        if (loaded.usable()) {
-            directory = std::move(*loaded.directory);
-            return {WriteOutcome::Merged, messages::english::changesMerged(path.string())};
-        }
+                            const std::optional<MergedNumbers>& merged, FileSystem& files) {
+    if (!merged) {
+        directory.fileStamp = fileStampOf(target);
+        directory.residential.changes.forgetOwnChanges();
+        directory.organisation.changes.forgetOwnChanges();
+        return {};
     }
-    directory.fileStamp = fileStampOf(target);
-    directory.residential.changes.forgetOwnChanges();
-    directory.organisation.changes.forgetOwnChanges();
-    if (merged) {
+    LoadResult loaded = loadDirectory(path, {}, files);
+    if (loaded.usable()) {
+        directory = std::move(*loaded.directory);
         return {WriteOutcome::Merged, messages::english::changesMerged(path.string())};
     }
-    return {};
+    // Memory lacks the other program's records. Its stamp stays, so that the next save merges
+    // again, and so do its own changes, under the numbers they have in the file now.
+    takeWrittenNumbers(directory.residential, merged->residential);
+    takeWrittenNumbers(directory.organisation, merged->organisation);
+    return {WriteOutcome::MergedNotReloaded, messages::english::mergedNotReloaded(path.string())};
 }
 
 }  // namespace
@@ -139,10 +171,10 @@ WriteResult saveChanges(const fs::path& path, Directory& directory, FileSystem& 
         return prepared;
     }
     Journal journal;
-    bool merged = false;
+    std::optional<MergedNumbers> merged;
     {
         File file;
-        if (Status s = file.open(target, File::Mode::Read); !s) {
+        if (Status s = file.open(target, File::Mode::Read, files); !s) {
             return s;
         }
         if (Status s = readChangeBlockOffset(file, path, journal.changeBlockOffset); !s) {
@@ -165,7 +197,7 @@ WriteResult saveChanges(const fs::path& path, Directory& directory, FileSystem& 
     if (Status s = completeFromJournal(path, journalFile, journal, files); !s) {
         return s;
     }
-    return settleAfterSave(path, target, directory, merged);
+    return settleAfterSave(path, target, directory, merged, files);
 }
 
 Status saveChanges(File& file, const Directory& directory) {

@@ -25,9 +25,12 @@ class File;
 //
 // When another program saved since the directory was loaded (its file stamp), its change lists
 // are read and this program's own changes put on top (see store/change_merge.h): Merged, and
-// `directory` is then loaded again from the file, with the other program's records. When
-// another program optimised or restored the file meanwhile, nothing is written: BaseRebuilt,
-// and `directory` stays as it is. After a save `directory` remembers the file as written.
+// `directory` is then loaded again from the file, with the other program's records. When that
+// load fails, MergedNotReloaded: `directory` keeps the file as it was loaded and its own
+// changes, its added records under the numbers they were written with, so that the next save
+// merges again. When another program optimised or restored the file meanwhile, nothing is
+// written: BaseRebuilt, and `directory` stays as it is. After a save `directory` remembers the
+// file as written.
 WriteResult saveChanges(const std::filesystem::path& file, Directory& directory,
                         FileSystem& files = systemFiles());
 

@@ -10,11 +10,12 @@
 namespace qd {
 
 enum class WriteOutcome {
-    Written,      // the file holds what this program wrote
-    Merged,       // written, with what another program had written since loading taken in
-    BaseRebuilt,  // nothing written: another program optimised or restored the file since
-    Busy,         // nothing written: another program is writing the file
-    Failed,       // the message says what failed; the file holds the old state
+    Written,            // the file holds what this program wrote
+    Merged,             // written, with what another program had written since loading taken in
+    MergedNotReloaded,  // written as Merged, but memory could not load the file again: a failure
+    BaseRebuilt,        // nothing written: another program optimised or restored the file since
+    Busy,               // nothing written: another program is writing the file
+    Failed,             // the message says what failed; the file holds the old state
 };
 
 class WriteResult {
@@ -28,7 +29,7 @@ public:
           m_message(status.message()) {}
 
     WriteOutcome outcome() const { return m_outcome; }
-    // The file holds this program's changes.
+    // The file holds this program's changes and memory follows the file.
     bool ok() const {
         return m_outcome == WriteOutcome::Written || m_outcome == WriteOutcome::Merged;
     }

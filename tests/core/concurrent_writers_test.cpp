@@ -119,6 +119,49 @@ TEST_F(ConcurrentWriters, SecondSaveMergesWhicheverSavesFirst) {
     }
 }
 
+// A merged save whose file cannot be loaded again fails, and memory lacks the first program's
+// record. Whatever the second edits meanwhile, even the record it added, its next save merges
+// again: nothing of either program is lost and nothing is added twice.
+TEST_F(ConcurrentWriters, MergedSaveThatCannotLoadAgainMergesAgainNextTime) {
+    const auto first = load(m_file);
+    const auto second = load(m_file);
+    edit(*first, "Anna First", "Added by First");
+    edit(*second, "Anna Second", "Added by Second");
+    ASSERT_TRUE(saveChanges(m_file, *first));
+    test::FailingFiles unreadable(test::FailingFiles::kNever);
+    unreadable.failReadingFrom(2);  // the save reads the file, then cannot load it again
+
+    const WriteResult result = saveChanges(m_file, *second, unreadable);
+
+    EXPECT_EQ(result.outcome(), WriteOutcome::MergedNotReloaded) << result.message();
+    EXPECT_FALSE(result);
+    const std::map<std::uint32_t, std::string> merged{
+        {1, person("Anna Second")},
+        {2, person("Boris")},
+        {3, test::recordText({"000", "Added by First", "", "", "", "", ""})},
+        {4, test::recordText({"000", "Added by Second", "", "", "", "", ""})},
+    };
+    EXPECT_EQ(residentsIn(m_file), merged);
+    Table& table = second->residential;
+    ASSERT_EQ(table.store.countRecords(), 3U);
+    std::size_t added = 1;
+    while (table.store.nextPosition(added) <= table.store.length()) {
+        added = table.store.nextPosition(added);
+    }
+    replaceColumnValue(table, added, 2, "Renamed by Second");
+    const auto later = addNewRecord(table, 3);
+    ASSERT_TRUE(later);
+    replaceColumnValue(table, later->position, 2, "Added later");
+
+    EXPECT_EQ(saveChanges(m_file, *second).outcome(), WriteOutcome::Merged);
+
+    std::map<std::uint32_t, std::string> expected = merged;
+    expected[4] = test::recordText({"000", "Renamed by Second", "", "", "", "", ""});
+    expected[5] = test::recordText({"000", "Added later", "", "", "", "", ""});
+    EXPECT_EQ(residentsIn(m_file), expected);
+    EXPECT_EQ(second->residential.store.countRecords(), 5U) << "memory shows the merged file";
+}
+
 // Another program optimised or restored the file since it was loaded: the save writes nothing,
 // the edits stay in memory, and the file still loads cleanly.
 TEST_F(ConcurrentWriters, SaveAfterAnotherRebuiltTheBaseWritesNothing) {
@@ -270,6 +313,9 @@ TEST_F(ConcurrentWriters, SignalsRemoveTheTemporaryFileOfTheWriteInProgress) {
 class KilledFiles final : public FileSystem {
 public:
     explicit KilledFiles(int killAt) : m_failing(killAt) {}
+    int open(const fs::path& p, OpenMode m, std::FILE*& out) override {
+        return m_failing.open(p, m, out);
+    }
     int create(const fs::path& p, unsigned m, std::FILE*& out) override {
         return check(m_failing.create(p, m, out));
     }

@@ -3,10 +3,12 @@
 // The files of the system, except that the n-th operation that changes them (create, write,
 // truncate, sync, close, rename, link, remove, folder sync) fails with `error`, as a crash or a
 // full disk at that moment would leave it. A failing write first writes `keptBytes` of its bytes.
-// Run a writer with n = 1, 2, ... until it gets through to see every moment.
+// Run a writer with n = 1, 2, ... until it gets through to see every moment. Opening a file
+// changes nothing and is not counted; opening for reading can be made to fail apart.
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 
 #include "store/file_system.h"
@@ -15,13 +17,25 @@ namespace qd::test {
 
 class FailingFiles final : public FileSystem {
 public:
+    // As `failAt`: no operation fails.
+    static constexpr int kNever = 0;
+
     explicit FailingFiles(int failAt, int error = EIO, std::size_t keptBytes = 0)
         : m_failAt(failAt), m_error(error), m_keptBytes(keptBytes) {}
 
+    // From the n-th open for reading on, every open for reading fails with `error`.
+    void failReadingFrom(int n) { m_failReadingFrom = n; }
+
     // Operations seen so far, the failed one included.
     int operations() const { return m_count; }
-    bool failed() const { return m_count >= m_failAt; }
+    bool failed() const { return m_failAt != kNever && m_count >= m_failAt; }
 
+    int open(const std::filesystem::path& path, OpenMode mode, std::FILE*& out) override {
+        if (mode == OpenMode::Read && ++m_readingOpens >= m_failReadingFrom) {
+            return m_error;
+        }
+        return m_real.open(path, mode, out);
+    }
     int create(const std::filesystem::path& path, unsigned permissions, std::FILE*& out) override {
         return fails() ? m_error : m_real.create(path, permissions, out);
     }
@@ -66,6 +80,8 @@ private:
     int m_error;
     std::size_t m_keptBytes;
     int m_count = 0;
+    int m_failReadingFrom = INT_MAX;
+    int m_readingOpens = 0;
 };
 
 }  // namespace qd::test
