@@ -278,6 +278,7 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     m_f->boxes.answerNext(Answer::No);
     QTest::mouseDClick(organisations->viewport(), Qt::LeftButton, {},
                        organisations->cellRect(3, 1).center());
+    m_f->settle();
     QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});
     QCOMPARE(m_f->boxes.shown()[0].kind, BoxKind::ConfirmOrCancel);
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));

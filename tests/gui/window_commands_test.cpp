@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "store/messages.h"
+#include "store/optimiser.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -24,6 +25,7 @@ private slots:
     void deleteOfARecordGoneMeanwhileDoesNothing();
     void optimiseOfADirectoryLeftMeanwhileDoesNothing();
     void ctrlInsertFromTheSearchLineAddsACountedRecord();
+    void closingDuringAnOptimisationWaitsForIt();
 
 private:
     QStringList namesListed() const {
@@ -70,10 +72,8 @@ void WindowCommandsTest::optimiseOfADirectoryLeftMeanwhileDoesNothing() {
     file.close();
 
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->boxes.whileAsking([this] {
-        m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Село")));
-    });
-    m_f->control<QAction>("AcOptimize")->trigger();
+    m_f->boxes.whileAsking([this] { m_f->choose(QStringLiteral(" Село")); });
+    m_f->run("AcOptimize");
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
@@ -96,6 +96,21 @@ void WindowCommandsTest::ctrlInsertFromTheSearchLineAddsACountedRecord() {
     m_f->boxes.answerNext(Answer::Yes);
     m_f->key(Qt::Key_Delete, Qt::ControlModifier);  // the added record, current in the grid
     QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
+}
+
+// The optimisation writes the file: the window stays until it is done, then closes.
+void WindowCommandsTest::closingDuringAnOptimisationWaitsForIt() {
+    m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
+    m_f->start();
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->control<QAction>("AcOptimize")->trigger();
+    QVERIFY(m_f->window->busy());
+    QVERIFY(!m_f->control<QAction>("AcAdd")->isEnabled());  // no other command meanwhile
+    QVERIFY(!m_f->window->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_f->window->isVisible(), WindowFixture::kLongestWork);
+    QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
 }
 
 }  // namespace qd

@@ -36,6 +36,8 @@ struct ProgramEnded {
 
 class WindowFixture {
 public:
+    static constexpr int kLongestWork = 60000;  // milliseconds
+
     WindowFixture() {
         services.workingFolder = m_folder.path();
         services.modemPort = [this] { return std::make_unique<ScriptedModemPort>(modemJournal); };
@@ -57,6 +59,22 @@ public:
         window->show();
         window->activateWindow();  // an X server without a window manager activates nothing
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Until the long work a command started (a switch, a restore, an optimisation) is done.
+    void settle() const {
+        QTRY_VERIFY_WITH_TIMEOUT(!window->busy(), kLongestWork);
+        QCoreApplication::processEvents();
+    }
+    // A directory chosen in the chooser, and the switch to it done.
+    void choose(const QString& entry) const {
+        townBox()->setCurrentIndex(townBox()->findText(entry));
+        settle();
+    }
+    // An action triggered, and the long work it started done.
+    void run(const char* action) const {
+        control<QAction>(action)->trigger();
+        settle();
     }
 
     // The window started on one small town, «Город».

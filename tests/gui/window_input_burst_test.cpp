@@ -181,7 +181,7 @@ void WindowInputBurstTest::switchingDuringAFillListsOnlyTheNewDirectory() {
     beginLongFill();
     postWordOverText(m_f->edit("FullEd"), QStringLiteral("центр"));
     m_f->boxes.answerNext(Answer::No);
-    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Село")));
+    m_f->choose(QStringLiteral(" Село"));
     QVERIFY(!m_f->boxes.shown().empty());
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
@@ -198,13 +198,13 @@ void WindowInputBurstTest::switchingDuringAFillListsOnlyTheNewDirectory() {
 void WindowInputBurstTest::restoringDuringAFillListsTheRestoredDirectory() {
     start(kLargeTownFiller);
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->control<QAction>("AcOptimize")->trigger();
+    m_f->run("AcOptimize");
     settle();
     editFirstName(QStringLiteral("Новиков"));
     beginLongFill();
     postWordOverText(m_f->edit("FullEd"), QStringLiteral("иванов"));
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->control<QAction>("N12")->trigger();
+    m_f->run("N12");
     QVERIFY(!m_f->boxes.shown().empty());
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Confirm);
     settle();

@@ -188,7 +188,7 @@ void WindowSharedFileTest::optimiseFromTheWindowOverARebuiltBaseAsksToo() {
 
     m_f->boxes.answerNext(Answer::Yes);  // optimise
     m_f->boxes.answerNext(Answer::Yes);  // load again
-    m_f->control<QAction>("AcOptimize")->trigger();
+    m_f->run("AcOptimize");
 
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Choice);
     QVERIFY(!save()->isEnabled());
@@ -202,7 +202,7 @@ void WindowSharedFileTest::optimiseFromTheWindowOverAnImportTakesItIn() {
     const std::size_t before = boxCount();
 
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->control<QAction>("AcOptimize")->trigger();
+    m_f->run("AcOptimize");
 
     QCOMPARE(boxCount(), before + 2);  // the question and one notice
     std::string notice = messages::changesMerged(file().string());

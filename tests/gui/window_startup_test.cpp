@@ -107,10 +107,9 @@ private:
         QCoreApplication::sendEvent(m_f->window.get(), &enter);
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(m_f->window.get(), &drop);
+        m_f->settle();
     }
-    void chooseBeta() {
-        m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
-    }
+    void chooseBeta() { m_f->choose(QStringLiteral(" Бета")); }
 
     QString otherFolderFile(const QString& name) {
         QDir other(m_other.path());
@@ -282,7 +281,7 @@ void WindowStartupTest::switchingAsksToSaveAndShowsTheResidents() {
     m_f->edit("FullEd")->setText(QStringLiteral("ленина"));
     m_f->control<QAction>("AcAdd")->trigger();  // a change to save
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
+    m_f->choose(QStringLiteral(" Бета"));
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
@@ -296,7 +295,7 @@ void WindowStartupTest::missingChosenFileFallsBackToThePreviousDirectory() {
     m_f->start();
     QVERIFY(m_f->folder().remove(QStringLiteral("Бета.qd")));
     m_f->cancelNewDirectoryDialog();
-    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Бета")));
+    m_f->choose(QStringLiteral(" Бета"));
     QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Альфа-город")));
     QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
     QVERIFY(m_f->boxes.shown().empty());

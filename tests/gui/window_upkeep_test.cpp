@@ -57,7 +57,7 @@ void WindowUpkeepTest::failedSaveKeepsTheChangesAndTheirDirectory() {
     QVERIFY(save->isEnabled());
 
     m_f->boxes.answerNext(Answer::Yes);  // save before switching: fails again
-    m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Село")));
+    m_f->choose(QStringLiteral(" Село"));
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Error);
     QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Город"));
     QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Новиков"));
@@ -74,7 +74,7 @@ void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
     m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
     m_f->start();
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->control<QAction>("AcOptimize")->trigger();
+    m_f->run("AcOptimize");
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
     QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
@@ -83,7 +83,7 @@ void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
     editFirstName(QStringLiteral("Новиков"));
     m_f->control<QAction>("AcSave")->trigger();
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->control<QAction>("N12")->trigger();
+    m_f->run("N12");
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Confirm);
     QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Иванов Иван"));
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
@@ -184,7 +184,7 @@ void WindowUpkeepTest::newDirectoryFromTheMenuIsLoaded() {
         }
     });
     timer->start(10);
-    m_f->control<QAction>("N15")->trigger();
+    m_f->run("N15");
     QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Посёлок"));
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Посёлок"));
     QVERIFY(m_f->folder().exists(QStringLiteral("Посёлок.qd")));

@@ -1,14 +1,19 @@
 #include "window/dialogs/splash_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QWindow>
+#include <chrono>
 
 #include "window/platform/window_look.h"
 
 namespace qd {
 namespace {
+
+constexpr std::chrono::milliseconds kLongestExposureWait{1000};
 
 QFrame* makePanel(QWidget* parent, const QRect& place) {
     auto* panel = new QFrame(parent);
@@ -62,7 +67,19 @@ QString SplashWindow::splashCaption() const {
 void SplashWindow::showAndPaint() {
     centreOnScreen(this);
     show();
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
+           waited.elapsed() < kLongestExposureWait.count()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
     repaint();
+}
+
+void SplashWindow::showModal() {
+    setWindowModality(Qt::ApplicationModal);
+    centreOnScreen(this);
+    show();
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {

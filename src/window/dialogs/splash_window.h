@@ -24,9 +24,12 @@ public:
     void setSplashCaption(const QString& caption);
     QString splashCaption() const;
 
-    // Shows the window and paints it at once, before the work it announces blocks the loop;
-    // runs no events meanwhile.
+    // At start-up, before the event loop runs: shows the window and waits (a second at most)
+    // until the desktop has put it on the screen and it is painted.
     void showAndPaint();
+    // While work runs off the window's thread: shown over the application as a modal window,
+    // painted by the event loop; no other window takes input until it goes.
+    void showModal();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -13,6 +13,7 @@
 #include "window/dialogs/new_directory_dialog.h"
 #include "window/dialogs/splash_window.h"
 #include "window/directory/directory_chooser.h"
+#include "window/platform/job_runner.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
 #include "window/services/window_services.h"
@@ -20,18 +21,49 @@
 namespace qd {
 namespace {
 
-std::unique_ptr<SplashWindow> showSplash(const char* caption) {
-    auto splash = std::make_unique<SplashWindow>();
-    if (caption != nullptr) {
-        splash->setSplashCaption(QString::fromUtf8(caption));
-    }
-    splash->showAndPaint();
-    return splash;
-}
+constexpr const char* kRebuildingCaption = "Перестройка справочника.";
+constexpr const char* kIndexingCaption = "Индексация справочника.";
 
 }  // namespace
 
-DirectorySession::DirectorySession(QObject* parent) : QObject(parent) {}
+DirectorySession::DirectorySession(QObject* parent)
+    : QObject(parent), m_jobs(new JobRunner(1, this)) {}
+
+// The work still running reads what the members hold: it ends first.
+DirectorySession::~DirectorySession() {
+    delete m_jobs;
+}
+
+template <class Result>
+void DirectorySession::runJob(const char* caption, std::function<Result()> work,
+                              std::function<void(Result)> done) {
+    setBusy(true);
+    m_splash = std::make_unique<SplashWindow>();
+    if (caption != nullptr) {
+        m_splash->setSplashCaption(QString::fromUtf8(caption));
+    }
+    m_splash->showModal();
+    m_jobs->start<Result>([work = std::move(work)](std::stop_token) { return work(); },
+                          [this, done = std::move(done)](Result result) {
+                              m_splash.reset();
+                              done(std::move(result));
+                          });
+}
+
+void DirectorySession::setBusy(bool busy) {
+    if (busy == m_busy) {
+        return;
+    }
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+void DirectorySession::finish(const Done& done, bool succeeded) {
+    setBusy(false);
+    if (done) {
+        done(succeeded);
+    }
+}
 
 void DirectorySession::start(WindowServices& services, DirectoryChooser& chooser,
                              const std::string& lastName) {
@@ -69,8 +101,13 @@ void DirectorySession::setUnsavedChanges(bool unsaved) {
     emit unsavedChangesChanged(unsaved);
 }
 
+// At start-up nothing is shown yet to keep painting: the load runs here, under the start-up
+// splash.
 bool DirectorySession::load() {
-    std::unique_ptr<Directory> loaded = loadCurrent();
+    if (!settleMissingFile()) {
+        return false;
+    }
+    std::unique_ptr<Directory> loaded = takeLoaded(loadDirectory(filePath(), loadOptions()));
     if (!loaded) {
         return false;
     }
@@ -79,29 +116,42 @@ bool DirectorySession::load() {
 }
 
 // The shown directory and its unsaved changes go only once the new one has loaded.
-bool DirectorySession::switchTo(const std::string& name) {
+void DirectorySession::switchTo(const std::string& name, Done done) {
     const std::string shown = m_currentName;
     m_currentName = name;
-    std::unique_ptr<Directory> loaded = loadCurrent();
-    const std::string loadedName = m_currentName;  // a directory made for a missing file
-    m_currentName = shown;
-    if (!loaded || !settleBeforeLeaving()) {
-        m_chooser->selectListedEntry(FileNameToEntry(shown));
-        return false;
-    }
-    m_currentName = loadedName;
-    emit directoryReplacing();
-    show(std::move(loaded));
-    return true;
+    loadCurrent([this, shown, done](std::unique_ptr<Directory> loaded) {
+        const std::string loadedName = m_currentName;  // a directory made for a missing file
+        m_currentName = shown;
+        if (!loaded || !settleBeforeLeaving()) {
+            m_chooser->selectListedEntry(FileNameToEntry(shown));
+            finish(done, false);
+            return;
+        }
+        m_currentName = loadedName;
+        emit directoryReplacing();
+        show(std::move(loaded));
+        finish(done, true);
+    });
 }
 
-std::unique_ptr<Directory> DirectorySession::loadCurrent() {
+void DirectorySession::loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded) {
     if (!settleMissingFile()) {
-        return nullptr;
+        loaded(nullptr);
+        return;
     }
+    runJob<LoadResult>(
+        nullptr,
+        [path = filePath(), options = loadOptions()] { return loadDirectory(path, options); },
+        [this, loaded](LoadResult result) { loaded(takeLoaded(std::move(result))); });
+}
+
+LoadOptions DirectorySession::loadOptions() const {
     LoadOptions options;
     options.webAddress = webAddress(m_services->settings).toStdString();
-    LoadResult loaded = loadDirectory(filePath(), options);
+    return options;
+}
+
+std::unique_ptr<Directory> DirectorySession::takeLoaded(LoadResult loaded) {
     if (!loaded.message.empty()) {
         if (loaded.kind == MessageKind::Information) {
             m_services->boxes.information(loaded.message);
@@ -167,7 +217,7 @@ bool DirectorySession::settleBeforeLeaving() {
 }
 
 bool DirectorySession::save() {
-    if (!m_directory) {
+    if (!m_directory || m_busy) {
         return false;
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
@@ -202,54 +252,85 @@ bool DirectorySession::settleRebuiltBase() {
     return true;
 }
 
-bool DirectorySession::restore() {
-    if (!m_directory || m_directory->header.restoreMark().empty()) {
-        return false;
+void DirectorySession::restore(Done done) {
+    if (!m_directory || m_busy || m_directory->header.restoreMark().empty()) {
+        done(false);
+        return;
     }
     const std::shared_ptr<Directory> asked = m_directory;
     if (m_services->boxes.confirm(messages::restoreQuestion(m_currentName)) != Answer::Yes ||
         !stillShown(asked)) {
-        return false;
+        done(false);
+        return;
     }
     const bool hadChanges = m_unsavedChanges;
     setUnsavedChanges(false);
-    const WriteResult restored = restoreOptimisedState(filePath(), m_directory->fileStamp);
-    if (restored.outcome() == WriteOutcome::BaseRebuilt) {
-        setUnsavedChanges(hadChanges);
-        settleRebuiltBase();
-        return false;  // loaded again already, or nothing changed
-    }
-    if (!restored) {
-        m_services->boxes.error(messages::writeOutcomeNotice(restored, filePath().string()));
-        setUnsavedChanges(hadChanges);  // nothing was restored: the edits are still in memory
-        return false;
-    }
-    return true;
+    runJob<WriteResult>(
+        nullptr,
+        [path = filePath(), stamp = m_directory->fileStamp] {
+            return restoreOptimisedState(path, stamp);
+        },
+        [this, hadChanges, done](const WriteResult& restored) {
+            if (restored.outcome() == WriteOutcome::BaseRebuilt) {
+                setUnsavedChanges(hadChanges);
+                settleRebuiltBase();
+                finish(done, false);  // loaded again already, or nothing changed
+                return;
+            }
+            if (!restored) {
+                m_services->boxes.error(
+                    messages::writeOutcomeNotice(restored, filePath().string()));
+                setUnsavedChanges(hadChanges);  // nothing was restored: the edits are in memory
+                finish(done, false);
+                return;
+            }
+            finish(done, true);
+        });
 }
 
-bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWidths& organisation) {
-    if (!m_directory) {
-        return false;
+// The optimisation reads the directory on the job's thread and may load it again with another
+// program's changes, so no reader is handed it meanwhile.
+void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWidths& organisation,
+                                Done done) {
+    if (!m_directory || m_busy) {
+        done(false);
+        return;
     }
     const OptimisationEstimate estimate = estimateOptimisation(*m_directory);
     const std::shared_ptr<Directory> asked = m_directory;
     if (m_services->boxes.confirm(messages::optimiseQuestion(m_currentName, estimate)) !=
             Answer::Yes ||
         !stillShown(asked)) {
-        return false;
+        done(false);
+        return;
     }
-    stopReaders();  // optimising over another program's save reloads both stores first
-    auto splash = showSplash("Перестройка справочника.");
-    const OptimisationResult result = optimiseDirectory(
-        filePath(), *m_directory, residential, organisation, [&splash](OptimisationStage stage) {
-            if (stage == OptimisationStage::Indexing) {
-                splash = showSplash("Индексация справочника.");
-            }
+    stopReaders();
+    m_lent = true;
+    const auto indexing = [this](OptimisationStage stage) {
+        if (stage == OptimisationStage::Indexing) {
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_splash) {
+                    m_splash->setSplashCaption(QString::fromUtf8(kIndexingCaption));
+                }
+            });
+        }
+    };
+    runJob<OptimisationResult>(
+        kRebuildingCaption,
+        [path = filePath(), directory = m_directory, residential, organisation, indexing] {
+            return optimiseDirectory(path, *directory, residential, organisation, indexing);
+        },
+        [this, done](const OptimisationResult& result) {
+            m_lent = false;
+            showOptimised(result, done);
         });
-    splash.reset();
+}
+
+void DirectorySession::showOptimised(const OptimisationResult& result, Done done) {
     if (result.outcome == WriteOutcome::BaseRebuilt) {
         settleRebuiltBase();
-        return false;  // loaded again already, or nothing changed
+        finish(done, false);  // loaded again already, or nothing changed
+        return;
     }
     if (!result.status) {
         if (result.reloaded) {  // another program's changes were taken in before the failure
@@ -258,18 +339,22 @@ bool DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
         }
         m_services->boxes.error(messages::writeOutcomeNotice(
             {result.outcome, result.status.message()}, filePath().string()));
-        return false;
+        finish(done, false);
+        return;
     }
-    std::string done;
+    std::string notice;
     if (result.outcome == WriteOutcome::Merged) {  // the counts include the other's records
-        done.append(messages::changesMerged(filePath().string())).append("\r\n");
+        notice.append(messages::changesMerged(filePath().string())).append("\r\n");
     }
-    done.append(optimisationDoneMessage(result.residentialCount, result.organisationCount));
-    m_services->boxes.information(done);
+    notice.append(optimisationDoneMessage(result.residentialCount, result.organisationCount));
+    m_services->boxes.information(notice);
     setUnsavedChanges(false);  // the changes are in the new base data
-    splash = showSplash(nullptr);
-    load();
-    return true;
+    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
+        if (loaded) {
+            show(std::move(loaded));
+        }
+        finish(done, true);
+    });
 }
 
 void DirectorySession::storeWidths(const ColumnWidths& residential,

@@ -5,18 +5,28 @@
 // storing the column widths and loading another directory happen here; questions and failures
 // go through the message boxes of the window services. The window mirrors the unsaved changes
 // into its save action and refills its tables when a directory has been loaded.
+//
+// Switching, restoring and optimising run their file work off the window's thread: the session
+// is busy meanwhile, a modal splash says what is being done and takes the input, and the
+// command's continuation runs once the work is done. While an optimisation works on the loaded
+// directory, no reader is handed it (sharedDirectory is null).
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "store/directory.h"
+#include "store/loader.h"
+#include "store/optimiser.h"
 #include "store/saving.h"
 
 namespace qd {
 
 class DirectoryChooser;
+class JobRunner;
+class SplashWindow;
 struct WindowServices;
 
 class DirectorySession : public QObject {
@@ -25,14 +35,18 @@ class DirectorySession : public QObject {
 
 public:
     explicit DirectorySession(QObject* parent = nullptr);
+    ~DirectorySession() override;
 
     // Once, before anything is loaded: the services and the chooser the session works with, and
     // the directory name the last run left (UTF-8, relative to the working folder, no ".qd").
     void start(WindowServices& services, DirectoryChooser& chooser, const std::string& lastName);
 
-    // Null until a directory is loaded. Readers that outlive a switch hold the shared one.
+    // Null until a directory is loaded. Readers that outlive a switch hold the shared one, which
+    // is null while long work changes the directory.
     const Directory* directory() const { return m_directory.get(); }
-    std::shared_ptr<const Directory> sharedDirectory() const { return m_directory; }
+    std::shared_ptr<const Directory> sharedDirectory() const {
+        return m_lent ? nullptr : m_directory;
+    }
     // A table about to be changed: its readers stop first (tableAboutToChange).
     Table* tableForChange(TableKind table);
 
@@ -50,28 +64,34 @@ public:
     bool hasUnsavedChanges() const { return m_unsavedChanges; }
     void setUnsavedChanges(bool unsaved);
 
-    // Loads the current directory, offering a new one when its file is missing. A directory that
-    // does not load is named in a message and false comes back: the loaded directory stays.
+    // What a command reports once its work is done: true when it did what it was asked.
+    using Done = std::function<void(bool)>;
+
+    // Loads the current directory at start-up, offering a new one when its file is missing. A
+    // directory that does not load is named in a message and false comes back.
     bool load();
-    // Makes `name` current once its directory has loaded and the unsaved changes of the shown one
-    // are settled. False when it does not load, or the user keeps the shown directory: it stays
-    // current, with its unsaved changes.
-    bool switchTo(const std::string& name);
+    // Makes `name` current once its directory has loaded (in the background) and the unsaved
+    // changes of the shown one are settled; done(false) when it does not load, or the user keeps
+    // the shown directory: it stays current, with its unsaved changes.
+    void switchTo(const std::string& name, Done done);
     // Before another directory replaces this one, or the window closes: asks whether to save
     // unsaved changes. False when the user cancels or the wanted save fails: the changes stay,
     // still unsaved, and so must their directory.
     bool settleBeforeLeaving();
     // Saves the changes; a failure is shown and leaves them unsaved.
     bool save();
-    // Asks, then puts the file back into its optimised state. True when the file was restored and
-    // must be loaded again.
-    bool restore();
-    // Asks, then rebuilds the file with the given column widths and loads it. True when rebuilt.
-    bool optimise(const ColumnWidths& residential, const ColumnWidths& organisation);
+    // Asks, then puts the file back into its optimised state; done(true) when the file was
+    // restored and must be loaded again.
+    void restore(Done done);
+    // Asks, then rebuilds the file with the given column widths and loads it; done(true) when
+    // rebuilt.
+    void optimise(const ColumnWidths& residential, const ColumnWidths& organisation, Done done);
     void storeWidths(const ColumnWidths& residential, const ColumnWidths& organisation);
 
 signals:
     void unsavedChangesChanged(bool unsaved);
+    // Long work began or ended.
+    void busyChanged(bool busy);
     // Whatever reads the table must stop before it changes.
     void tableAboutToChange(TableKind table);
     // Another directory (or the same one anew) replaced the loaded one.
@@ -88,8 +108,18 @@ signals:
 private:
     // False when the current file is still missing once the user was offered a new directory.
     bool settleMissingFile();
-    // The current directory from its file, null when it does not load (its message was shown).
-    std::unique_ptr<Directory> loadCurrent();
+    // The current directory from its file, loaded in the background; null when it does not
+    // load (its message was shown).
+    void loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded);
+    std::unique_ptr<Directory> takeLoaded(LoadResult loaded);
+    LoadOptions loadOptions() const;
+    // Work on `m_jobs`; the splash shows `caption` until `done` has run.
+    template <class Result>
+    void runJob(const char* caption, std::function<Result()> work,
+                std::function<void(Result)> done);
+    void setBusy(bool busy);
+    void finish(const Done& done, bool succeeded);
+    void showOptimised(const OptimisationResult& result, Done done);
     void show(std::unique_ptr<Directory> directory);
     // Another program optimised or restored the file since it was loaded, so nothing was
     // written: the user loads it again, losing the edits, or keeps working with them unsaved.
@@ -111,6 +141,9 @@ private:
     bool m_readOnly = false;
     bool m_unsavedChanges = false;
     bool m_busy = false;
+    bool m_lent = false;  // an optimisation works on the directory
+    JobRunner* m_jobs = nullptr;
+    std::unique_ptr<SplashWindow> m_splash;  // while long work runs
 };
 
 }  // namespace qd

@@ -26,6 +26,9 @@ ActionInputs MainWindow::actionInputs() const {
     }
     inputs.loaded = true;
     inputs.busy = m_session->busy();
+    if (inputs.busy) {
+        return inputs;  // the directory may be changing on the work's thread
+    }
     inputs.directoryReadOnly = m_session->readOnly();
     inputs.workingFolderReadOnly = m_session->workingFolderReadOnly();
     inputs.unsavedChanges = m_session->hasUnsavedChanges();

@@ -18,7 +18,6 @@
 #include "selection/window_title.h"
 #include "store/messages.h"
 #include "window/dialogs/information_window.h"
-#include "window/dialogs/splash_window.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
 #include "window/main/window_actions.h"
@@ -114,25 +113,25 @@ bool MainWindow::openFirstListedDirectory() {
 }
 
 // The chosen directory replaces the shown one once it has loaded and the unsaved changes are
-// settled; otherwise the shown one stays as it was.
-void MainWindow::switchToChosenDirectory(bool reloadCurrent) {
-    if (m_services == nullptr || m_switching) {
+// settled; otherwise the shown one stays as it was. `switched` runs once that is decided.
+void MainWindow::switchToChosenDirectory(bool reloadCurrent, std::function<void(bool)> switched) {
+    if (m_services == nullptr || m_switching || m_session->busy()) {
         return;
     }
     if (!reloadCurrent && FileNameToEntry(m_session->currentName()) == selectedEntry()) {
         return;
     }
     m_switching = true;
-    repaint();
-    auto splash = std::make_unique<SplashWindow>();
-    splash->showAndPaint();
-    const bool switched = m_session->switchTo(EntryToDirectoryName(selectedEntry()));
-    splash.reset();
-    m_switching = false;
-    if (switched) {
-        activateTab(TableKind::Residential);
-        table(TableKind::Residential).fill();
-    }
+    m_session->switchTo(EntryToDirectoryName(selectedEntry()), [this, switched](bool done) {
+        m_switching = false;
+        if (done) {
+            activateTab(TableKind::Residential);
+            table(TableKind::Residential).fill();
+        }
+        if (switched) {
+            switched(done);
+        }
+    });
 }
 
 void MainWindow::chooserChanged() {
@@ -172,18 +171,22 @@ void MainWindow::showLoadedDirectory() {
 
 // Back to the optimised state: the file is loaded again as a switch to it would.
 void MainWindow::restoreDirectory() {
-    if (m_session->restore()) {
-        switchToChosenDirectory(true);
-    }
+    m_session->restore([this](bool restored) {
+        if (restored) {
+            switchToChosenDirectory(true);
+        }
+    });
 }
 
 void MainWindow::optimiseDirectory() {
-    repaint();
-    if (m_session->optimise(table(TableKind::Residential).storedColumnWidths(),
-                            table(TableKind::Organisation).storedColumnWidths())) {
-        activateTab(TableKind::Residential);
-        table(TableKind::Residential).fill();
-    }
+    m_session->optimise(table(TableKind::Residential).storedColumnWidths(),
+                        table(TableKind::Organisation).storedColumnWidths(),
+                        [this](bool optimised) {
+                            if (optimised) {
+                                activateTab(TableKind::Residential);
+                                table(TableKind::Residential).fill();
+                            }
+                        });
 }
 
 void MainWindow::storeColumnWidths() {

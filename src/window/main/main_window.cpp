@@ -83,6 +83,10 @@ bool MainWindow::fillRunning() const {
            table(TableKind::Organisation).fillRunning();
 }
 
+bool MainWindow::busy() const {
+    return m_session->busy();
+}
+
 TableKind MainWindow::activeKind() const {
     return m_pages->currentIndex() == 0 ? TableKind::Residential : TableKind::Organisation;
 }
@@ -100,6 +104,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_services == nullptr) {
+        return;
+    }
+    if (m_session->busy()) {
+        // The work writes the directory file: the window closes once it is done.
+        m_closeAfterWork = true;
+        event->ignore();
         return;
     }
     if (!settleBeforeClosing()) {

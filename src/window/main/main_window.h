@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,8 @@ public:
     bool universalSearch() const { return m_inputs.universal; }
     // True while a search of either table goes on past its first slice.
     bool fillRunning() const;
+    // True while long work (a switch, a restore, an optimisation) runs off the window's thread.
+    bool busy() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,7 +146,8 @@ private:
     void startupSelection();
     void openAtStartup();
     bool openFirstListedDirectory();
-    void switchToChosenDirectory(bool reloadCurrent = false);
+    void switchToChosenDirectory(bool reloadCurrent = false,
+                                 std::function<void(bool)> switched = {});
     void chooserChanged();
     void droppedFile(const QString& path);
     void showLoadedDirectory();
@@ -197,6 +201,7 @@ private:
     std::array<ResultTable*, 2> m_tables{};
     SearchInputs m_inputs;
     bool m_switching = false;
+    bool m_closeAfterWork = false;  // closing was asked for while long work ran
     // A table to fill once the other has listed (fillInTurn).
     std::optional<std::pair<TableKind, TableKind>> m_fillAfter;
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
@@ -58,6 +59,12 @@ void MainWindow::connectHandlers() {
     }
     connect(m_session, &DirectorySession::unsavedChangesChanged, this,
             &MainWindow::updateActionState);
+    connect(m_session, &DirectorySession::busyChanged, this, [this](bool busy) {
+        updateActionState();
+        if (!busy && std::exchange(m_closeAfterWork, false)) {
+            close();
+        }
+    });
     connect(m_session, &DirectorySession::unsavedChangesChanged, this, &QWidget::setWindowModified);
     connect(m_session, &DirectorySession::saved, this, &MainWindow::showSavedNote);
     connect(m_session, &DirectorySession::directoryReplacing, this, [this] {

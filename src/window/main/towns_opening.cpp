@@ -32,20 +32,23 @@ void MainWindow::openTownsWindow() {
 // Another town is switched to as the chooser switches, its unsaved-changes question first; when
 // that leaves the current town in place, nothing is listed.
 void MainWindow::openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number) {
-    if (FileNameToEntry(m_session->currentName()) != entry) {
-        const auto before = m_session->sharedDirectory();
-        selectListedEntry(entry);
-        switchToChosenDirectory();
-        if (FileNameToEntry(m_session->currentName()) != entry ||
-            m_session->sharedDirectory() == before) {
-            return;
-        }
+    const auto showChosen = [this, table, number] {
+        activateTab(table);
+        this->table(table).showRecord(number);
+        updateCounter();
+        activateWindow();
+        raise();
+    };
+    if (FileNameToEntry(m_session->currentName()) == entry) {
+        showChosen();
+        return;
     }
-    activateTab(table);
-    this->table(table).showRecord(number);
-    updateCounter();
-    activateWindow();
-    raise();
+    selectListedEntry(entry);
+    switchToChosenDirectory(false, [showChosen](bool switched) {
+        if (switched) {
+            showChosen();
+        }
+    });
 }
 
 }  // namespace qd
