@@ -217,7 +217,7 @@ bool DirectorySession::settleBeforeLeaving() {
 }
 
 bool DirectorySession::save() {
-    if (!m_directory || m_busy) {
+    if (!m_directory) {
         return false;
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
