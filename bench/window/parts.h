@@ -31,6 +31,10 @@ void benchEditing(WindowSession& session, const std::filesystem::path& town, int
 // Start-up to the first painted results and directory switches, against the core's load.
 void benchStartAndSwitch(const Towns& towns, int repetitions, FigureTable& table);
 
+// An optimisation of a copy of `town` with 1 100 changes: how long the event loop goes without a
+// turn while it runs, and how long it takes.
+void benchOptimising(const std::filesystem::path& town, FigureTable& table);
+
 // A press on a caption cell sorting the 1000 listed rows.
 void benchSorting(WindowSession& session, int repetitions, FigureTable& table);
 

@@ -55,6 +55,25 @@ private:
     }
 };
 
+// The user who answers every question Yes and reads every note.
+class AnsweringBoxes final : public MessageBoxes {
+public:
+    void error(std::string_view text) override { fail(text); }
+    void information(std::string_view) override {}
+    Answer confirm(std::string_view) override { return Answer::Yes; }
+    Answer confirmOrCancel(std::string_view) override { return Answer::Yes; }
+    Answer choose(std::string_view, std::string_view, std::string_view) override {
+        return Answer::Yes;
+    }
+
+private:
+    [[noreturn]] static void fail(std::string_view text) {
+        std::fprintf(stderr, "window_benchmark: unexpected error: %.*s\n",
+                     static_cast<int>(text.size()), text.data());
+        std::exit(2);
+    }
+};
+
 class MemorySettings final : public SettingsStore {
 public:
     std::optional<QString> text(const QString& key) const override {
@@ -70,8 +89,9 @@ private:
 }  // namespace
 
 // The order of the program's own start.
-WindowSession::WindowSession(const QString& folder, const QStringList& arguments)
-    : m_boxes(std::make_unique<UnexpectedBoxes>()),
+WindowSession::WindowSession(const QString& folder, const QStringList& arguments, Boxes boxes)
+    : m_boxes(boxes == Boxes::Unexpected ? std::unique_ptr<MessageBoxes>(new UnexpectedBoxes)
+                                         : std::unique_ptr<MessageBoxes>(new AnsweringBoxes)),
       m_settings(std::make_unique<MemorySettings>()),
       m_gridPaints(std::make_unique<PaintCounter>()),
       m_allPaints(std::make_unique<PaintCounter>()) {
@@ -136,7 +156,7 @@ bool WindowSession::paintPending() {
 // A search longer than its first slice goes on beside the event loop; its results come back on
 // a later turn.
 void WindowSession::waitForFills() {
-    while (m_window->fillRunning()) {
+    while (m_window->fillRunning() || m_window->busy()) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

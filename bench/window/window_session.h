@@ -2,7 +2,8 @@
 
 // The main window started as the program starts it (splash, dialogs, the window's start-up, shown
 // and painted), for the window benchmark: settings held in memory and message boxes that end the
-// run, since no box is expected. Counts the paints of the residential grid.
+// run, since no box is expected, or answer every question Yes. Counts the paints of the
+// residential grid.
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +27,13 @@ class PaintCounter;
 
 class WindowSession {
 public:
+    // Whether a message box ends the run, or the questions are answered Yes and the notes taken.
+    enum class Boxes { Unexpected, AnsweredYes };
+
     // Starts the window with `folder` as the working folder and `arguments` as the command line;
     // returns once the window is shown and its residential results are painted.
-    explicit WindowSession(const QString& folder, const QStringList& arguments = {});
+    explicit WindowSession(const QString& folder, const QStringList& arguments = {},
+                           Boxes boxes = Boxes::Unexpected);
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
@@ -44,7 +49,7 @@ public:
     bool paintPending();
     // Runs the event loop until the residential grid has painted; false after `seconds`.
     bool waitForGridPaint(double seconds);
-    // Runs the event loop until no search of the window goes on.
+    // Runs the event loop until no search of the window goes on and no long work runs.
     void waitForFills();
 
     // A key pressed and released as the keyboard delivers it: the key code with the character's
