@@ -26,6 +26,8 @@ private slots:
     void optimiseOfADirectoryLeftMeanwhileDoesNothing();
     void ctrlInsertFromTheSearchLineAddsACountedRecord();
     void closingDuringAnOptimisationWaitsForIt();
+    void windowKeysWorkFromEveryFocus_data();
+    void windowKeysWorkFromEveryFocus();
 
 private:
     QStringList namesListed() const {
@@ -111,6 +113,45 @@ void WindowCommandsTest::closingDuringAnOptimisationWaitsForIt() {
     QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
+}
+
+void WindowCommandsTest::windowKeysWorkFromEveryFocus_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("search line") << "FullEd";
+    QTest::newRow("grid") << "HomeTB";
+    QTest::newRow("cell editor") << "editor";
+    QTest::newRow("chooser") << "TownBox";
+}
+
+// F12 switches the mode, F1 shows the information, Enter moves on outside the grid and is the
+// grid's own inside it.
+void WindowCommandsTest::windowKeysWorkFromEveryFocus() {
+    QFETCH(QString, focus);
+    m_f->startWithSmallTown();
+    const auto focusOn = [&]() -> QWidget* {
+        if (focus == QStringLiteral("editor")) {
+            m_f->typeOverCell(2, 1, QStringLiteral("Новиков"));
+        } else {
+            m_f->control<QWidget>(focus.toLatin1().constData())->setFocus();
+        }
+        return QApplication::focusWidget();
+    };
+    QWidget* focused = focusOn();
+    QVERIFY(focused != nullptr);
+    m_f->key(Qt::Key_Return);
+    if (insideStringGrid(focused)) {
+        QVERIFY(insideStringGrid(QApplication::focusWidget()));  // the grid's own Enter
+    } else {
+        QVERIFY(QApplication::focusWidget() != focused);
+    }
+
+    focusOn();
+    m_f->key(Qt::Key_F12);
+    QVERIFY(!m_f->window->universalSearch());
+    m_f->key(Qt::Key_F12);
+    QVERIFY(m_f->window->universalSearch());
+    m_f->key(Qt::Key_F1);
+    QVERIFY(m_f->help.isVisible());
 }
 
 }  // namespace qd

@@ -118,7 +118,8 @@ private:
     void afterFill(TableKind table, int listed, const std::string& numberText);
     void handOverNumber(TableKind table, int listed, const std::string& numberText);
     void updateCounter();
-    bool handleWindowKey(const QKeyEvent& key);
+    void buildWindowShortcuts();
+    bool moveOnEnter(QObject* watched, const QKeyEvent& key);
     void focusSearchInput();
     // Shows the tab of a table as the program does it, without the user's tab-change handling.
     void activateTab(TableKind table);

@@ -106,8 +106,13 @@ void MainWindow::connectHandlers() {
     m_menuButton->installEventFilter(this);
     connect(m_chooser, &QComboBox::currentIndexChanged, this, &MainWindow::chooserChanged);
     m_chooser->installEventFilter(this);
-    // Every key of the window passes here first.
-    qApp->installEventFilter(this);
+    // Enter moves on from every control outside the grids.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus && !insideStringGrid(control)) {
+            control->installEventFilter(this);
+        }
+    }
+    buildWindowShortcuts();
 }
 
 void MainWindow::connectGrid(ResultTable& table) {
@@ -151,16 +156,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (type == QEvent::KeyPress) {
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        // Seen once, at the first receiver: the focus widget, or the window when none has it.
-        QWidget* focus = QApplication::focusWidget();
-        const bool first = widget == (focus != nullptr ? focus : this);
-        if (widget != nullptr && widget->window() == this && first &&
-            handleWindowKey(*static_cast<QKeyEvent*>(event))) {
-            return true;
-        }
-        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::KeyPress && moveOnEnter(watched, *static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(watched);
         edit != nullptr && type == QEvent::MouseButtonDblClick && isSearchEdit(edit)) {

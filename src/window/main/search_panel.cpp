@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -25,30 +26,8 @@ namespace {
 
 constexpr std::size_t kNumberField = 0;
 
-bool insideGrid(const QWidget* widget) {
-    for (; widget != nullptr; widget = widget->parentWidget()) {
-        if (qobject_cast<const StringGrid*>(widget) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TableKind otherTable(TableKind table) {
     return table == TableKind::Residential ? TableKind::Organisation : TableKind::Residential;
-}
-
-std::optional<ContrastKey> contrastKeyOf(int key) {
-    switch (key) {
-        case Qt::Key_Asterisk:
-            return ContrastKey::Reset;
-        case Qt::Key_Plus:
-            return ContrastKey::Raise;
-        case Qt::Key_Minus:
-            return ContrastKey::Lower;
-        default:
-            return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -203,52 +182,42 @@ void MainWindow::updateCounter() {
     updateActionState();
 }
 
-// Keys the window sees before its controls do. True when the key was used up.
-bool MainWindow::handleWindowKey(const QKeyEvent& key) {
-    const bool ctrl = key.modifiers().testFlag(Qt::ControlModifier);
-    if (ctrl) {
-        if (!key.modifiers().testFlag(Qt::KeypadModifier)) {
-            return false;
+// The window's own keys, wherever its focus is; a popup menu or a modal window has them first.
+void MainWindow::buildWindowShortcuts() {
+    const auto onKey = [this](QKeySequence keys, auto handler) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    onKey(QKeySequence(Qt::Key_F1), [this] { showInformation(); });
+    onKey(QKeySequence(Qt::Key_F9), [this] { openMenuFromKeyboard(); });
+    onKey(QKeySequence(Qt::Key_F12), [this] { toggleSearchMode(); });
+    onKey(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Slash), [this] {
+        if (m_actions->rowColoursItem->isVisible()) {
+            m_actions->rowColoursItem->setChecked(!m_actions->rowColoursItem->isChecked());
+            toggleRowColours();
         }
-        if (key.key() == Qt::Key_Slash) {
-            if (m_actions->rowColoursItem->isVisible()) {
-                m_actions->rowColoursItem->setChecked(!m_actions->rowColoursItem->isChecked());
-                toggleRowColours();
+    });
+    for (const auto& [key, contrastKey] : {std::pair{Qt::Key_Asterisk, ContrastKey::Reset},
+                                           std::pair{Qt::Key_Plus, ContrastKey::Raise},
+                                           std::pair{Qt::Key_Minus, ContrastKey::Lower}}) {
+        onKey(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | key), [this, contrastKey] {
+            if (const auto level = contrastAfterKey(contrastKey, m_contrast, m_rowColours)) {
+                applyContrast(*level);
             }
-            return true;
-        }
-        const auto contrastKey = contrastKeyOf(key.key());
-        if (!contrastKey) {
-            return false;
-        }
-        if (const auto level = contrastAfterKey(*contrastKey, m_contrast, m_rowColours)) {
-            applyContrast(*level);
-        }
-        return true;
+        });
     }
-    switch (key.key()) {
-        case Qt::Key_F1:
-            showInformation();
-            return true;
-        case Qt::Key_F9:
-            openMenuFromKeyboard();
-            return true;
-        case Qt::Key_F10:
-            close();
-            return true;
-        case Qt::Key_F12:
-            toggleSearchMode();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (insideGrid(focusWidget())) {
-                return false;
-            }
-            focusNextPrevChild(!key.modifiers().testFlag(Qt::ShiftModifier));
-            return true;
-        default:
-            return false;
+}
+
+// Enter outside the result grids moves on as Tab does, with Shift back; the grid keeps it for
+// its editor.
+bool MainWindow::moveOnEnter(QObject* watched, const QKeyEvent& key) {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || widget == nullptr ||
+        insideStringGrid(widget) || key.modifiers().testFlag(Qt::ControlModifier)) {
+        return false;
     }
+    focusNextPrevChild(!key.modifiers().testFlag(Qt::ShiftModifier));
+    return true;
 }
 
 }  // namespace qd

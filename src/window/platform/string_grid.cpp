@@ -185,4 +185,13 @@ void StringGrid::invalidate() {
     viewport()->update();
 }
 
+bool insideStringGrid(const QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const StringGrid*>(widget) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace qd

@@ -239,4 +239,7 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(StringGrid::Options)
 
+// True for a grid and for what lies inside it, its editor among them.
+bool insideStringGrid(const QWidget* widget);
+
 }  // namespace qd
