@@ -24,6 +24,8 @@ private slots:
     void deleteActsOnTheRecordItNamed();
     void deleteOfARecordGoneMeanwhileDoesNothing();
     void optimiseOfADirectoryLeftMeanwhileDoesNothing();
+    void restoreOfADirectoryLeftMeanwhileDoesNothing();
+    void switchShowsTheDirectoryItAskedAbout();
     void ctrlInsertFromTheSearchLineAddsACountedRecord();
     void closingDuringAnOptimisationWaitsForIt();
     void windowKeysWorkFromEveryFocus_data();
@@ -82,6 +84,47 @@ void WindowCommandsTest::optimiseOfADirectoryLeftMeanwhileDoesNothing() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QVERIFY(!m_f->folder().exists(QStringLiteral("Город.~qd")));
+}
+
+void WindowCommandsTest::restoreOfADirectoryLeftMeanwhileDoesNothing() {
+    m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
+    m_f->addDirectory(QStringLiteral("Село"), test::smallTown());
+    m_f->start({QStringLiteral("Город.qd")});
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->run("AcOptimize");
+    m_f->replaceCell(2, 1, QStringLiteral("Новиков"));
+    m_f->run("AcSave");  // a change since the optimisation, saved: no question on leaving
+    QFile file(m_f->folder().filePath(QStringLiteral("Город.qd")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    m_f->boxes.answerNext(Answer::Yes);
+    m_f->boxes.whileAsking([this] { m_f->choose(QStringLiteral(" Село")); });
+    m_f->run("N12");
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
+}
+
+// Another entry chosen while the save question of a switch is open does not switch again; the
+// directory the question was about is shown, and the chooser names it.
+void WindowCommandsTest::switchShowsTheDirectoryItAskedAbout() {
+    m_f->addDirectory(QStringLiteral("Город"), test::smallTown());
+    m_f->addDirectory(QStringLiteral("Село"), test::smallTown());
+    m_f->addDirectory(QStringLiteral("Хутор"), test::smallTown());
+    m_f->start({QStringLiteral("Город.qd")});
+    m_f->control<QAction>("AcAdd")->trigger();  // a change to ask about
+    m_f->boxes.answerNext(Answer::No);
+    m_f->boxes.whileAsking([this] {
+        m_f->townBox()->setCurrentIndex(m_f->townBox()->findText(QStringLiteral(" Хутор")));
+    });
+    m_f->choose(QStringLiteral(" Село"));
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Село"));
 }
 
 // The search line has the focus at start-up and after every search; the window's shortcuts

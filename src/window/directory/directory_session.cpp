@@ -128,6 +128,8 @@ void DirectorySession::switchTo(const std::string& name, Done done) {
             return;
         }
         m_currentName = loadedName;
+        // The chooser may have moved while the question was open: it names what is shown.
+        m_chooser->selectListedEntry(FileNameToEntry(m_currentName));
         emit directoryReplacing();
         show(std::move(loaded));
         finish(done, true);
