@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QSignalBlocker>
 #include <memory>
@@ -19,30 +20,28 @@
 #include "store/messages.h"
 #include "window/dialogs/information_window.h"
 #include "window/directory/directory_session.h"
+#include "window/directory/town_list_model.h"
 #include "window/main/main_window.h"
 #include "window/main/window_actions.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
-#include "window/platform/sorted_combo_box.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
 
 namespace qd {
 
 int MainWindow::entryCount() const {
-    return m_chooser->count();
+    return m_towns->rowCount();
 }
 
 // The program's own changes of the chooser are not the user's choice.
 void MainWindow::addEntry(const std::string& entry) {
     const QSignalBlocker blocker(m_chooser);
-    if (m_chooser->findEntry(fromUtf8(entry)) < 0) {
-        m_chooser->addSorted(fromUtf8(entry));
-    }
+    m_towns->add(entry);
 }
 
 void MainWindow::selectListedEntry(const std::string& entry) {
-    const int index = m_chooser->findEntry(fromUtf8(entry));
+    const int index = m_towns->find(entry);
     if (index >= 0) {
         selectEntry(index);
     }
@@ -54,7 +53,8 @@ void MainWindow::selectEntry(int index) {
 }
 
 std::string MainWindow::selectedEntry() const {
-    return m_chooser->currentIndex() < 0 ? std::string() : m_chooser->currentText().toStdString();
+    const int index = m_chooser->currentIndex();
+    return index < 0 ? std::string() : m_towns->entry(index);
 }
 
 void MainWindow::startupSelection() {
@@ -66,19 +66,15 @@ void MainWindow::startupSelection() {
     }
     input.lastBase = m_session->currentName();
     // "First" is the chooser's own first entry.
-    const StartupSelection chosen =
-        selectAtStartup(input, [this](const std::string& a, const std::string& b) {
-            return m_chooser->entryLess(fromUtf8(a), fromUtf8(b));
-        });
+    const StartupSelection chosen = selectAtStartup(input, &TownListModel::entryLess);
     {
         const QSignalBlocker blocker(m_chooser);
-        m_chooser->clear();
+        m_towns->clear();
     }
     for (const std::string& entry : chosen.entries) {
         addEntry(entry);
     }
-    selectEntry(chosen.selected ? m_chooser->findEntry(fromUtf8(chosen.entries[*chosen.selected]))
-                                : -1);
+    selectEntry(chosen.selected ? m_towns->find(chosen.entries[*chosen.selected]) : -1);
     m_session->setCurrentName(chosen.directoryName);
 }
 
@@ -96,7 +92,7 @@ void MainWindow::openAtStartup() {
 bool MainWindow::openFirstListedDirectory() {
     std::vector<std::string> entries;
     for (int index = 0; index < entryCount(); ++index) {
-        entries.push_back(m_chooser->itemText(index).toStdString());
+        entries.push_back(m_towns->entry(index));
     }
     const std::optional<std::size_t> selected =
         m_chooser->currentIndex() < 0

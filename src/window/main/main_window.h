@@ -31,6 +31,7 @@
 #include "window/services/window_services.h"
 
 class QAction;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -44,7 +45,7 @@ namespace qd {
 
 class DirectorySession;
 class ResultTable;
-class SortedComboBox;
+class TownListModel;
 class StringGrid;
 class TownsWindow;
 class WindowActions;
@@ -187,7 +188,8 @@ private:
     QLineEdit* m_searchLine = nullptr;
     QFrame* m_toUniversalPanel = nullptr;  // shown in detailed mode
     QFrame* m_toDetailedPanel = nullptr;   // lies over it, shown in universal mode
-    SortedComboBox* m_chooser = nullptr;
+    TownListModel* m_towns = nullptr;      // the chooser's entries
+    QComboBox* m_chooser = nullptr;
     QLabel* m_counterLabel = nullptr;
     QLabel* m_counterCaption = nullptr;
     QTimer* m_savedNoteTimer = nullptr;

@@ -1,14 +1,15 @@
 // The bottom strip over the page control: the universal search line, the buttons that switch
 // the search mode and the directory chooser.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
 
+#include "window/directory/town_list_model.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
-#include "window/platform/sorted_combo_box.h"
 #include "window/platform/window_look.h"
 
 namespace qd {
@@ -66,7 +67,9 @@ void MainWindow::buildModeButtons() {
 void MainWindow::buildChooser() {
     QFrame* panel = makePanel(this, "Panel5", kChooserPanel);
     anchor(panel, kDesignSize, Anchor::Left | Anchor::Bottom);
-    m_chooser = named(new SortedComboBox(panel), "TownBox");
+    m_towns = new TownListModel(this);
+    m_chooser = named(new QComboBox(panel), "TownBox");
+    m_chooser->setModel(m_towns);
     m_chooser->setGeometry(kChooser);
     m_chooser->setFont(designFont(8, true));
     m_chooser->setMaxVisibleItems(kChooserVisibleEntries);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -17,7 +18,6 @@
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
 #include "window/main/window_actions.h"
-#include "window/platform/sorted_combo_box.h"
 #include "window/platform/string_grid.h"
 #include "window/results/result_table.h"
 

@@ -4,7 +4,6 @@
 #include "selection/directory_entries.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
-#include "window/platform/sorted_combo_box.h"
 #include "window/results/result_table.h"
 #include "window/towns/towns_window.h"
 
@@ -15,13 +14,8 @@ void MainWindow::openTownsWindow() {
         return;
     }
     if (m_townsWindow == nullptr) {
-        std::vector<TownPlace> places;
-        for (int index = 0; index < m_chooser->count(); ++index) {
-            const std::string entry = m_chooser->itemText(index).toStdString();
-            places.push_back(
-                {entry, m_session->workingFolder() / (EntryToDirectoryName(entry) + ".qd")});
-        }
-        m_townsWindow = new TownsWindow(*m_session, std::move(places), this);
+        m_townsWindow =
+            new TownsWindow(*m_session, m_towns->places(m_session->workingFolder()), this);
         connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
     }
     m_townsWindow->show();

@@ -16,15 +16,11 @@
 
 #include "search/town_loading.h"
 #include "search/town_search.h"
+#include "window/directory/town_list_model.h"
 
 namespace qd {
 
 class DirectorySession;
-
-struct TownPlace {
-    std::string entry;  // the chooser's entry (UTF-8)
-    std::filesystem::path file;
-};
 
 class TownCollection : public QObject {
     Q_OBJECT
