@@ -43,6 +43,9 @@ public:
     void information(std::string_view text) override { fail(text); }
     Answer confirm(std::string_view text) override { fail(text); }
     Answer confirmOrCancel(std::string_view text) override { fail(text); }
+    Answer choose(std::string_view text, std::string_view, std::string_view) override {
+        fail(text);
+    }
 
 private:
     [[noreturn]] static void fail(std::string_view text) {
@@ -85,9 +88,11 @@ WindowSession::WindowSession(const QString& folder, const QStringList& arguments
                                       *m_clipboard,
                                       arguments,
                                       QApplication::applicationFilePath(),
-                                      [] {
-                                          std::fputs("window_benchmark: the program ended\n",
-                                                     stderr);
+                                      [](int exitCode) {
+                                          std::fprintf(stderr,
+                                                       "window_benchmark: the program ended "
+                                                       "with %d\n",
+                                                       exitCode);
                                           std::exit(2);
                                       },
                                       folder,
