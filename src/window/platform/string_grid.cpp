@@ -115,13 +115,13 @@ const std::string& StringGrid::cell(int col, int row) const {
     return isInside(col, row) ? m_cells[cellIndex(col, row)] : kEmpty;
 }
 
-std::uint32_t StringGrid::record(int row) const {
-    return row >= 0 && row < m_rowCount ? m_records[static_cast<std::size_t>(row)] : 0;
+std::optional<RecordId> StringGrid::record(int row) const {
+    return row >= 0 && row < m_rowCount ? m_records[static_cast<std::size_t>(row)] : std::nullopt;
 }
 
-void StringGrid::setRecord(int row, std::uint32_t position) {
+void StringGrid::setRecord(int row, std::optional<RecordId> id) {
     if (row >= 0 && row < m_rowCount) {
-        m_records[static_cast<std::size_t>(row)] = position;
+        m_records[static_cast<std::size_t>(row)] = id;
     }
 }
 

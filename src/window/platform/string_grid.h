@@ -3,7 +3,7 @@
 // The string grid of the result tables: cells of Windows-1251 text addressed by (column, row),
 // caption and pinned rows at the top that stay in view, one fixed column (column 0, the
 // locator, normally of width 0), user-sized columns, an in-place editor and owner drawing.
-// Each row carries the store position of the record it shows. Text becomes Unicode only where
+// Each row carries the identity of the record it shows. Text becomes Unicode only where
 // it is painted or typed.
 
 #include <QAbstractScrollArea>
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "store/record_id.h"
 
 class QLineEdit;
 class QMenu;
@@ -79,10 +81,10 @@ public:
     const std::string& cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
 
-    // The store position of the record a row shows, 0 for none; a row outside the grid holds
-    // none and ignores writes. New rows hold none.
-    std::uint32_t record(int row) const;
-    void setRecord(int row, std::uint32_t position);
+    // The identity of the record a row shows; a row outside the grid holds none and ignores
+    // writes. New rows hold none.
+    std::optional<RecordId> record(int row) const;
+    void setRecord(int row, std::optional<RecordId> id);
 
     // The width a column was given. The last column with a width shows wider when the grid has
     // room to its right (cellRect gives the shown width).
@@ -211,8 +213,8 @@ private:
     int m_rowCount = 2;
     int m_colCount = 2;
     int m_fixedRows = 1;
-    std::vector<std::string> m_cells;      // row-major
-    std::vector<std::uint32_t> m_records;  // per row
+    std::vector<std::string> m_cells;                // row-major
+    std::vector<std::optional<RecordId>> m_records;  // per row
     std::vector<int> m_colWidths;
     int m_rowHeight = kDefaultRowHeight;
     Options m_options;

@@ -17,8 +17,8 @@ public:
     void setCell(int column, int row, std::string_view text) override {
         m_grid.setCell(column, row, text);
     }
-    std::uint32_t record(int row) const override { return m_grid.record(row); }
-    void setRecord(int row, std::uint32_t position) override { m_grid.setRecord(row, position); }
+    std::optional<RecordId> record(int row) const override { return m_grid.record(row); }
+    void setRecord(int row, std::optional<RecordId> id) override { m_grid.setRecord(row, id); }
 
 private:
     StringGrid& m_grid;

@@ -10,7 +10,6 @@
 
 #include "search/record_cells.h"
 #include "search/search_pattern.h"
-#include "search/store_search.h"
 #include "search/town_columns.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/grid_column_widths.h"
@@ -70,8 +69,8 @@ ColumnWidths ResultTable::storedColumnWidths() const {
 }
 
 CounterState ResultTable::counter() const {
-    return resultCounter({m_grid.rowCount(), m_firstDataRow,
-                          m_grid.record(m_grid.rowCount() - 1) == 0, m_grid.isHidden()});
+    return resultCounter({m_grid.rowCount(), m_firstDataRow, !m_grid.record(m_grid.rowCount() - 1),
+                          m_grid.isHidden()});
 }
 
 // The grid hides while the search runs; a newer fill overtakes a running one, so the list
@@ -80,8 +79,8 @@ void ResultTable::fill() {
     if (m_inputs.quiet) {
         return;
     }
-    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
-    if (!directory) {
+    RecordSource* records = source();
+    if (records == nullptr) {
         return;
     }
     m_refillAfterChange = false;
@@ -95,10 +94,8 @@ void ResultTable::fill() {
         m_hourglass.emplace();
     }
     const SearchMode mode = m_inputs.universal ? SearchMode::Universal : SearchMode::Detailed;
-    m_fill.start({directory, m_kind, std::move(pattern), mode}, m_cache,
-                 [this, directory, numberText](const SearchResults& results) {
-                     finishFill(directory->table(m_kind), results, numberText);
-                 });
+    m_fill.start(records->search({std::move(pattern), mode}),
+                 [this, numberText](const SourceRows& rows) { finishFill(rows, numberText); });
 }
 
 void ResultTable::haltFill() {
@@ -114,20 +111,14 @@ void ResultTable::forgetCachedResults() {
 
 // A record chosen elsewhere (the all-towns search) is listed as a search would list it alone.
 bool ResultTable::showRecord(std::uint32_t number) {
-    const Directory* directory = m_session.directory();
-    if (directory == nullptr) {
-        return false;
-    }
-    const Table& records = directory->table(m_kind);
-    const auto position = records.store.positionOf(number);
-    if (!position) {
+    const RecordSource* records = source();
+    const auto record = records != nullptr ? records->read({number, 0}) : std::nullopt;
+    if (!record) {
         return false;
     }
     haltFill();
     startListing();
-    SearchResults results;
-    results.positions.push_back(static_cast<std::uint32_t>(*position));
-    finishFill(records, results, {});
+    finishFill({{record->id}, false}, {});
     m_grid.setCurrentCell(1, m_firstDataRow);
     m_grid.setFocus();
     return true;
@@ -152,7 +143,7 @@ void ResultTable::suspendFillForChange() {
 void ResultTable::startListing() {
     const Table& records = m_session.directory()->table(m_kind);
     m_grid.setRowCount(m_firstDataRow + 1);
-    m_grid.setRecord(m_firstDataRow, 0);
+    m_grid.setRecord(m_firstDataRow, std::nullopt);
     const auto fields = fieldDescriptors(m_kind);
     for (int column = 1; column <= records.columnCount; ++column) {
         const auto field = static_cast<std::size_t>(records.fields.fieldOfColumn[column]);
@@ -184,9 +175,8 @@ std::string ResultTable::searchPattern(std::string& numberText) {
     return std::move(built.pattern);
 }
 
-void ResultTable::finishFill(const Table& records, const SearchResults& results,
-                             const std::string& numberText) {
-    const int listed = listResults(records, results);
+void ResultTable::finishFill(const SourceRows& rows, const std::string& numberText) {
+    const int listed = listResults(rows);
     m_grid.setVisible(m_firstDataRow + listed > 1);
     m_hourglass.reset();
     emit listingChanged();
@@ -195,18 +185,18 @@ void ResultTable::finishFill(const Table& records, const SearchResults& results,
 
 // Writes the listed records under the pinned rows; a match beyond the limit becomes the
 // continuation row. Returns the count of listed records.
-int ResultTable::listResults(const Table& records, const SearchResults& results) {
-    const int count = static_cast<int>(results.positions.size());
-    m_grid.setRowCount(m_firstDataRow + std::max(count, 1) + (results.more ? 1 : 0));
+int ResultTable::listResults(const SourceRows& rows) {
+    const int count = static_cast<int>(rows.ids.size());
+    m_grid.setRowCount(m_firstDataRow + std::max(count, 1) + (rows.more ? 1 : 0));
     for (int i = 0; i < count; ++i) {
-        listRecord(records, m_firstDataRow + i, results.positions[static_cast<std::size_t>(i)]);
+        listRecord(m_firstDataRow + i, rows.ids[static_cast<std::size_t>(i)]);
     }
-    if (results.more) {
+    if (rows.more) {
         const int row = m_firstDataRow + count;
-        for (int column = 0; column <= records.columnCount; ++column) {
+        for (int column = 0; column <= m_source->columnCount(); ++column) {
             m_grid.setCell(column, row, kContinuationCell);
         }
-        m_grid.setRecord(row, 0);
+        m_grid.setRecord(row, std::nullopt);
     }
     if (count > 0) {
         m_grid.setFixedRows(m_firstDataRow);
@@ -214,21 +204,36 @@ int ResultTable::listResults(const Table& records, const SearchResults& results)
     return count;
 }
 
-void ResultTable::listRecord(const Table& records, int row, std::uint32_t position) {
-    const auto record = records.store.recordAt(position);
+void ResultTable::listRecord(int row, RecordId id) {
+    const auto record = m_source->read(id);
     if (!record) {
         return;
     }
-    const auto cells = recordCells(record->text, records.columnCount);
-    for (int column = 1; column <= records.columnCount; ++column) {
+    const int columns = m_source->columnCount();
+    const auto cells = recordCells(record->text, columns);
+    for (int column = 1; column <= columns; ++column) {
         m_grid.setCell(column, row, cells[static_cast<std::size_t>(column - 1)]);
     }
-    m_grid.setRecord(row, position);
+    m_grid.setRecord(row, record->id);
+}
+
+// The loaded directory's table, rebuilt when another directory has taken its place.
+RecordSource* ResultTable::source() {
+    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
+    if (!directory) {
+        return nullptr;
+    }
+    if (!m_source || m_source->directory() != directory) {
+        m_source = std::make_unique<LocalSource>(
+            directory, m_kind, m_cache, [this] { return m_session.tableForChange(m_kind); });
+    }
+    return m_source.get();
 }
 
 void ResultTable::showDirectory(bool readOnly) {
     haltFill();
     m_cache.clear();
+    m_source.reset();  // the directory left is freed with its last reader
     m_firstDataRow = 1;
     placeDetailEdits();
     prepareGrid();
@@ -277,7 +282,7 @@ void ResultTable::prepareGrid() {
         m_grid.setColWidth(column, shown[static_cast<std::size_t>(column - 1)]);
     }
     m_grid.setRowCount(2);
-    m_grid.setRecord(1, 0);
+    m_grid.setRecord(1, std::nullopt);
     for (int column = 0; column <= columns; ++column) {
         m_grid.setCell(column, 0, {});
         m_grid.setCell(column, 1, {});

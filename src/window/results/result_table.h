@@ -14,6 +14,7 @@
 
 #include "search/result_counter.h"
 #include "search/search_cache.h"
+#include "source/local_source.h"
 #include "store/column_width_scaling.h"
 #include "store/field_tables.h"
 #include "store/saving.h"
@@ -28,7 +29,6 @@ namespace qd {
 class DirectorySession;
 class StringGrid;
 struct SearchInputs;
-struct SearchResults;
 struct WindowServices;
 
 class ResultTable : public QObject {
@@ -97,19 +97,18 @@ private:
     // The record of the current row as the user sees it, captured before a question.
     struct ShownRecord {
         std::shared_ptr<const Directory> directory;
-        std::uint32_t position = 0;
-        std::uint32_t number = 0;
+        RecordId id;
         std::string numberCell;
         std::string nameCell;
     };
     std::optional<ShownRecord> currentShownRecord() const;
 
+    RecordSource* source();
     void startListing();
     std::string searchPattern(std::string& numberText);
-    void finishFill(const Table& records, const SearchResults& results,
-                    const std::string& numberText);
-    int listResults(const Table& records, const SearchResults& results);
-    void listRecord(const Table& records, int row, std::uint32_t position);
+    void finishFill(const SourceRows& rows, const std::string& numberText);
+    int listResults(const SourceRows& rows);
+    void listRecord(int row, RecordId id);
     void prepareGrid();
     void applyReadOnly(bool readOnly);
     void suspendFillForChange();
@@ -122,6 +121,7 @@ private:
     SearchInputs& m_inputs;
     WindowServices* m_services = nullptr;
     SearchCache m_cache;
+    std::unique_ptr<LocalSource> m_source;  // the loaded directory's table, over m_cache
     FillJob m_fill{*this};
     std::optional<CursorGuard> m_hourglass;  // while a fill runs
     bool m_refillAfterChange = false;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "search/result_counter.h"
-#include "search/town_search.h"
+#include "source/town_search.h"
 
 namespace qd {
 
