@@ -48,13 +48,19 @@ private:
 
 }  // namespace
 
+// The record at the hint is read once; only a hint that no longer fits costs a walk.
 std::optional<SourceRecord> readLocalRecord(const Table& table, RecordId id) {
-    const auto position = locateRecord(table, id.hint, id.number);
-    const auto record = position ? table.store.recordAt(*position) : std::nullopt;
+    std::size_t position = id.hint;
+    auto record = table.store.recordAt(position);
+    if (!record || record->number != id.number) {
+        const auto found = table.store.positionOf(id.number);
+        record = found ? table.store.recordAt(*found) : std::nullopt;
+        position = found.value_or(0);
+    }
     if (!record) {
         return std::nullopt;
     }
-    return SourceRecord{{record->number, static_cast<std::uint32_t>(*position)}, record->text};
+    return SourceRecord{{record->number, static_cast<std::uint32_t>(position)}, record->text};
 }
 
 LocalSource::LocalSource(std::shared_ptr<const Directory> directory, TableKind kind,
