@@ -33,7 +33,7 @@ ActionInputs MainWindow::actionInputs() const {
     inputs.gridVisible = !grid.isHidden();
     inputs.gridRowCount = grid.rowCount();
     inputs.currentRecord = grid.record(grid.row()).has_value();
-    inputs.number = grid.cell(1, grid.row());
+    inputs.number = grid.model().cell(1, grid.row());
     inputs.restoreMarkSet = !directory->header.restoreMark().empty();
     inputs.changeCount = directory->changeCount();
     inputs.columnWidthsChanged =

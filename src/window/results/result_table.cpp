@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "search/record_cells.h"
 #include "search/search_pattern.h"
 #include "search/town_columns.h"
 #include "window/directory/directory_session.h"
@@ -37,6 +36,7 @@ ResultTable::ResultTable(TableKind kind, StringGrid& grid, const DetailLabels& l
       m_edits(edits),
       m_session(session),
       m_inputs(inputs) {
+    m_grid.setModel(m_rows);
     for (std::size_t field = 0; field < fieldCount(kind); ++field) {
         connect(m_edits[field], &QLineEdit::textChanged, this, &ResultTable::fill);
     }
@@ -142,15 +142,11 @@ void ResultTable::suspendFillForChange() {
 // Caption row, and one empty row under the pinned rows.
 void ResultTable::startListing() {
     const Table& records = m_session.directory()->table(m_kind);
-    m_grid.setRowCount(m_firstDataRow + 1);
-    m_grid.setRecord(m_firstDataRow, std::nullopt);
+    m_rows.listRecords(m_firstDataRow, {}, false);
     const auto fields = fieldDescriptors(m_kind);
     for (int column = 1; column <= records.columnCount; ++column) {
         const auto field = static_cast<std::size_t>(records.fields.fieldOfColumn[column]);
-        m_grid.setCell(column, 0, utf8ToCp1251(fields[field].columnCaption));
-    }
-    for (int column = 0; column <= records.columnCount; ++column) {
-        m_grid.setCell(column, m_firstDataRow, {});
+        m_rows.setCell(column, 0, utf8ToCp1251(fields[field].columnCaption));
     }
 }
 
@@ -187,34 +183,11 @@ void ResultTable::finishFill(const SourceRows& rows, const std::string& numberTe
 // continuation row. Returns the count of listed records.
 int ResultTable::listResults(const SourceRows& rows) {
     const int count = static_cast<int>(rows.ids.size());
-    m_grid.setRowCount(m_firstDataRow + std::max(count, 1) + (rows.more ? 1 : 0));
-    for (int i = 0; i < count; ++i) {
-        listRecord(m_firstDataRow + i, rows.ids[static_cast<std::size_t>(i)]);
-    }
-    if (rows.more) {
-        const int row = m_firstDataRow + count;
-        for (int column = 0; column <= m_source->columnCount(); ++column) {
-            m_grid.setCell(column, row, kContinuationCell);
-        }
-        m_grid.setRecord(row, std::nullopt);
-    }
+    m_rows.listRecords(m_firstDataRow, rows.ids, rows.more);
     if (count > 0) {
         m_grid.setFixedRows(m_firstDataRow);
     }
     return count;
-}
-
-void ResultTable::listRecord(int row, RecordId id) {
-    const auto record = m_source->read(id);
-    if (!record) {
-        return;
-    }
-    const int columns = m_source->columnCount();
-    const auto cells = recordCells(record->text, columns);
-    for (int column = 1; column <= columns; ++column) {
-        m_grid.setCell(column, row, cells[static_cast<std::size_t>(column - 1)]);
-    }
-    m_grid.setRecord(row, record->id);
 }
 
 // The loaded directory's table, rebuilt when another directory has taken its place.
@@ -224,8 +197,10 @@ RecordSource* ResultTable::source() {
         return nullptr;
     }
     if (!m_source || m_source->directory() != directory) {
+        m_rows.setSource(nullptr);
         m_source = std::make_unique<LocalSource>(
             directory, m_kind, m_cache, [this] { return m_session.tableForChange(m_kind); });
+        m_rows.setSource(m_source.get());
     }
     return m_source.get();
 }
@@ -233,6 +208,7 @@ RecordSource* ResultTable::source() {
 void ResultTable::showDirectory(bool readOnly) {
     haltFill();
     m_cache.clear();
+    m_rows.setSource(nullptr);
     m_source.reset();  // the directory left is freed with its last reader
     m_firstDataRow = 1;
     placeDetailEdits();

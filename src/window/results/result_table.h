@@ -19,6 +19,7 @@
 #include "store/field_tables.h"
 #include "store/saving.h"
 #include "window/platform/cursor_guard.h"
+#include "window/platform/grid_model.h"
 #include "window/results/fill_job.h"
 
 class QLabel;
@@ -108,7 +109,6 @@ private:
     std::string searchPattern(std::string& numberText);
     void finishFill(const SourceRows& rows, const std::string& numberText);
     int listResults(const SourceRows& rows);
-    void listRecord(int row, RecordId id);
     void prepareGrid();
     void applyReadOnly(bool readOnly);
     void suspendFillForChange();
@@ -122,6 +122,7 @@ private:
     WindowServices* m_services = nullptr;
     SearchCache m_cache;
     std::unique_ptr<LocalSource> m_source;  // the loaded directory's table, over m_cache
+    GridModel m_rows;                       // what the grid shows, read through m_source
     FillJob m_fill{*this};
     std::optional<CursorGuard> m_hourglass;  // while a fill runs
     bool m_refillAfterChange = false;

@@ -20,10 +20,10 @@
 #include "window/directory/directory_session.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/cursor_guard.h"
+#include "window/platform/grid_model_rows.h"
 #include "window/platform/locale_collation.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/string_grid.h"
-#include "window/platform/string_grid_rows.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
 #include "window/results/search_inputs.h"
@@ -41,7 +41,7 @@ void ResultTable::writeEditedCell(int column, int row, const std::string& text) 
     if (records == nullptr) {
         return;
     }
-    StringGridRows rows(m_grid);
+    GridModelRows rows(m_rows);
     if (qd::writeEditedCell(*records, rows, column, row, text)) {
         emit changed();
     }
@@ -83,7 +83,7 @@ void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mouseP
     const std::string text = m_grid.cell(column, m_grid.row());
     const Table& records = directory->table(m_kind);
     if (modifiers.testFlag(Qt::ShiftModifier)) {
-        StringGridRows rows(m_grid);
+        GridModelRows rows(m_rows);
         const PinnedLayout layout = pinOrUnpin(rows, records.columnCount, m_firstDataRow,
                                                m_grid.row(), m_grid.cellAt(mousePos).row);
         m_firstDataRow = layout.firstDataRow;
@@ -121,7 +121,7 @@ bool ResultTable::addRecord() {
         m_grid.show();
     }
     const int row = m_grid.rowCount() - 1;
-    listRecord(row, *added);
+    m_rows.setRecord(row, *added);
     m_grid.setCurrentCell(1, row);
     m_grid.setFocus();
     emit changed();
@@ -169,7 +169,7 @@ void ResultTable::copyCurrentRow() {
     if (directory == nullptr) {
         return;
     }
-    StringGridRows rows(m_grid);
+    GridModelRows rows(m_rows);
     const std::string text = rowCopyText(rows, m_grid.row(), directory->table(m_kind).columnCount);
     if (!text.empty()) {
         m_services->clipboard.setText(text);
@@ -181,7 +181,7 @@ void ResultTable::copyResults() {
     if (directory == nullptr) {
         return;
     }
-    StringGridRows rows(m_grid);
+    GridModelRows rows(m_rows);
     const std::string text = resultCopyText(rows, directory->table(m_kind).columnCount);
     if (!text.empty()) {
         m_services->clipboard.setText(text);
@@ -216,25 +216,24 @@ void ResultTable::sortByColumn(int column) {
     // The hints order equal cells in store order; they are the store positions of the records.
     std::vector<SortRow> rows;
     std::unordered_map<std::uint32_t, RecordId> listed;
-    rows.reserve(static_cast<std::size_t>(m_grid.rowCount() - m_firstDataRow));
-    for (int row = m_firstDataRow; row < m_grid.rowCount(); ++row) {
-        const auto id = m_grid.record(row);
-        rows.push_back({id ? id->hint : 0, m_grid.cell(column, row)});
+    rows.reserve(static_cast<std::size_t>(m_rows.rowCount() - m_firstDataRow));
+    for (int row = m_firstDataRow; row < m_rows.rowCount(); ++row) {
+        const auto id = m_rows.record(row);
+        rows.push_back({id ? id->hint : 0, m_rows.cell(column, row)});
         if (id) {
             listed.emplace(id->hint, *id);
         }
     }
     const RussianCollation collation;
-    const std::vector<std::uint32_t> order = sortedPositions(rows, std::cref(collation));
-    const auto current = m_grid.record(m_grid.row());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        listRecord(m_firstDataRow + static_cast<int>(i), listed.at(order[i]));
+    std::vector<RecordId> order;
+    for (const std::uint32_t position : sortedPositions(rows, std::cref(collation))) {
+        order.push_back(listed.at(position));
     }
+    const auto current = m_rows.record(m_grid.row());
+    m_rows.reorder(m_firstDataRow, order);
     // The record that was current stays current in its new row.
-    const auto moved = std::find(order.begin(), order.end(), current ? current->hint : 0);
-    if (current && moved != order.end()) {
-        m_grid.setCurrentCell(m_grid.col(),
-                              m_firstDataRow + static_cast<int>(moved - order.begin()));
+    if (const auto moved = current ? m_rows.rowOf(*current) : std::nullopt) {
+        m_grid.setCurrentCell(m_grid.col(), *moved);
     }
     emit listingChanged();
 }

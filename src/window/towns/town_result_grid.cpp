@@ -35,6 +35,7 @@ int fieldWidth(TableKind kind, const TownList& towns, int field) {
 }  // namespace
 
 TownResultGrid::TownResultGrid(TableKind kind, StringGrid& grid) : m_kind(kind), m_grid(grid) {
+    m_grid.setModel(m_rows);
     m_grid.setColWidth(0, 0);
     m_grid.setColWidth(kTownColumn, kTownColumnWidth);
     m_grid.setCell(kTownColumn, 0, utf8ToCp1251(kTownCaption));
