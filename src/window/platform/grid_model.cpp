@@ -96,7 +96,11 @@ void GridModel::setRecord(int row, std::optional<RecordId> id) {
         return;
     }
     Row& at = m_rows[static_cast<std::size_t>(row)];
+    const bool sameRecord = at.id && id && at.id->names(*id);
     at.id = id;
+    if (sameRecord) {
+        return;  // a new hint shows the same cells
+    }
     if (id) {
         std::fill(at.written.begin(), at.written.end(), false);
     }
