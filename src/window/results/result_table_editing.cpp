@@ -154,7 +154,8 @@ void ResultTable::deleteCurrentRecord() {
     m_grid.closeEditor();
     // A source over another directory than the one asked about holds no such record.
     RecordSource* records = source();
-    if (m_source->directory() != asked->directory || !records->read(asked->id)) {
+    if (records == nullptr || m_source->directory() != asked->directory ||
+        !records->read(asked->id)) {
         m_services->boxes.information(messages::kRecordGone);
         return;
     }
