@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/town_search.h"
+#include "source/town_search.h"
 #include "store/loader.h"
 
 namespace qd::bench {

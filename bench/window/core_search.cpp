@@ -65,7 +65,8 @@ bool listsResults(const StringGrid& grid, const SearchResults& results) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        if (grid.record(1 + i) != results.positions[static_cast<std::size_t>(i)]) {
+        const auto id = grid.record(1 + i);
+        if (!id || id->hint != results.positions[static_cast<std::size_t>(i)]) {
             return false;
         }
     }

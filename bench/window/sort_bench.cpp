@@ -44,7 +44,8 @@ void pressCaption(StringGrid& grid, int column) {
 std::vector<std::string> sortedLocators(const StringGrid& grid) {
     std::vector<std::string> locators;
     for (int row = 1; row < grid.rowCount(); ++row) {
-        locators.push_back(grid.cell(0, row));
+        const auto id = grid.record(row);
+        locators.push_back(id ? std::to_string(id->number) : std::string());
     }
     std::sort(locators.begin(), locators.end());
     return locators;

@@ -10,7 +10,7 @@ void copyRow(GridRows& grid, int from, int to, int lastColumn, bool withRecord) 
     for (int column = 1; column <= lastColumn; ++column) {
         grid.setCell(column, to, std::string(grid.cell(column, from)));
     }
-    grid.setRecord(to, withRecord ? grid.record(from) : 0);
+    grid.setRecord(to, withRecord ? grid.record(from) : std::nullopt);
 }
 
 // The copy goes directly under the earlier pinned rows; the listed rows move down by one.

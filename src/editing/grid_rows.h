@@ -3,11 +3,13 @@
 // A result grid as the editing rules see it: rows of Windows-1251 cells addressed by column and
 // row. Columns 1..N hold the table's values (column 0, the locator column, shows nothing); row 0
 // is the caption row, the pinned rows follow it, and the listed rows start at the first data row.
-// Each row carries the store position of the record it shows, 0 for none (the caption row, pinned
-// rows, the continuation row, the empty row of a search without result).
+// Each row carries the identity of the record it shows, none for the caption row, pinned rows, the
+// continuation row and the empty row of a search without result.
 
-#include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "store/record_id.h"
 
 namespace qd {
 
@@ -27,8 +29,8 @@ public:
     virtual std::string_view cell(int column, int row) const = 0;
     virtual void setCell(int column, int row, std::string_view text) = 0;
     // An address outside the grid holds no record and ignores writes.
-    virtual std::uint32_t record(int row) const = 0;
-    virtual void setRecord(int row, std::uint32_t position) = 0;
+    virtual std::optional<RecordId> record(int row) const = 0;
+    virtual void setRecord(int row, std::optional<RecordId> id) = 0;
 };
 
 }  // namespace qd

@@ -22,7 +22,7 @@ void dump(const DumpOptions& options) {
     const Table& table = directory->table(options.table);
     Output out;
     forEachRecord(table.store, [&](const RecordStore::Record& record) {
-        writeRecordLine(out, record, table.columnCount, options.raw);
+        writeRecordLine(out, record.number, record.text, table.columnCount, options.raw);
     });
     out.flush();
 }

@@ -14,7 +14,7 @@
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
-#include "search/store_search.h"
+#include "source/local_source.h"
 #include "store/cp1251.h"
 #include "store/format.h"
 
@@ -134,11 +134,12 @@ std::vector<std::string> queryLines(const std::string& source) {
 
 class Searcher {
 public:
-    Searcher(const SearchOptions& options, Directory& directory)
+    Searcher(const SearchOptions& options, std::shared_ptr<const Directory> directory)
         : m_options(options),
-          m_directory(directory),
-          m_table(directory.table(options.table)),
-          m_mode(options.detailed ? SearchMode::Detailed : SearchMode::Universal) {}
+          m_directory(*directory),
+          m_table(directory->table(options.table)),
+          m_mode(options.detailed ? SearchMode::Detailed : SearchMode::Universal),
+          m_source(std::move(directory), options.table, m_cache) {}
 
     // In universal mode the parts are search words, in detailed mode EditName=text items.
     std::string pattern(const std::vector<std::string>& parts) const {
@@ -159,32 +160,32 @@ public:
     }
 
     void list(const std::string& pattern, Output& out) {
-        if (searchTable(m_table, m_cache, pattern, m_mode, m_results) != SearchStatus::Completed) {
+        const auto search = m_source.search({pattern, m_mode});
+        if (search->run() != SearchStatus::Completed) {
             throw CommandError("the search did not complete");
         }
-        for (std::uint32_t position : m_results.positions) {
-            const auto record = m_table.store.recordAt(position);
-            if (record) {
-                writeRecordLine(out, *record, m_table.columnCount, m_options.raw);
+        for (const RecordId id : search->rows().ids) {
+            if (const auto record = m_source.read(id)) {
+                writeRecordLine(out, record->id.number, record->text, m_source.columnCount(),
+                                m_options.raw);
             }
         }
-        if (m_results.more) {
+        if (search->rows().more) {
             out.write(std::string(kContinuationCell) + "\n");
         }
     }
 
 private:
     const SearchOptions& m_options;
-    Directory& m_directory;
-    Table& m_table;
+    const Directory& m_directory;
+    const Table& m_table;
     SearchMode m_mode;
     SearchCache m_cache;
-    SearchResults m_results;
+    LocalSource m_source;
 };
 
 void searchOne(const SearchOptions& options) {
-    const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
-    Searcher searcher(options, *directory);
+    Searcher searcher(options, loadForCommand(options.file, LoadPolicy::WarnAndUse));
     Output out;
     if (options.queries.empty()) {
         searcher.list(searcher.pattern(options.words), out);

@@ -45,14 +45,15 @@ std::vector<std::string> columnCaptions(const Table& table) {
     return captions;
 }
 
-void writeRecordLine(Output& out, const RecordStore::Record& record, int columnCount, bool raw) {
-    std::string line = std::to_string(record.number);
+void writeRecordLine(Output& out, std::uint32_t number, std::string_view text, int columnCount,
+                     bool raw) {
+    std::string line = std::to_string(number);
     line += '\t';
     if (raw) {
-        line += record.text;
+        line += text;
     } else {
         std::string values;
-        const auto cells = recordCells(record.text, columnCount);
+        const auto cells = recordCells(text, columnCount);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) {
                 values += '\t';

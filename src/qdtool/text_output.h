@@ -33,6 +33,7 @@ std::vector<std::string> columnCaptions(const Table& table);
 
 // Record number, TAB, the values separated by TAB (UTF-8), LF; with `raw` the record text
 // exactly as stored instead of the values.
-void writeRecordLine(Output& out, const RecordStore::Record& record, int columnCount, bool raw);
+void writeRecordLine(Output& out, std::uint32_t number, std::string_view text, int columnCount,
+                     bool raw);
 
 }  // namespace qd::tool

@@ -11,6 +11,7 @@
 #include "selection/directory_entries.h"
 #include "selection/entry_list.h"
 #include "selection/startup_selection.h"
+#include "source/local_source.h"
 
 namespace qd::tool {
 
@@ -80,10 +81,11 @@ public:
     void write(TableKind kind, const TownTableResults& results) {
         for (const TownRow& row : results.rows) {
             const Table& table = m_directories[row.town]->table(kind);
-            const auto record = table.store.recordAt(row.position);
+            const auto record = readLocalRecord(table, row.id);
             if (record) {
                 lead(m_towns[row.town].name, kind);
-                writeRecordLine(m_out, *record, table.columnCount, m_listing.raw);
+                writeRecordLine(m_out, record->id.number, record->text, table.columnCount,
+                                m_listing.raw);
             }
         }
         if (results.more) {

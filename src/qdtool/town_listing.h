@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/town_search.h"
+#include "source/town_search.h"
 #include "store/field_tables.h"
 
 namespace qd::tool {

@@ -21,20 +21,20 @@ constexpr std::size_t kRecordsPerClockCheck = 1024;
 // The byte scan stops this often to check the clock, about as often as a walk over records does.
 constexpr std::size_t kScanWindow = 256 * 1024;
 
-enum class Step { Go, Done, Stopped, Restart };
+enum class Step { Go, Done, Stopped };
 
 // One run of a search over the store: tests records from where the progress says and moves the
 // progress on, so that a run stopped at a yield can be continued by the next.
 class StoreWalk {
 public:
-    StoreWalk(const RecordStore& store, const std::uint8_t* data, std::size_t length,
-              std::string_view pattern, SearchMode mode, SearchResults& out,
-              SearchProgress& progress, const SearchYield* yield)
-        : m_store(store),
-          m_data(data),
-          m_length(length),
+    StoreWalk(std::span<const std::uint8_t> bytes, std::string_view pattern, SearchMode mode,
+              std::size_t limit, SearchResults& out, SearchProgress& progress,
+              const SearchYield* yield)
+        : m_data(bytes.data()),
+          m_length(bytes.size()),
           m_pattern(pattern),
           m_mode(mode),
+          m_limit(limit),
           m_out(out),
           m_progress(progress),
           m_yield(yield != nullptr && yield->callback ? yield : nullptr),
@@ -92,7 +92,7 @@ private:
         if (!MatchRecord(m_pattern, text, m_mode)) {
             return Step::Go;
         }
-        if (m_out.positions.size() == kResultLimit) {
+        if (m_out.positions.size() == m_limit) {
             m_out.more = true;
             return Step::Done;
         }
@@ -124,15 +124,7 @@ private:
         }
         const SearchControl control = m_yield->callback();
         m_lastYield = Clock::now();
-        if (control == SearchControl::Stop) {
-            return Step::Stopped;
-        }
-        // Whatever ran meanwhile may have changed the store; the offsets held no longer fit.
-        if (control == SearchControl::Restart || m_store.bytes().data() != m_data ||
-            m_store.bytes().size() != m_length) {
-            return Step::Restart;
-        }
-        return Step::Go;
+        return control == SearchControl::Stop ? Step::Stopped : Step::Go;
     }
 
     Step walkEveryRecord() {
@@ -195,11 +187,11 @@ private:
         return Step::Done;
     }
 
-    const RecordStore& m_store;
     const std::uint8_t* m_data;
     std::size_t m_length;
     std::string_view m_pattern;
     SearchMode m_mode;
+    std::size_t m_limit;
     SearchResults& m_out;
     SearchProgress& m_progress;
     const SearchYield* m_yield;
@@ -210,16 +202,14 @@ private:
 }  // namespace
 
 TableSearch::TableSearch(const Table& table, SearchCache& cache, std::string pattern,
-                         SearchMode mode)
+                         SearchMode mode, std::size_t limit)
     : m_table(table),
       m_cache(cache),
       m_pattern(std::move(pattern)),
       m_mode(mode),
-      m_revision(table.revision),
-      m_data(table.store.bytes().data()),
-      m_length(table.store.bytes().size()) {
-    m_results.positions.reserve(kResultLimit);
-    cache.follow(m_revision);
+      m_limit(std::min(limit, kResultLimit)) {
+    m_results.positions.reserve(m_limit);
+    cache.follow(table.revision);
     m_slot = cache.lookup(m_pattern, m_mode);
     if (m_slot != 0) {
         const auto cached = cache.positions(m_slot);
@@ -232,14 +222,7 @@ SearchStatus TableSearch::run(const SearchYield* yield) {
     if (m_progress.phase == SearchProgress::Phase::Ended) {
         return SearchStatus::Completed;
     }
-    m_mustRestart = m_mustRestart || m_table.revision != m_revision ||
-                    m_table.store.bytes().data() != m_data ||
-                    m_table.store.bytes().size() != m_length;
-    if (m_mustRestart) {
-        return SearchStatus::Restart;
-    }
-    StoreWalk walk(m_table.store, m_data, m_length, m_pattern, m_mode, m_results, m_progress,
-                   yield);
+    StoreWalk walk(m_table.store.bytes(), m_pattern, m_mode, m_limit, m_results, m_progress, yield);
     Step step = Step::Go;
     if (m_progress.phase == SearchProgress::Phase::Cache) {
         step = walk.throughCache(m_cached);
@@ -251,18 +234,12 @@ SearchStatus TableSearch::run(const SearchYield* yield) {
         }
         step = walk.walk(m_plan);
     }
-    switch (step) {
-        case Step::Stopped:
-            return SearchStatus::Stopped;
-        case Step::Restart:
-            m_mustRestart = true;
-            return SearchStatus::Restart;
-        default:
-            break;
+    if (step == Step::Stopped) {
+        return SearchStatus::Stopped;
     }
     m_progress.phase = SearchProgress::Phase::Ended;
-    // A table changed during a yield leaves results that no later search may build on.
-    if (m_table.revision == m_revision) {
+    // A shorter list than the limit the cache keeps would read as complete.
+    if (m_limit == kResultLimit) {
         m_cache.remember(m_slot, m_pattern, m_results.positions);
     }
     return SearchStatus::Completed;

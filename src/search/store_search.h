@@ -1,8 +1,8 @@
 #pragma once
 
 // One search over a table's record store, in store order or through the table's search-result
-// cache, listing at most 1000 records. A search stopped at a yield can go on later, on another
-// thread too, from where it stopped.
+// cache, listing at most a limit of records (1000 at most). A search stopped at a yield can go on
+// later, on another thread too, from where it stopped.
 
 #include <chrono>
 #include <cstddef>
@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "search/scan_plan.h"
+#include "search/search_cache.h"
 #include "search/text_match.h"
 
 namespace qd {
 
 struct Table;
 
-enum class SearchControl { Continue, Stop, Restart };
+enum class SearchControl { Continue, Stop };
 
 // Lets a long walk hand control to its caller (to run pending window events) at most once per
 // interval, checking the clock only every few thousand records.
@@ -28,7 +29,7 @@ struct SearchYield {
     std::function<SearchControl()> callback;
 };
 
-enum class SearchStatus { Completed, Stopped, Restart };
+enum class SearchStatus { Completed, Stopped };
 
 struct SearchResults {
     std::vector<std::uint32_t> positions;  // record positions in listing order, at most 1000
@@ -42,8 +43,6 @@ struct SearchResults {
     }
 };
 
-class SearchCache;
-
 // Where a search stopped: in the cached positions, or walking the store from an offset.
 struct SearchProgress {
     enum class Phase { Cache, Walk, Ended };
@@ -54,14 +53,16 @@ struct SearchProgress {
 };
 
 // A search that a yield may stop and a later run continue, on any one thread at a time. Nothing
-// may change the table or its cache while the search is stopped; a table that changed all the
-// same is noticed, and the search then asks to start over.
+// may change the table or its cache until the search has completed or is given up: whoever
+// changes the table stops its searches first.
 class TableSearch {
 public:
-    TableSearch(const Table& table, SearchCache& cache, std::string pattern, SearchMode mode);
+    // `limit`: at most kResultLimit; only a search with that limit is remembered in the cache.
+    TableSearch(const Table& table, SearchCache& cache, std::string pattern, SearchMode mode,
+                std::size_t limit = kResultLimit);
 
     // Searches on from where the last run stopped. A completed search updates the cache; a
-    // stopped or restarting one leaves it untouched and results() incomplete.
+    // stopped one leaves it untouched and results() incomplete.
     SearchStatus run(const SearchYield* yield = nullptr);
     const SearchResults& results() const { return m_results; }
     SearchResults& results() { return m_results; }
@@ -71,20 +72,17 @@ private:
     SearchCache& m_cache;
     std::string m_pattern;
     SearchMode m_mode;
-    std::uint64_t m_revision;
-    const std::uint8_t* m_data;  // the store's bytes when the search began
-    std::size_t m_length;
+    std::size_t m_limit;
     int m_slot;
     std::vector<std::uint32_t> m_cached;  // a copy: the cache may change before the search ends
     ScanPlan m_plan;
     bool m_planned = false;
     SearchProgress m_progress;
-    bool m_mustRestart = false;
     SearchResults m_results;
 };
 
 // Runs the search through the table's cache and, when it completes, updates the cache. A search
-// that is stopped or told to start over leaves the cache untouched and `out` incomplete.
+// that is stopped leaves the cache untouched and `out` incomplete.
 SearchStatus searchTable(const Table& table, SearchCache& cache, std::string_view pattern,
                          SearchMode mode, SearchResults& out, const SearchYield* yield = nullptr);
 

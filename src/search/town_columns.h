@@ -7,15 +7,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "search/town_search.h"
 #include "store/directory.h"
 
 namespace qd {
+
+// The towns searched together. A town that is not (yet) loaded, or failed to load, is a null
+// pointer: it is skipped.
+using TownList = std::vector<std::shared_ptr<const Directory>>;
 
 // The fields shown after the town column: every field that some loaded town's table has, in
 // field order. Towns not (yet) loaded are skipped.

@@ -26,8 +26,8 @@ const std::string kMore(kContinuationCell);
 // the continuation row.
 VectorGrid sampleGrid() {
     return VectorGrid({Row{"", "Number", "Name"}, Row{"", "111111", "Pinned"},
-                       Row{"0000001", "222222", utf8ToCp1251("Иванов")},
-                       Row{"0000030", "", "Empty number"}, Row{kMore, kMore, kMore}});
+                       Row{"1:1", "222222", utf8ToCp1251("Иванов")},
+                       Row{"2:30", "", "Empty number"}, Row{kMore, kMore, kMore}});
 }
 
 TEST(ClipboardText, ResultCopyHoldsEveryRowWithTabsAndCarriageReturns) {

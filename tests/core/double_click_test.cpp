@@ -15,9 +15,9 @@ using test::VectorGrid;
 
 constexpr int kColumns = 2;
 const Row kCaption{"", "Number", "Name"};
-const Row kA{"0000001", "111111", "A"};
-const Row kB{"0000020", "222222", "B"};
-const Row kC{"0000040", "333333", "C"};
+const Row kA{"1:1", "111111", "A"};
+const Row kB{"2:20", "222222", "B"};
+const Row kC{"3:40", "333333", "C"};
 
 Row pinnedCopy(const Row& row) {
     return Row{"", row[1], row[2]};

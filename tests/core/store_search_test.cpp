@@ -527,28 +527,11 @@ TEST(StoreSearchTest, YieldHandsControlBackAndHonoursTheAnswer) {
         EXPECT_LE(probe.calls, static_cast<int>(kRecords / 1024 + 1));  // not per record
         table.cache.clear();
 
-        for (const auto answer : {SearchControl::Stop, SearchControl::Restart}) {
-            probe.answer = answer;
-            const auto status = searchTable(table, table.cache, pattern, U, out, &probe.yield);
-            EXPECT_EQ(status, answer == SearchControl::Stop ? SearchStatus::Stopped
-                                                            : SearchStatus::Restart);
-            EXPECT_TRUE(table.cache.empty());  // only a completed search is remembered
-        }
+        probe.answer = SearchControl::Stop;
+        EXPECT_EQ(searchTable(table, table.cache, pattern, U, out, &probe.yield),
+                  SearchStatus::Stopped);
+        EXPECT_TRUE(table.cache.empty());  // only a completed search is remembered
     }
-}
-
-TEST(StoreSearchTest, StoreChangedDuringYieldRestarts) {
-    SearchedTable table(TableKind::Residential);
-    fill(table, std::vector<std::string>(20000, recordText({"12", "x"})));
-    SearchYield yield;
-    yield.interval = std::chrono::microseconds(0);
-    yield.callback = [&table] {
-        table.store.append(99999, recordText({"1", "zz"}));
-        return SearchControl::Continue;
-    };
-    SearchResults out;
-    EXPECT_EQ(searchTable(table, table.cache, "??????????\x1F", U, out, &yield),
-              SearchStatus::Restart);
 }
 
 // A search stopped at every yield and continued, each run on a thread of its own, lists what an
@@ -589,20 +572,6 @@ TEST(StoreSearchTest, StoppedSearchContinuesWhereItStopped) {
         expectSameListing(stopped.results(), walkEveryRecord(table.store, c.pattern, U), c.pattern);
         EXPECT_FALSE(table.cache.empty()) << c.name;
     }
-}
-
-TEST(StoreSearchTest, TableChangedWhileStoppedRestarts) {
-    SearchedTable table(TableKind::Residential);
-    fill(table, std::vector<std::string>(20000, recordText({"12", "x"})));
-    YieldProbe stopper(std::chrono::microseconds(0));
-    stopper.answer = SearchControl::Stop;
-    TableSearch search(table, table.cache, "??????????\x1F", U);
-    ASSERT_EQ(search.run(&stopper.yield), SearchStatus::Stopped);
-    table.store.append(99999, recordText({"1", "zz"}));
-    table.markChanged();
-    EXPECT_EQ(search.run(&stopper.yield), SearchStatus::Restart);
-    EXPECT_EQ(search.run(), SearchStatus::Restart);
-    EXPECT_TRUE(table.cache.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "search/town_search.h"
+#include "source/town_search.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TownTableResults unionOfTowns(const TownList& towns, TableKind kind, const TownQ
                 expected.more = true;
                 break;
             }
-            expected.rows.push_back({town, position});
+            expected.rows.push_back({town, {table.store.recordAt(position)->number, position}});
         }
         expected.more = expected.more || found.more;
     }
@@ -119,7 +119,8 @@ void expectUnion(const std::optional<TownResults>& got, const TownList& towns,
         ASSERT_EQ(listed.rows.size(), expected.rows.size()) << cp1251ToUtf8(query.line);
         for (std::size_t i = 0; i < listed.rows.size(); ++i) {
             EXPECT_EQ(listed.rows[i].town, expected.rows[i].town) << i;
-            EXPECT_EQ(listed.rows[i].position, expected.rows[i].position) << i;
+            EXPECT_EQ(listed.rows[i].id.hint, expected.rows[i].id.hint) << i;
+            EXPECT_EQ(listed.rows[i].id.number, expected.rows[i].id.number) << i;
         }
         EXPECT_EQ(listed.more, expected.more) << cp1251ToUtf8(query.line);
     }
@@ -177,7 +178,7 @@ TEST(TownSearchTest, ListsTheUnionOfSingleTownSearchesInTownOrder) {
     const auto edited = search.run(towns, universal("новиков"));
     ASSERT_EQ(edited->table(TableKind::Residential).rows.size(), 1U);
     EXPECT_EQ(edited->table(TableKind::Residential).rows[0].town, 0U);
-    EXPECT_EQ(edited->table(TableKind::Residential).rows[0].position, second);
+    EXPECT_EQ(edited->table(TableKind::Residential).rows[0].id.hint, second);
     EXPECT_TRUE(search.run(towns, universal("петров"))->table(TableKind::Residential).rows.empty());
 
     // Detailed: each town's pattern from its own columns.

@@ -1,10 +1,11 @@
 #pragma once
 
 // A result grid held as rows of cells, for tests of the editing rules. The record a row carries is
-// written into its column 0 as seven digits (empty for none), so that a test's rows read as the
-// grid shows them to the rules.
+// written into its column 0 as its number and its position, "number:position" (empty for none),
+// so that a test's rows read as the grid shows them to the rules.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,12 +36,25 @@ public:
         }
     }
 
-    std::uint32_t record(int row) const override {
-        const std::int64_t position = decimalOrMinusOne(cell(0, row));
-        return position > 0 && position <= UINT32_MAX ? static_cast<std::uint32_t>(position) : 0;
+    std::optional<RecordId> record(int row) const override {
+        const std::string_view text = cell(0, row);
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::int64_t number = decimalOrMinusOne(text.substr(0, colon));
+        const std::int64_t position = decimalOrMinusOne(text.substr(colon + 1));
+        if (number < 0 || number > UINT32_MAX || position < 0 || position > UINT32_MAX) {
+            return std::nullopt;
+        }
+        return RecordId{static_cast<std::uint32_t>(number), static_cast<std::uint32_t>(position)};
     }
-    void setRecord(int row, std::uint32_t position) override {
-        setCell(0, row, position == 0 ? std::string() : zeroPadded7(position));
+    void setRecord(int row, std::optional<RecordId> id) override {
+        setCell(0, row, id ? locator(*id) : std::string());
+    }
+
+    static std::string locator(RecordId id) {
+        return std::to_string(id.number) + ":" + std::to_string(id.hint);
     }
 
     std::vector<Row> rows;

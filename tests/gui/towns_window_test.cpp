@@ -61,7 +61,7 @@ QStringList gridRows(const StringGrid* grid) {
         for (int col = 1; col < grid->colCount(); ++col) {
             cells << WindowFixture::cell(grid, col, row);
         }
-        if (grid->record(row) != 0) {
+        if (grid->record(row)) {
             rows << cells.join(QLatin1Char('|'));
         }
     }

@@ -74,7 +74,7 @@ void WindowEditingTest::cellEditorTakesNoMoreThanTheRecordHolds() {
     m_f->addDirectory(QStringLiteral("Город"), town);
     m_f->start();
     const RecordStore& store = m_f->window->directory()->residential.store;
-    const auto recordText = [&] { return store.recordAt(m_f->homeTB()->record(1))->text; };
+    const auto recordText = [&] { return store.recordAt(m_f->homeTB()->record(1)->hint)->text; };
     const auto room = static_cast<int>(format::kMaxEditedText - recordText().size() + 2);
     QVERIFY(room > 2 && room < 40);
 

@@ -50,6 +50,11 @@ void DirectorySession::runJob(const char* caption, std::function<Result()> work,
                           });
 }
 
+void DirectorySession::lend(bool lent) {
+    m_lent = lent;
+    emit directoryLent(lent);
+}
+
 void DirectorySession::setBusy(bool busy) {
     if (busy == m_busy) {
         return;
@@ -307,7 +312,7 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
         return;
     }
     stopReaders();
-    m_lent = true;
+    lend(true);
     const auto indexing = [this](OptimisationStage stage) {
         if (stage == OptimisationStage::Indexing) {
             QMetaObject::invokeMethod(this, [this] {
@@ -323,7 +328,7 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
             return optimiseDirectory(path, *directory, residential, organisation, indexing);
         },
         [this, done](const OptimisationResult& result) {
-            m_lent = false;
+            lend(false);
             showOptimised(result, done);
         });
 }

@@ -92,6 +92,9 @@ signals:
     void unsavedChangesChanged(bool unsaved);
     // Long work began or ended.
     void busyChanged(bool busy);
+    // Long work changes the directory on another thread (true), or has given it back: no reader
+    // may touch it meanwhile.
+    void directoryLent(bool lent);
     // Whatever reads the table must stop before it changes.
     void tableAboutToChange(TableKind table);
     // Another directory (or the same one anew) replaced the loaded one.
@@ -118,6 +121,7 @@ private:
     void runJob(const char* caption, std::function<Result()> work,
                 std::function<void(Result)> done);
     void setBusy(bool busy);
+    void lend(bool lent);
     void finish(const Done& done, bool succeeded);
     void showOptimised(const OptimisationResult& result, Done done);
     void show(std::unique_ptr<Directory> directory);

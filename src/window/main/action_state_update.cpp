@@ -35,8 +35,8 @@ ActionInputs MainWindow::actionInputs() const {
     const StringGrid& grid = activeTable().grid();
     inputs.gridVisible = !grid.isHidden();
     inputs.gridRowCount = grid.rowCount();
-    inputs.currentRecord = grid.record(grid.row()) != 0;
-    inputs.number = grid.cell(1, grid.row());
+    inputs.currentRecord = grid.record(grid.row()).has_value();
+    inputs.number = grid.model().cell(1, grid.row());
     inputs.restoreMarkSet = !directory->header.restoreMark().empty();
     inputs.changeCount = directory->changeCount();
     inputs.columnWidthsChanged =

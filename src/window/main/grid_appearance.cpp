@@ -67,7 +67,7 @@ void MainWindow::drawCell(const StringGrid& grid, QPainter& painter, GridCell ce
     }
     painter.fillRect(rect, background);
     painter.drawText(rect.adjusted(kTextInset, kTextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                     fromCp1251(grid.cell(cell.col, cell.row)));
+                     fromCp1251(grid.model().cell(cell.col, cell.row)));
 }
 
 void MainWindow::gridMouseDown(ResultTable& table, Qt::MouseButton button,

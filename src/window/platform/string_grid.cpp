@@ -11,8 +11,6 @@ namespace qd {
 
 StringGrid::StringGrid(QWidget* parent)
     : QAbstractScrollArea(parent),
-      m_cells(static_cast<std::size_t>(m_rowCount * m_colCount)),
-      m_records(static_cast<std::size_t>(m_rowCount)),
       m_colWidths(static_cast<std::size_t>(m_colCount), kDefaultColWidth),
       m_options(Option::HorzLines | Option::VertLines | Option::RangeSelect) {
     m_colWidths[0] = 0;  // the locator column stays out of sight
@@ -30,7 +28,54 @@ StringGrid::StringGrid(QWidget* parent)
     m_editor->hide();
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, &StringGrid::onEditorEdited);
-    installStringGridAccessibility();
+    installStringGridAccessibility();  // before the model's first change asks for the grid's
+    m_ownModel.setRowCount(m_rowCount);
+    m_ownModel.setColumnCount(m_colCount);
+    setModel(m_ownModel);
+}
+
+void StringGrid::setModel(GridModel& model) {
+    for (const QMetaObject::Connection& connection : std::as_const(m_modelConnections)) {
+        disconnect(connection);
+    }
+    m_model = &model;
+    const auto structure = [this] { followModel(); };
+    m_modelConnections = {
+        connect(m_model, &QAbstractItemModel::modelReset, this, structure),
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, structure),
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, structure),
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &StringGrid::cellsChanged),
+    };
+    if (m_model != &m_ownModel) {  // a model that goes first leaves the grid its own
+        m_modelConnections.append(
+            connect(m_model, &QObject::destroyed, this, [this] { setModel(m_ownModel); }));
+    }
+    followModel();
+}
+
+// The model's rows and columns, kept here for the layout, which asks for them at every step.
+void StringGrid::followModel() {
+    m_rowCount = std::max(1, m_model->rowCount());
+    m_colCount = std::max(kFixedCols + 1, m_model->columnCount());
+    m_fixedRows = std::min(m_fixedRows, m_rowCount - 1);
+    m_colWidths.resize(static_cast<std::size_t>(m_colCount), kDefaultColWidth);
+    structureChanged();
+}
+
+void StringGrid::cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    const bool current = m_current.row >= topLeft.row() && m_current.row <= bottomRight.row() &&
+                         m_current.col >= topLeft.column() && m_current.col <= bottomRight.column();
+    if (m_editorOpen && current) {
+        showEditorText(m_editor->cursorPosition());
+    }
+    if (!isVisible()) {
+        return;
+    }
+    if (topLeft == bottomRight) {
+        viewport()->update(cellRect(topLeft.column(), topLeft.row()));
+    } else {
+        viewport()->update();
+    }
 }
 
 StringGrid::~StringGrid() = default;
@@ -39,41 +84,12 @@ bool StringGrid::isInside(int col, int row) const {
     return col >= 0 && col < m_colCount && row >= 0 && row < m_rowCount;
 }
 
-std::size_t StringGrid::cellIndex(int col, int row) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_colCount) +
-           static_cast<std::size_t>(col);
-}
-
 void StringGrid::setRowCount(int rows) {
-    rows = std::max(1, rows);
-    if (rows == m_rowCount) {
-        return;
-    }
-    m_rowCount = rows;
-    m_fixedRows = std::min(m_fixedRows, rows - 1);
-    m_cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_colCount));
-    m_records.resize(static_cast<std::size_t>(rows));
-    structureChanged();
+    m_model->setRowCount(std::max(1, rows));
 }
 
 void StringGrid::setColCount(int cols) {
-    cols = std::max(kFixedCols + 1, cols);
-    if (cols == m_colCount) {
-        return;
-    }
-    std::vector<std::string> cells(static_cast<std::size_t>(m_rowCount) *
-                                   static_cast<std::size_t>(cols));
-    const int kept = std::min(cols, m_colCount);
-    for (int row = 0; row < m_rowCount; ++row) {
-        for (int col = 0; col < kept; ++col) {
-            cells[static_cast<std::size_t>(row * cols + col)] =
-                std::move(m_cells[cellIndex(col, row)]);
-        }
-    }
-    m_cells = std::move(cells);
-    m_colCount = cols;
-    m_colWidths.resize(static_cast<std::size_t>(cols), kDefaultColWidth);
-    structureChanged();
+    m_model->setColumnCount(std::max(kFixedCols + 1, cols));
 }
 
 void StringGrid::setFixedRows(int rows) {
@@ -110,32 +126,20 @@ void StringGrid::layoutChanged() {
     viewport()->update();
 }
 
-const std::string& StringGrid::cell(int col, int row) const {
-    static const std::string kEmpty;
-    return isInside(col, row) ? m_cells[cellIndex(col, row)] : kEmpty;
+std::string StringGrid::cell(int col, int row) const {
+    return std::string(m_model->cell(col, row));
 }
 
-std::uint32_t StringGrid::record(int row) const {
-    return row >= 0 && row < m_rowCount ? m_records[static_cast<std::size_t>(row)] : 0;
+std::optional<RecordId> StringGrid::record(int row) const {
+    return m_model->record(row);
 }
 
-void StringGrid::setRecord(int row, std::uint32_t position) {
-    if (row >= 0 && row < m_rowCount) {
-        m_records[static_cast<std::size_t>(row)] = position;
-    }
+void StringGrid::setRecord(int row, std::optional<RecordId> id) {
+    m_model->setRecord(row, id);
 }
 
 void StringGrid::setCell(int col, int row, std::string_view text) {
-    if (!isInside(col, row)) {
-        return;
-    }
-    m_cells[cellIndex(col, row)].assign(text);
-    if (m_editorOpen && GridCell{col, row} == m_current) {
-        showEditorText(m_editor->cursorPosition());
-    }
-    if (isVisible()) {
-        viewport()->update(cellRect(col, row));
-    }
+    m_model->setCell(col, row, text);
 }
 
 int StringGrid::colWidth(int col) const {

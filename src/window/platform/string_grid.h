@@ -1,10 +1,10 @@
 #pragma once
 
-// The string grid of the result tables: cells of Windows-1251 text addressed by (column, row),
-// caption and pinned rows at the top that stay in view, one fixed column (column 0, the
-// locator, normally of width 0), user-sized columns, an in-place editor and owner drawing.
-// Each row carries the store position of the record it shows. Text becomes Unicode only where
-// it is painted or typed.
+// The string grid of the result tables: a view of a grid model's cells of Windows-1251 text
+// addressed by (column, row), caption and pinned rows at the top that stay in view, one fixed
+// column (column 0, the locator, normally of width 0), user-sized columns, an in-place editor and
+// owner drawing. Each row carries the identity of the record it shows. Text becomes Unicode only
+// where it is painted or typed. Without a model of its owner's the grid views one of its own.
 
 #include <QAbstractScrollArea>
 #include <QFlags>
@@ -17,6 +17,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "store/record_id.h"
+#include "window/platform/grid_model.h"
 
 class QLineEdit;
 class QMenu;
@@ -64,6 +67,10 @@ public:
     explicit StringGrid(QWidget* parent = nullptr);
     ~StringGrid() override;
 
+    // The rows shown; `model` outlives the grid or is replaced before it goes.
+    GridModel& model() const { return *m_model; }
+    void setModel(GridModel& model);
+
     // At least one row; fixed rows shrink so that one scrolling row remains.
     int rowCount() const { return m_rowCount; }
     void setRowCount(int rows);
@@ -76,13 +83,13 @@ public:
 
     // Windows-1251 text; an address outside the grid reads as empty and ignores writes.
     // Writing the current cell while the editor is open also shows the text in the editor.
-    const std::string& cell(int col, int row) const;
+    std::string cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
 
-    // The store position of the record a row shows, 0 for none; a row outside the grid holds
-    // none and ignores writes. New rows hold none.
-    std::uint32_t record(int row) const;
-    void setRecord(int row, std::uint32_t position);
+    // The identity of the record a row shows; a row outside the grid holds none and ignores
+    // writes. New rows hold none.
+    std::optional<RecordId> record(int row) const;
+    void setRecord(int row, std::optional<RecordId> id);
 
     // The width a column was given. The last column with a width shows wider when the grid has
     // room to its right (cellRect gives the shown width).
@@ -203,16 +210,18 @@ private:
     void startColumnResize(int col, int x);
 
     // Cells and structure (string_grid.cpp).
-    std::size_t cellIndex(int col, int row) const;
     bool isInside(int col, int row) const;
+    void followModel();
+    void cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void structureChanged();
     void layoutChanged();
 
     int m_rowCount = 2;
     int m_colCount = 2;
     int m_fixedRows = 1;
-    std::vector<std::string> m_cells;      // row-major
-    std::vector<std::uint32_t> m_records;  // per row
+    GridModel m_ownModel;
+    GridModel* m_model = &m_ownModel;
+    QList<QMetaObject::Connection> m_modelConnections;
     std::vector<int> m_colWidths;
     int m_rowHeight = kDefaultRowHeight;
     Options m_options;

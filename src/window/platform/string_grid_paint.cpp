@@ -48,7 +48,7 @@ void StringGrid::paintCell(QPainter& painter, GridCell cell, const QRect& rect) 
     painter.fillRect(rect, colours.color(state.selected ? QPalette::Highlight : QPalette::Button));
     painter.drawText(rect.adjusted(kTextInset, kTextInset, 0, 0),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     fromCp1251(this->cell(cell.col, cell.row)));
+                     fromCp1251(m_model->cell(cell.col, cell.row)));
 }
 
 void StringGrid::paintGridLines(QPainter& painter, int lastRow) {

@@ -4,8 +4,6 @@
 #include <ctime>
 #include <utility>
 
-#include "search/search_cache.h"
-
 namespace qd {
 namespace {
 
@@ -41,32 +39,22 @@ FillJob::~FillJob() {
 
 // The first slice is counted in processor time, so that a search on a busy machine still lists
 // at once when it is short.
-void FillJob::start(Search search, SearchCache& cache, Finished finished) {
+void FillJob::start(std::unique_ptr<SourceSearch> search, Finished finished) {
     halt();
     auto job = std::make_unique<Job>();
     job->generation = ++m_generation;
-    job->walk = std::make_unique<TableSearch>(search.directory->table(search.table), cache,
-                                              search.pattern, search.mode);
     job->search = std::move(search);
-    job->cache = &cache;
     job->finished = std::move(finished);
     const auto sliceEnd = threadTime() + kFirstSlice;
     const SearchYield slice{kSliceCheck, [sliceEnd] {
                                 return threadTime() >= sliceEnd ? SearchControl::Stop
                                                                 : SearchControl::Continue;
                             }};
-    job->status = job->walk->run(&slice);
-    switch (job->status) {
-        case SearchStatus::Completed:
-            job->finished(job->walk->results());
-            return;
-        case SearchStatus::Restart:
-            start(std::move(job->search), cache, std::move(job->finished));
-            return;
-        case SearchStatus::Stopped:
-            hand(std::move(job));
-            return;
+    if (job->search->run(&slice) == SearchStatus::Completed) {
+        job->finished(job->search->rows());
+        return;
     }
+    hand(std::move(job));
 }
 
 void FillJob::hand(std::unique_ptr<Job> job) {
@@ -96,12 +84,11 @@ void FillJob::work() {
         }
         std::shared_ptr<Job> job = std::move(m_handed);
         lock.unlock();
-        job->status = job->walk->run(&cancelCheck);
-        if (job->status != SearchStatus::Stopped) {
+        if (job->search->run(&cancelCheck) == SearchStatus::Completed) {
             QMetaObject::invokeMethod(
                 &m_owner, [this, job] { deliver(job); }, Qt::QueuedConnection);
         }
-        job.reset();  // a directory left meanwhile is freed here, outside the lock
+        job.reset();  // records left meanwhile are freed here, outside the lock
         lock.lock();
         m_busy = false;
         m_idle.notify_all();
@@ -113,11 +100,7 @@ void FillJob::deliver(const std::shared_ptr<Job>& job) {
         return;  // halted or overtaken
     }
     m_running = false;
-    if (job->status == SearchStatus::Completed) {
-        job->finished(job->walk->results());
-    } else {  // the table changed after all: the search starts over on it
-        start(std::move(job->search), *job->cache, std::move(job->finished));
-    }
+    job->finished(job->search->rows());
 }
 
 void FillJob::halt() {

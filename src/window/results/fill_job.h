@@ -3,9 +3,9 @@
 // One search of a table for a result grid, run so that no handler waits long for it and none
 // runs inside it. The handler that starts it searches the first slice itself, so that a short
 // search lists its results at once; a longer one goes on from there on the table's worker thread,
-// over a store that nothing changes meanwhile, and hands its results over on a later turn of the
-// event loop. A newer start or a halt cancels it; a generation number drops results that arrive
-// after that.
+// over records that nothing changes meanwhile (whoever changes them halts the job first), and
+// hands its results over on a later turn of the event loop. A newer start or a halt cancels it; a
+// generation number drops results that arrive after that.
 
 #include <QObject>
 #include <atomic>
@@ -18,17 +18,13 @@
 #include <string>
 #include <thread>
 
-#include "search/store_search.h"
-#include "search/text_match.h"
-#include "store/directory.h"
+#include "source/record_source.h"
 
 namespace qd {
 
-class SearchCache;
-
 class FillJob {
 public:
-    using Finished = std::function<void(const SearchResults& results)>;
+    using Finished = std::function<void(const SourceRows& rows)>;
 
     // Results are delivered on `owner`'s thread, and never after `owner` is gone.
     explicit FillJob(QObject& owner) : m_owner(owner) {}
@@ -37,17 +33,9 @@ public:
     FillJob(const FillJob&) = delete;
     FillJob& operator=(const FillJob&) = delete;
 
-    struct Search {
-        std::shared_ptr<const Directory> directory;  // kept alive while the search walks it
-        TableKind table = TableKind::Residential;
-        std::string pattern;
-        SearchMode mode = SearchMode::Universal;
-    };
-
-    // Halts a running search, then searches. `finished` runs before start returns when the
+    // Halts a running search, then runs this one. `finished` runs before start returns when the
     // search completes within the first slice, else on a later turn unless halted before.
-    // `cache` is the table's: only this job touches it until the search has finished.
-    void start(Search search, SearchCache& cache, Finished finished);
+    void start(std::unique_ptr<SourceSearch> search, Finished finished);
     // Cancels the running search and waits until the worker has left it; its results never
     // arrive.
     void halt();
@@ -59,11 +47,8 @@ public:
 private:
     struct Job {
         std::uint64_t generation = 0;
-        Search search;
-        SearchCache* cache = nullptr;
+        std::unique_ptr<SourceSearch> search;
         Finished finished;
-        std::unique_ptr<TableSearch> walk;
-        SearchStatus status = SearchStatus::Stopped;
     };
 
     void hand(std::unique_ptr<Job> job);

@@ -8,9 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "search/record_cells.h"
 #include "search/search_pattern.h"
-#include "search/store_search.h"
 #include "search/town_columns.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/grid_column_widths.h"
@@ -38,9 +36,12 @@ ResultTable::ResultTable(TableKind kind, StringGrid& grid, const DetailLabels& l
       m_edits(edits),
       m_session(session),
       m_inputs(inputs) {
+    m_grid.setModel(m_rows);
     for (std::size_t field = 0; field < fieldCount(kind); ++field) {
         connect(m_edits[field], &QLineEdit::textChanged, this, &ResultTable::fill);
     }
+    connect(&session, &DirectorySession::directoryLent, this,
+            [this](bool lent) { lent ? holdRows() : releaseRows(); });
     connect(&session, &DirectorySession::tableAboutToChange, this, [this](TableKind table) {
         if (table == m_kind) {
             suspendFillForChange();
@@ -70,8 +71,8 @@ ColumnWidths ResultTable::storedColumnWidths() const {
 }
 
 CounterState ResultTable::counter() const {
-    return resultCounter({m_grid.rowCount(), m_firstDataRow,
-                          m_grid.record(m_grid.rowCount() - 1) == 0, m_grid.isHidden()});
+    return resultCounter({m_grid.rowCount(), m_firstDataRow, !m_grid.record(m_grid.rowCount() - 1),
+                          m_grid.isHidden()});
 }
 
 // The grid hides while the search runs; a newer fill overtakes a running one, so the list
@@ -80,8 +81,8 @@ void ResultTable::fill() {
     if (m_inputs.quiet) {
         return;
     }
-    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
-    if (!directory) {
+    RecordSource* records = source();
+    if (records == nullptr) {
         return;
     }
     m_refillAfterChange = false;
@@ -95,10 +96,8 @@ void ResultTable::fill() {
         m_hourglass.emplace();
     }
     const SearchMode mode = m_inputs.universal ? SearchMode::Universal : SearchMode::Detailed;
-    m_fill.start({directory, m_kind, std::move(pattern), mode}, m_cache,
-                 [this, directory, numberText](const SearchResults& results) {
-                     finishFill(directory->table(m_kind), results, numberText);
-                 });
+    m_fill.start(records->search({std::move(pattern), mode}),
+                 [this, numberText](const SourceRows& rows) { finishFill(rows, numberText); });
 }
 
 void ResultTable::haltFill() {
@@ -114,20 +113,14 @@ void ResultTable::forgetCachedResults() {
 
 // A record chosen elsewhere (the all-towns search) is listed as a search would list it alone.
 bool ResultTable::showRecord(std::uint32_t number) {
-    const Directory* directory = m_session.directory();
-    if (directory == nullptr) {
-        return false;
-    }
-    const Table& records = directory->table(m_kind);
-    const auto position = records.store.positionOf(number);
-    if (!position) {
+    const RecordSource* records = source();
+    const auto record = records != nullptr ? records->read({number, 0}) : std::nullopt;
+    if (!record) {
         return false;
     }
     haltFill();
     startListing();
-    SearchResults results;
-    results.positions.push_back(static_cast<std::uint32_t>(*position));
-    finishFill(records, results, {});
+    finishFill({{record->id}, false}, {});
     m_grid.setCurrentCell(1, m_firstDataRow);
     m_grid.setFocus();
     return true;
@@ -151,15 +144,11 @@ void ResultTable::suspendFillForChange() {
 // Caption row, and one empty row under the pinned rows.
 void ResultTable::startListing() {
     const Table& records = m_session.directory()->table(m_kind);
-    m_grid.setRowCount(m_firstDataRow + 1);
-    m_grid.setRecord(m_firstDataRow, 0);
+    m_rows.listRecords(m_firstDataRow, {}, false);
     const auto fields = fieldDescriptors(m_kind);
     for (int column = 1; column <= records.columnCount; ++column) {
         const auto field = static_cast<std::size_t>(records.fields.fieldOfColumn[column]);
-        m_grid.setCell(column, 0, utf8ToCp1251(fields[field].columnCaption));
-    }
-    for (int column = 0; column <= records.columnCount; ++column) {
-        m_grid.setCell(column, m_firstDataRow, {});
+        m_rows.setCell(column, 0, utf8ToCp1251(fields[field].columnCaption));
     }
 }
 
@@ -184,9 +173,8 @@ std::string ResultTable::searchPattern(std::string& numberText) {
     return std::move(built.pattern);
 }
 
-void ResultTable::finishFill(const Table& records, const SearchResults& results,
-                             const std::string& numberText) {
-    const int listed = listResults(records, results);
+void ResultTable::finishFill(const SourceRows& rows, const std::string& numberText) {
+    const int listed = listResults(rows);
     m_grid.setVisible(m_firstDataRow + listed > 1);
     m_hourglass.reset();
     emit listingChanged();
@@ -195,40 +183,46 @@ void ResultTable::finishFill(const Table& records, const SearchResults& results,
 
 // Writes the listed records under the pinned rows; a match beyond the limit becomes the
 // continuation row. Returns the count of listed records.
-int ResultTable::listResults(const Table& records, const SearchResults& results) {
-    const int count = static_cast<int>(results.positions.size());
-    m_grid.setRowCount(m_firstDataRow + std::max(count, 1) + (results.more ? 1 : 0));
-    for (int i = 0; i < count; ++i) {
-        listRecord(records, m_firstDataRow + i, results.positions[static_cast<std::size_t>(i)]);
-    }
-    if (results.more) {
-        const int row = m_firstDataRow + count;
-        for (int column = 0; column <= records.columnCount; ++column) {
-            m_grid.setCell(column, row, kContinuationCell);
-        }
-        m_grid.setRecord(row, 0);
-    }
+int ResultTable::listResults(const SourceRows& rows) {
+    const int count = static_cast<int>(rows.ids.size());
+    m_rows.listRecords(m_firstDataRow, rows.ids, rows.more);
     if (count > 0) {
         m_grid.setFixedRows(m_firstDataRow);
     }
     return count;
 }
 
-void ResultTable::listRecord(const Table& records, int row, std::uint32_t position) {
-    const auto record = records.store.recordAt(position);
-    if (!record) {
-        return;
+// The loaded directory's table, rebuilt when another directory has taken its place.
+RecordSource* ResultTable::source() {
+    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
+    if (!directory) {
+        return nullptr;
     }
-    const auto cells = recordCells(record->text, records.columnCount);
-    for (int column = 1; column <= records.columnCount; ++column) {
-        m_grid.setCell(column, row, cells[static_cast<std::size_t>(column - 1)]);
+    if (!m_source || m_source->directory() != directory) {
+        m_rows.setSource(nullptr);
+        m_source = std::make_unique<LocalSource>(
+            directory, m_kind, m_cache, [this] { return m_session.tableForChange(m_kind); });
+        m_rows.setSource(m_source.get());
     }
-    m_grid.setRecord(row, position);
+    return m_source.get();
+}
+
+void ResultTable::holdRows() {
+    haltFill();
+    m_rows.holdShownCells();
+}
+
+void ResultTable::releaseRows() {
+    if (m_source) {
+        m_rows.setSource(m_source.get());
+    }
 }
 
 void ResultTable::showDirectory(bool readOnly) {
     haltFill();
     m_cache.clear();
+    m_rows.setSource(nullptr);
+    m_source.reset();  // the directory left is freed with its last reader
     m_firstDataRow = 1;
     placeDetailEdits();
     prepareGrid();
@@ -277,7 +271,7 @@ void ResultTable::prepareGrid() {
         m_grid.setColWidth(column, shown[static_cast<std::size_t>(column - 1)]);
     }
     m_grid.setRowCount(2);
-    m_grid.setRecord(1, 0);
+    m_grid.setRecord(1, std::nullopt);
     for (int column = 0; column <= columns; ++column) {
         m_grid.setCell(column, 0, {});
         m_grid.setCell(column, 1, {});

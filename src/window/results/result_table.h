@@ -14,10 +14,12 @@
 
 #include "search/result_counter.h"
 #include "search/search_cache.h"
+#include "source/local_source.h"
 #include "store/column_width_scaling.h"
 #include "store/field_tables.h"
 #include "store/saving.h"
 #include "window/platform/cursor_guard.h"
+#include "window/platform/grid_model.h"
 #include "window/results/fill_job.h"
 
 class QLabel;
@@ -28,7 +30,6 @@ namespace qd {
 class DirectorySession;
 class StringGrid;
 struct SearchInputs;
-struct SearchResults;
 struct WindowServices;
 
 class ResultTable : public QObject {
@@ -64,6 +65,10 @@ public:
 
     // A directory was loaded: its fields get their detail edits, its columns their widths.
     void showDirectory(bool readOnly);
+    // While long work may change the directory on another thread, the rows show what they
+    // showed and read nothing of it; afterwards they read it again.
+    void holdRows();
+    void releaseRows();
     // Before a switch: the detail edits hide; the number, name and street terms stay.
     void hideDetailEdits();
     void placeDetailEdits();
@@ -97,19 +102,17 @@ private:
     // The record of the current row as the user sees it, captured before a question.
     struct ShownRecord {
         std::shared_ptr<const Directory> directory;
-        std::uint32_t position = 0;
-        std::uint32_t number = 0;
+        RecordId id;
         std::string numberCell;
         std::string nameCell;
     };
     std::optional<ShownRecord> currentShownRecord() const;
 
+    RecordSource* source();
     void startListing();
     std::string searchPattern(std::string& numberText);
-    void finishFill(const Table& records, const SearchResults& results,
-                    const std::string& numberText);
-    int listResults(const Table& records, const SearchResults& results);
-    void listRecord(const Table& records, int row, std::uint32_t position);
+    void finishFill(const SourceRows& rows, const std::string& numberText);
+    int listResults(const SourceRows& rows);
     void prepareGrid();
     void applyReadOnly(bool readOnly);
     void suspendFillForChange();
@@ -122,6 +125,8 @@ private:
     SearchInputs& m_inputs;
     WindowServices* m_services = nullptr;
     SearchCache m_cache;
+    std::unique_ptr<LocalSource> m_source;  // the loaded directory's table, over m_cache
+    GridModel m_rows;                       // what the grid shows, read through m_source
     FillJob m_fill{*this};
     std::optional<CursorGuard> m_hourglass;  // while a fill runs
     bool m_refillAfterChange = false;

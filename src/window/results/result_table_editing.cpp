@@ -6,24 +6,24 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
-#include "editing/cell_edit.h"
 #include "editing/clipboard_text.h"
 #include "editing/double_click.h"
 #include "editing/paste.h"
-#include "editing/record_editing.h"
 #include "search/record_cells.h"
 #include "search/sort_keys.h"
 #include "search/text_match.h"
+#include "source/cell_edit.h"
 #include "store/cp1251.h"
 #include "store/messages.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/cursor_guard.h"
+#include "window/platform/grid_model_rows.h"
 #include "window/platform/locale_collation.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/string_grid.h"
-#include "window/platform/string_grid_rows.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
 #include "window/results/search_inputs.h"
@@ -37,22 +37,20 @@ constexpr int kEscape = 27;  // as the grid reports the key
 }  // namespace
 
 void ResultTable::writeEditedCell(int column, int row, const std::string& text) {
-    Table* records = m_session.tableForChange(m_kind);
+    RecordSource* records = source();
     if (records == nullptr) {
         return;
     }
-    StringGridRows rows(m_grid);
+    GridModelRows rows(m_rows);
     if (qd::writeEditedCell(*records, rows, column, row, text)) {
         emit changed();
     }
 }
 
 std::optional<int> ResultTable::editLimit(int column, int row) const {
-    const Directory* directory = m_session.directory();
-    if (directory == nullptr) {
-        return std::nullopt;
-    }
-    const auto capacity = valueCapacity(directory->table(m_kind), m_grid.record(row), column);
+    const auto id = m_grid.record(row);
+    const auto capacity =
+        id && m_source ? m_source->valueCapacity(*id, column) : std::optional<std::size_t>();
     if (!capacity) {
         return std::nullopt;
     }
@@ -85,7 +83,7 @@ void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mouseP
     const std::string text = m_grid.cell(column, m_grid.row());
     const Table& records = directory->table(m_kind);
     if (modifiers.testFlag(Qt::ShiftModifier)) {
-        StringGridRows rows(m_grid);
+        GridModelRows rows(m_rows);
         const PinnedLayout layout = pinOrUnpin(rows, records.columnCount, m_firstDataRow,
                                                m_grid.row(), m_grid.cellAt(mousePos).row);
         m_firstDataRow = layout.firstDataRow;
@@ -110,11 +108,8 @@ void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mouseP
 // An empty record at the end of the store, shown as the grid's last row with the number cell
 // current, ready for typing.
 bool ResultTable::addRecord() {
-    Table* records = m_session.tableForChange(m_kind);
-    if (records == nullptr) {
-        return false;
-    }
-    const auto added = addNewRecord(*records, m_session.directory()->header.numberLength());
+    RecordSource* records = source();
+    const auto added = records != nullptr ? records->addRecord() : std::nullopt;
     if (!added) {
         return false;
     }
@@ -126,7 +121,7 @@ bool ResultTable::addRecord() {
         m_grid.show();
     }
     const int row = m_grid.rowCount() - 1;
-    listRecord(*records, row, static_cast<std::uint32_t>(added->position));
+    m_rows.setRecord(row, *added);
     m_grid.setCurrentCell(1, row);
     m_grid.setFocus();
     emit changed();
@@ -135,18 +130,13 @@ bool ResultTable::addRecord() {
 }
 
 std::optional<ResultTable::ShownRecord> ResultTable::currentShownRecord() const {
-    const std::shared_ptr<const Directory> directory = m_session.sharedDirectory();
     const int row = m_grid.row();
-    const std::uint32_t position = m_grid.record(row);
-    if (!directory || m_grid.isHidden() || position == 0) {
-        return std::nullopt;
-    }
-    const auto record = directory->table(m_kind).store.recordAt(position);
+    const auto id = m_grid.record(row);
+    const auto record = id && m_source && !m_grid.isHidden() ? m_source->read(*id) : std::nullopt;
     if (!record) {
         return std::nullopt;
     }
-    return ShownRecord{directory, position, record->number, m_grid.cell(1, row),
-                       m_grid.cell(2, row)};
+    return ShownRecord{m_source->directory(), record->id, m_grid.cell(1, row), m_grid.cell(2, row)};
 }
 
 // The question names the record shown when it was asked; the event loop runs while it is open
@@ -162,16 +152,14 @@ void ResultTable::deleteCurrentRecord() {
         return;
     }
     m_grid.closeEditor();
-    Table* records = m_session.directory() == asked->directory.get()
-                         ? m_session.tableForChange(m_kind)
-                         : nullptr;
-    const auto position =
-        records != nullptr ? locateRecord(*records, asked->position, asked->number) : std::nullopt;
-    if (!position) {
+    // A source over another directory than the one asked about holds no such record.
+    RecordSource* records = source();
+    if (records == nullptr || m_source->directory() != asked->directory ||
+        !records->read(asked->id)) {
         m_services->boxes.information(messages::kRecordGone);
         return;
     }
-    if (deleteRecord(*records, *position)) {
+    if (records->deleteRecord(asked->id)) {
         emit changed();
     }
     fill();
@@ -182,7 +170,7 @@ void ResultTable::copyCurrentRow() {
     if (directory == nullptr) {
         return;
     }
-    StringGridRows rows(m_grid);
+    GridModelRows rows(m_rows);
     const std::string text = rowCopyText(rows, m_grid.row(), directory->table(m_kind).columnCount);
     if (!text.empty()) {
         m_services->clipboard.setText(text);
@@ -194,7 +182,7 @@ void ResultTable::copyResults() {
     if (directory == nullptr) {
         return;
     }
-    StringGridRows rows(m_grid);
+    GridModelRows rows(m_rows);
     const std::string text = resultCopyText(rows, directory->table(m_kind).columnCount);
     if (!text.empty()) {
         m_services->clipboard.setText(text);
@@ -203,13 +191,13 @@ void ResultTable::copyResults() {
 
 // Every line of the clipboard becomes a new record; then the table is searched again.
 void ResultTable::pasteRecords() {
-    if (m_session.directory() == nullptr) {
+    RecordSource* records = source();
+    if (records == nullptr) {
         return;
     }
     CursorGuard hourglass;
     const std::string text = m_services->clipboard.text();
-    const auto pasted =
-        qd::pasteRecords(*m_session.tableForChange(m_kind), text, LineEnds::CarriageReturn);
+    const auto pasted = records->paste(text, LineEnds::CarriageReturn);
     if (!pasted) {
         return;
     }
@@ -223,27 +211,30 @@ void ResultTable::pasteRecords() {
 
 // Rows are written again from the store in the new order, so every cell shows the stored text.
 void ResultTable::sortByColumn(int column) {
-    const Directory* directory = m_session.directory();
-    if (directory == nullptr || m_grid.rowCount() < m_firstDataRow + 2) {
+    if (source() == nullptr || m_grid.rowCount() < m_firstDataRow + 2) {
         return;
     }
+    // The hints order equal cells in store order; they are the store positions of the records.
     std::vector<SortRow> rows;
-    rows.reserve(static_cast<std::size_t>(m_grid.rowCount() - m_firstDataRow));
-    for (int row = m_firstDataRow; row < m_grid.rowCount(); ++row) {
-        rows.push_back({m_grid.record(row), m_grid.cell(column, row)});
+    std::unordered_map<std::uint32_t, RecordId> listed;
+    rows.reserve(static_cast<std::size_t>(m_rows.rowCount() - m_firstDataRow));
+    for (int row = m_firstDataRow; row < m_rows.rowCount(); ++row) {
+        const auto id = m_rows.record(row);
+        rows.push_back({id ? id->hint : 0, m_rows.cell(column, row)});
+        if (id) {
+            listed.emplace(id->hint, *id);
+        }
     }
     const RussianCollation collation;
-    const std::vector<std::uint32_t> order = sortedPositions(rows, std::cref(collation));
-    const Table& records = directory->table(m_kind);
-    const std::uint32_t current = m_grid.record(m_grid.row());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        listRecord(records, m_firstDataRow + static_cast<int>(i), order[i]);
+    std::vector<RecordId> order;
+    for (const std::uint32_t position : sortedPositions(rows, std::cref(collation))) {
+        order.push_back(listed.at(position));
     }
+    const auto current = m_rows.record(m_grid.row());
+    m_rows.reorder(m_firstDataRow, order);
     // The record that was current stays current in its new row.
-    const auto moved = std::find(order.begin(), order.end(), current);
-    if (current != 0 && moved != order.end()) {
-        m_grid.setCurrentCell(m_grid.col(),
-                              m_firstDataRow + static_cast<int>(moved - order.begin()));
+    if (const auto moved = current ? m_rows.rowOf(*current) : std::nullopt) {
+        m_grid.setCurrentCell(m_grid.col(), *moved);
     }
     emit listingChanged();
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "search/town_loading.h"
-#include "search/town_search.h"
+#include "source/town_search.h"
 #include "window/directory/town_list_model.h"
 
 namespace qd {

@@ -4,6 +4,7 @@
 
 #include "search/record_cells.h"
 #include "search/town_columns.h"
+#include "source/local_source.h"
 #include "store/cp1251.h"
 #include "window/platform/string_grid.h"
 
@@ -34,6 +35,7 @@ int fieldWidth(TableKind kind, const TownList& towns, int field) {
 }  // namespace
 
 TownResultGrid::TownResultGrid(TableKind kind, StringGrid& grid) : m_kind(kind), m_grid(grid) {
+    m_grid.setModel(m_rows);
     m_grid.setColWidth(0, 0);
     m_grid.setColWidth(kTownColumn, kTownColumnWidth);
     m_grid.setCell(kTownColumn, 0, utf8ToCp1251(kTownCaption));
@@ -62,13 +64,13 @@ void TownResultGrid::list(const TownList& towns, const std::vector<std::string>&
     m_listed.clear();
     const int count = static_cast<int>(results.rows.size());
     m_grid.setRowCount(1 + std::max(count, 1) + (results.more ? 1 : 0));
-    m_grid.setRecord(1, 0);
+    m_grid.setRecord(1, std::nullopt);
     for (int column = 0; column < m_grid.colCount(); ++column) {
         m_grid.setCell(column, 1, {});
     }
     for (const TownRow& found : results.rows) {
         const Table& table = towns[found.town]->table(m_kind);
-        const auto record = table.store.recordAt(found.position);
+        const auto record = readLocalRecord(table, found.id);
         const int row = 1 + static_cast<int>(m_listed.size());
         if (!record) {
             continue;
@@ -78,8 +80,8 @@ void TownResultGrid::list(const TownList& towns, const std::vector<std::string>&
         for (std::size_t i = 0; i < cells.size(); ++i) {
             m_grid.setCell(kFirstFieldColumn + static_cast<int>(i), row, cells[i]);
         }
-        m_grid.setRecord(row, found.position);
-        m_listed.push_back({found.town, record->number});
+        m_grid.setRecord(row, record->id);
+        m_listed.push_back({found.town, record->id.number});
     }
     const int listed = static_cast<int>(m_listed.size());
     m_grid.setRowCount(1 + std::max(listed, 1) + (results.more ? 1 : 0));
@@ -88,7 +90,7 @@ void TownResultGrid::list(const TownList& towns, const std::vector<std::string>&
         for (int column = 0; column < m_grid.colCount(); ++column) {
             m_grid.setCell(column, row, kContinuationCell);
         }
-        m_grid.setRecord(row, 0);
+        m_grid.setRecord(row, std::nullopt);
     }
     m_grid.setCurrentCell(kTownColumn, 1);
 }
@@ -102,7 +104,7 @@ std::optional<ListedTownRecord> TownResultGrid::currentRecord() const {
 }
 
 CounterState TownResultGrid::counter() const {
-    return resultCounter({m_grid.rowCount(), 1, m_grid.record(m_grid.rowCount() - 1) == 0, false});
+    return resultCounter({m_grid.rowCount(), 1, !m_grid.record(m_grid.rowCount() - 1), false});
 }
 
 }  // namespace qd

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "search/result_counter.h"
-#include "search/town_search.h"
+#include "source/town_search.h"
+#include "window/platform/grid_model.h"
 
 namespace qd {
 
@@ -40,7 +41,8 @@ private:
 
     TableKind m_kind;
     StringGrid& m_grid;
-    std::vector<int> m_fields;               // the field of grid column 2 on
+    GridModel m_rows;           // the grid's rows, cells copied from the towns' records
+    std::vector<int> m_fields;  // the field of grid column 2 on
     std::vector<ListedTownRecord> m_listed;  // per row from row 1
 };
 

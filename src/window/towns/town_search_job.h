@@ -15,7 +15,7 @@
 #include <optional>
 #include <thread>
 
-#include "search/town_search.h"
+#include "source/town_search.h"
 
 namespace qd {
 

@@ -22,7 +22,9 @@
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/text_match.h"
+#include "search/town_columns.h"
 #include "store/directory.h"
+#include "store/record_id.h"
 
 namespace qd {
 
@@ -37,8 +39,8 @@ struct TownQuery {
 };
 
 struct TownRow {
-    std::uint32_t town;      // index into the towns given to run()
-    std::uint32_t position;  // record position in that town's store
+    std::uint32_t town;  // index into the towns given to run()
+    RecordId id;         // the record in that town's table
 };
 
 struct TownTableResults {
@@ -53,9 +55,6 @@ struct TownResults {
         return tables[static_cast<std::size_t>(kind)];
     }
 };
-
-// A town that is not (yet) loaded, or failed to load, is a null pointer: it is skipped.
-using TownList = std::vector<std::shared_ptr<const Directory>>;
 
 class TownSearch {
 public:

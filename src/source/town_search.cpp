@@ -1,4 +1,4 @@
-#include "search/town_search.h"
+#include "source/town_search.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "search/processor_count.h"
-#include "search/store_search.h"
+#include "source/local_source.h"
 
 namespace qd {
 namespace {
@@ -50,14 +50,13 @@ public:
             const std::size_t town = task / kTables;
             const auto kind = static_cast<TableKind>(task % kTables);
             if (m_towns[town] != nullptr && m_query.tables[indexOf(kind)] && !enough(kind)) {
-                const Directory& directory = *m_towns[town];
-                const SearchStatus status =
-                    searchTable(directory.table(kind), m_caches[town][indexOf(kind)],
-                                patternFor(directory, kind), m_query.mode, m_found[task], &yield);
-                if (status != SearchStatus::Completed) {
+                LocalSource source(m_towns[town], kind, m_caches[town][indexOf(kind)]);
+                const auto search = source.search({patternFor(*m_towns[town], kind), m_query.mode});
+                if (search->run(&yield) != SearchStatus::Completed) {
                     m_stopped = true;
                     return;
                 }
+                m_found[task] = search->rows();
             }
             finished(task);
         }
@@ -98,20 +97,20 @@ private:
         const std::size_t t = task % kTables;
         std::size_t matched = 0;
         for (std::size_t at = t; at < m_done.size() && m_done[at]; at += kTables) {
-            matched += m_found[at].positions.size() + (m_found[at].more ? 1 : 0);
+            matched += m_found[at].ids.size() + (m_found[at].more ? 1 : 0);
         }
         m_enough[t] = matched > kResultLimit;
     }
 
     void merge(std::size_t t, TownTableResults& out) const {
         for (std::size_t town = 0; town < m_towns.size() && !out.more; ++town) {
-            const SearchResults& found = m_found[town * kTables + t];
-            for (const std::uint32_t position : found.positions) {
+            const SourceRows& found = m_found[town * kTables + t];
+            for (const RecordId id : found.ids) {
                 if (out.rows.size() == kResultLimit) {
                     out.more = true;
                     break;
                 }
-                out.rows.push_back({static_cast<std::uint32_t>(town), position});
+                out.rows.push_back({static_cast<std::uint32_t>(town), id});
             }
             out.more = out.more || found.more;
         }
@@ -122,7 +121,7 @@ private:
     const std::string m_universal;
     const std::stop_token m_stop;
     std::vector<std::array<SearchCache, kTables>>& m_caches;
-    std::vector<SearchResults> m_found;  // per task: town * kTables + table
+    std::vector<SourceRows> m_found;  // per task: town * kTables + table
     std::atomic<std::size_t> m_next{0};
     std::atomic<bool> m_stopped{false};
     std::mutex m_mutex;  // guards m_done and m_enough
