@@ -22,6 +22,7 @@
 #include "window/directory/directory_session.h"
 #include "window/directory/town_list_model.h"
 #include "window/main/main_window.h"
+#include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
@@ -121,7 +122,7 @@ void MainWindow::switchToChosenDirectory(bool reloadCurrent, std::function<void(
     m_session->switchTo(EntryToDirectoryName(selectedEntry()), [this, switched](bool done) {
         m_switching = false;
         if (done) {
-            activateTab(TableKind::Residential);
+            m_search->activateTab(TableKind::Residential);
             table(TableKind::Residential).fill();
         }
         if (switched) {
@@ -135,7 +136,7 @@ void MainWindow::chooserChanged() {
         return;  // browsing the open list loads nothing
     }
     switchToChosenDirectory();
-    focusSearchInput();
+    m_search->focusSearchInput();
 }
 
 void MainWindow::droppedFile(const QString& path) {
@@ -179,7 +180,7 @@ void MainWindow::optimiseDirectory() {
                         table(TableKind::Organisation).storedColumnWidths(),
                         [this](bool optimised) {
                             if (optimised) {
-                                activateTab(TableKind::Residential);
+                                m_search->activateTab(TableKind::Residential);
                                 table(TableKind::Residential).fill();
                             }
                         });
@@ -202,7 +203,7 @@ bool MainWindow::settleBeforeClosing() {
     const bool coloursShown = m_alternateColour != m_baseColour;
     UserSettings settings;
     settings.lastBase = QString::fromStdString(m_session->currentName());
-    settings.universalSearch = m_inputs.universal;
+    settings.universalSearch = m_search->universal();
     settings.contrast = m_contrast;
     settings.zebra = m_rowColours;
     writeUserSettings(m_services->settings, settings,

@@ -1,4 +1,5 @@
 #include "window/main/main_window.h"
+#include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
 
 #include <QCloseEvent>
@@ -52,7 +53,7 @@ void MainWindow::start(WindowServices& services) {
     m_session->start(services, *this, settings.lastBase.toStdString());
     startupSelection();
 
-    m_inputs.universal = settings.universalSearch;
+    m_search->setUniversal(settings.universalSearch);
     m_rowColours = false;
     applyContrast(settings.contrast);
     if (m_alternateColour != m_baseColour) {
@@ -64,8 +65,8 @@ void MainWindow::start(WindowServices& services) {
     applyGridLines();
 
     openAtStartup();
-    applySearchPanels();
-    fillInTurn(TableKind::Organisation, TableKind::Residential);
+    m_search->applyPanels();
+    m_search->fillInTurn(TableKind::Organisation, TableKind::Residential);
     setAcceptDrops(true);
     registerFileType();
 }
@@ -83,22 +84,22 @@ bool MainWindow::fillRunning() const {
            table(TableKind::Organisation).fillRunning();
 }
 
+bool MainWindow::universalSearch() const {
+    return m_search->universal();
+}
+
 bool MainWindow::busy() const {
     return m_session->busy();
 }
 
-TableKind MainWindow::activeKind() const {
-    return m_pages->currentIndex() == 0 ? TableKind::Residential : TableKind::Organisation;
-}
-
 ResultTable& MainWindow::activeTable() const {
-    return table(activeKind());
+    return m_search->activeTable();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
-        focusSearchInput();
+        m_search->focusSearchInput();
     }
 }
 
@@ -119,7 +120,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     for (ResultTable* table : m_tables) {
         table->haltFill();
     }
-    m_inputs.quiet = true;  // a closed window searches no more, whatever keys still arrive
+    for (ResultTable* table : m_tables) {
+        table->endSearching();  // a closed window searches no more, whatever keys still arrive
+    }
     event->accept();
 }
 

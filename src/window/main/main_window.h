@@ -27,7 +27,6 @@
 #include "store/directory.h"
 #include "store/field_tables.h"
 #include "window/directory/directory_chooser.h"
-#include "window/results/search_inputs.h"
 #include "window/services/window_services.h"
 
 class QAction;
@@ -45,6 +44,7 @@ namespace qd {
 
 class DirectorySession;
 class ResultTable;
+class SearchController;
 class TownListModel;
 class StringGrid;
 class TownsWindow;
@@ -69,7 +69,7 @@ public:
     // What the window holds, for the program's own checks.
     const Directory* directory() const;
     const std::string& currentDirectoryName() const;
-    bool universalSearch() const { return m_inputs.universal; }
+    bool universalSearch() const;
     // True while a search of either table goes on past its first slice.
     bool fillRunning() const;
     // True while long work (a switch, a restore, an optimisation) runs off the window's thread.
@@ -105,25 +105,9 @@ private:
     bool isSearchEdit(const QLineEdit* edit) const;
     bool isWindowCommandKey(const QKeyEvent& key) const;
 
-    // search_panel.cpp
-    void fillActiveTable();
-    void toggleSearchMode();
-    void applySearchPanels();
-    void clearSearch();
-    void highlightCounter(bool inside);
-    void enterTab();
-    void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);
-    void fillInTurn(TableKind first, TableKind second);
-    // Both tables listed again: the directory was read again in place.
-    void relistTables();
-    void afterFill(TableKind table, int listed, const std::string& numberText);
-    void handOverNumber(TableKind table, int listed, const std::string& numberText);
-    void updateCounter();
+    // window_keys.cpp
     void buildWindowShortcuts();
     bool moveOnEnter(QObject* watched, const QKeyEvent& key);
-    void focusSearchInput();
-    // Shows the tab of a table as the program does it, without the user's tab-change handling.
-    void activateTab(TableKind table);
 
     // grid_appearance.cpp
     void applyContrast(int level);
@@ -173,7 +157,6 @@ private:
 
     ResultTable& table(TableKind kind) const { return *m_tables[static_cast<std::size_t>(kind)]; }
     ResultTable& activeTable() const;
-    TableKind activeKind() const;
 
     QTabWidget* m_pages = nullptr;
     StringGrid* m_residentialGrid = nullptr;
@@ -193,7 +176,6 @@ private:
     QLabel* m_counterLabel = nullptr;
     QLabel* m_counterCaption = nullptr;
     QTimer* m_savedNoteTimer = nullptr;
-    QString m_counterHint;  // shown only when the limit was passed
     QToolButton* m_menuButton = nullptr;
 
     std::unique_ptr<WindowActions> m_actions;
@@ -202,11 +184,9 @@ private:
     DirectorySession* m_session = nullptr;
     QPointer<TownsWindow> m_townsWindow;  // while open
     std::array<ResultTable*, 2> m_tables{};
-    SearchInputs m_inputs;
+    SearchController* m_search = nullptr;
     bool m_switching = false;
     bool m_closeAfterWork = false;  // closing was asked for while long work ran
-    // A table to fill once the other has listed (fillInTurn).
-    std::optional<std::pair<TableKind, TableKind>> m_fillAfter;
 
     // Grid appearance.
     QColor m_baseColour;

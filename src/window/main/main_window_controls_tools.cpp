@@ -62,7 +62,6 @@ void MainWindow::buildToolPanel() {
             [this] { m_counterCaption->setText(QString::fromUtf8(kSelectedText)); });
     m_counterLabel = makeCentredLabel(panel, "Label12", kCounter);
     m_counterLabel->setFont(designFont(8, true));
-    m_counterHint = QStringLiteral("Уточните параметры выборки");
 
     QWidget* right = buildToolBar(panel, "ToolBar2", kToolBar2At);
     addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_actions->help);

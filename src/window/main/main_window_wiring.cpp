@@ -17,6 +17,7 @@
 
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
+#include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
 #include "window/platform/string_grid.h"
 #include "window/results/result_table.h"
@@ -24,26 +25,29 @@
 namespace qd {
 
 void MainWindow::buildResultTables() {
-    m_inputs.searchLine = m_searchLine;
     m_session = new DirectorySession(this);
+    m_search = new SearchController({m_pages,
+                                     m_searchLine,
+                                     m_searchStrip,
+                                     m_toDetailedPanel,
+                                     {m_residentialSearchPanel, m_organisationSearchPanel},
+                                     m_counterLabel},
+                                    *m_session, this);
     for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
         const auto k = static_cast<std::size_t>(kind);
         StringGrid* grid = kind == TableKind::Residential ? m_residentialGrid : m_organisationGrid;
         m_tables[k] = new ResultTable(kind, *grid, m_detailLabels[k], m_detailEdits[k], *m_session,
-                                      m_inputs, this);
+                                      m_search->inputs(), this);
     }
+    m_search->setTables(m_tables);
 }
 
 void MainWindow::connectHandlers() {
     for (ResultTable* table : m_tables) {
         connectGrid(*table);
-        connect(table, &ResultTable::filled, this,
-                [this, kind = table->kind()](int listed, const std::string& numberText) {
-                    afterFill(kind, listed, numberText);
-                });
         connect(table, &ResultTable::changed, this, [this] {
             m_session->setUnsavedChanges(true);
-            updateCounter();  // an added row is counted at once
+            m_search->updateCounter();  // an added row is counted at once
         });
         const auto followActive = [this, table] {
             if (table == &activeTable()) {
@@ -73,17 +77,17 @@ void MainWindow::connectHandlers() {
         }
     });
     connect(m_session, &DirectorySession::directoryLoaded, this, &MainWindow::showLoadedDirectory);
-    connect(m_session, &DirectorySession::directoryReread, this, &MainWindow::relistTables);
-    connect(m_searchLine, &QLineEdit::textChanged, this, &MainWindow::fillActiveTable);
+    connect(m_session, &DirectorySession::directoryReread, m_search,
+            &SearchController::relistTables);
     m_searchLine->installEventFilter(this);
     for (const char* name : {"ToolButton5", "ToolButton7"}) {
-        connect(findChild<QToolButton*>(QString::fromLatin1(name)), &QToolButton::clicked, this,
-                &MainWindow::toggleSearchMode);
+        connect(findChild<QToolButton*>(QString::fromLatin1(name)), &QToolButton::clicked, m_search,
+                &SearchController::toggleMode);
     }
     for (QLabel* label : {m_counterLabel, m_counterCaption}) {
         label->installEventFilter(this);
     }
-    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::enterTab);
+    connect(m_search, &SearchController::counted, this, &MainWindow::updateActionState);
     connect(m_actions->rowColoursItem, &QAction::triggered, this, &MainWindow::toggleRowColours);
     connect(m_actions->help, &QAction::triggered, this, &MainWindow::showInformation);
     connect(m_actions->exit, &QAction::triggered, this, &QWidget::close);
@@ -166,9 +170,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_counterLabel || watched == m_counterCaption) {
         if (type == QEvent::MouseButtonDblClick) {
-            clearSearch();
+            m_search->clearSearch();
         } else if (type == QEvent::Enter || type == QEvent::Leave) {
-            highlightCounter(type == QEvent::Enter);
+            m_search->highlightCounter(type == QEvent::Enter);
         }
     } else if (watched == m_menuButton && type == QEvent::MouseButtonPress) {
         m_lastGridMousePos = QPoint(0, 0);

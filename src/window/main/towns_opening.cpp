@@ -4,6 +4,7 @@
 #include "selection/directory_entries.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
+#include "window/main/search_controller.h"
 #include "window/results/result_table.h"
 #include "window/towns/towns_window.h"
 
@@ -27,9 +28,9 @@ void MainWindow::openTownsWindow() {
 // that leaves the current town in place, nothing is listed.
 void MainWindow::openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number) {
     const auto showChosen = [this, table, number] {
-        activateTab(table);
+        m_search->activateTab(table);
         this->table(table).showRecord(number);
-        updateCounter();
+        m_search->updateCounter();
         activateWindow();
         raise();
     };

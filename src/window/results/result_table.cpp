@@ -27,8 +27,8 @@ bool keptOnSwitch(TableKind table, std::size_t field) {
 }  // namespace
 
 ResultTable::ResultTable(TableKind kind, StringGrid& grid, const DetailLabels& labels,
-                         const DetailEdits& edits, DirectorySession& session, SearchInputs& inputs,
-                         QObject* parent)
+                         const DetailEdits& edits, DirectorySession& session,
+                         const SearchInputs& inputs, QObject* parent)
     : QObject(parent),
       m_kind(kind),
       m_grid(grid),
@@ -78,7 +78,7 @@ CounterState ResultTable::counter() const {
 // The grid hides while the search runs; a newer fill overtakes a running one, so the list
 // always follows the latest inputs.
 void ResultTable::fill() {
-    if (m_inputs.quiet) {
+    if (m_ended) {
         return;
     }
     RecordSource* records = source();
@@ -95,7 +95,7 @@ void ResultTable::fill() {
     if (!m_hourglass) {
         m_hourglass.emplace();
     }
-    const SearchMode mode = m_inputs.universal ? SearchMode::Universal : SearchMode::Detailed;
+    const SearchMode mode = m_inputs.universal() ? SearchMode::Universal : SearchMode::Detailed;
     m_fill.start(records->search({std::move(pattern), mode}),
                  [this, numberText](const SourceRows& rows) { finishFill(rows, numberText); });
 }
@@ -104,6 +104,11 @@ void ResultTable::haltFill() {
     m_fill.halt();
     m_refillAfterChange = false;
     m_hourglass.reset();
+}
+
+void ResultTable::endSearching() {
+    haltFill();
+    m_ended = true;
 }
 
 void ResultTable::forgetCachedResults() {
@@ -153,8 +158,8 @@ void ResultTable::startListing() {
 }
 
 std::string ResultTable::searchPattern(std::string& numberText) {
-    if (m_inputs.universal) {
-        numberText = toCp1251(m_inputs.searchLine->text());
+    if (m_inputs.universal()) {
+        numberText = toCp1251(m_inputs.searchLine().text());
         return buildUniversalPattern(numberText);
     }
     DetailTexts texts;
@@ -167,7 +172,7 @@ std::string ResultTable::searchPattern(std::string& numberText) {
                                                  directory.header.numberLength());
     if (built.clearedOtherEdits) {
         for (std::size_t field = 1; field < fieldCount(m_kind); ++field) {
-            setTextQuietly(m_inputs, m_edits[field], QString());
+            setTextQuietly(m_edits[field], QString());
         }
     }
     return std::move(built.pattern);
@@ -234,7 +239,7 @@ void ResultTable::hideDetailEdits() {
         m_labels[field]->hide();
         m_edits[field]->hide();
         if (!keptOnSwitch(m_kind, field)) {
-            setTextQuietly(m_inputs, m_edits[field], QString());
+            setTextQuietly(m_edits[field], QString());
         }
     }
 }

@@ -29,7 +29,7 @@ namespace qd {
 
 class DirectorySession;
 class StringGrid;
-struct SearchInputs;
+class SearchInputs;
 struct WindowServices;
 
 class ResultTable : public QObject {
@@ -40,7 +40,7 @@ public:
     using DetailEdits = std::array<QLineEdit*, kMaxFields>;
 
     ResultTable(TableKind kind, StringGrid& grid, const DetailLabels& labels,
-                const DetailEdits& edits, DirectorySession& session, SearchInputs& inputs,
+                const DetailEdits& edits, DirectorySession& session, const SearchInputs& inputs,
                 QObject* parent = nullptr);
 
     void setServices(WindowServices& services) { m_services = &services; }
@@ -58,6 +58,8 @@ public:
     // Searching. A fill lists the records that the search inputs find, under the pinned rows.
     void fill();
     void haltFill();
+    // The window closes: no later key or event searches.
+    void endSearching();
     bool fillRunning() const { return m_fill.running(); }
     void forgetCachedResults();
     // Lists the record with this number alone, as the current row; false when the table lacks it.
@@ -122,7 +124,8 @@ private:
     DetailLabels m_labels;
     DetailEdits m_edits;
     DirectorySession& m_session;
-    SearchInputs& m_inputs;
+    const SearchInputs& m_inputs;
+    bool m_ended = false;  // the window closed: nothing is searched any more
     WindowServices* m_services = nullptr;
     SearchCache m_cache;
     std::unique_ptr<LocalSource> m_source;  // the loaded directory's table, over m_cache

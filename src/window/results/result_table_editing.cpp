@@ -91,14 +91,14 @@ void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mouseP
         m_grid.setCurrentCell(column, layout.currentRow);
         return;
     }
-    if (m_inputs.universal) {
-        QLineEdit* line = m_inputs.searchLine;
+    if (m_inputs.universal()) {
+        QLineEdit* line = &m_inputs.searchLine();
         line->setText(fromCp1251(searchLineWithCell(toCp1251(line->text()), text)));
         return;
     }
     QLineEdit* number = m_edits[0];
     if (IsCompleteNumber(toCp1251(number->text()), directory->header.numberLength())) {
-        setTextQuietly(m_inputs, number, QString());
+        setTextQuietly(number, QString());
     }
     if (const auto field = detailFieldOfColumn(records.fields, column)) {
         m_edits[*field]->setText(fromCp1251(text));

@@ -1,26 +1,31 @@
 #pragma once
 
 // What both result tables search with besides their own detail edits: the search line of
-// universal mode, the mode, and the quiet flag under which the program's own changes of a search
-// input fill nothing.
+// universal mode and the mode. The search controller sets the mode; the tables only read it.
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QString>
 
 namespace qd {
 
-struct SearchInputs {
-    QLineEdit* searchLine = nullptr;
-    bool universal = true;
-    bool quiet = false;
+class SearchInputs {
+public:
+    explicit SearchInputs(QLineEdit& searchLine) : m_searchLine(searchLine) {}
+
+    QLineEdit& searchLine() const { return m_searchLine; }
+    bool universal() const { return m_universal; }
+    void setUniversal(bool universal) { m_universal = universal; }
+
+private:
+    QLineEdit& m_searchLine;
+    bool m_universal = true;
 };
 
-// Sets the text of a search input without filling a table for the change.
-inline void setTextQuietly(SearchInputs& inputs, QLineEdit* edit, const QString& text) {
-    const bool wasQuiet = inputs.quiet;
-    inputs.quiet = true;
+// Sets the text of a search input without the search its change would start.
+inline void setTextQuietly(QLineEdit* edit, const QString& text) {
+    const QSignalBlocker blocker(edit);
     edit->setText(text);
-    inputs.quiet = wasQuiet;
 }
 
 }  // namespace qd
