@@ -128,6 +128,16 @@ void GridModel::listRecords(int first, std::span<const RecordId> ids, bool more)
     endResetModel();
 }
 
+void GridModel::listCopies(int first, std::vector<CopiedRow> rows) {
+    beginResetModel();
+    m_rows.resize(static_cast<std::size_t>(std::clamp(first, 0, rowCount())));
+    for (CopiedRow& row : rows) {
+        std::vector<bool> written(row.cells.size(), true);
+        m_rows.push_back({row.id, std::move(row.cells), std::move(written)});
+    }
+    endResetModel();
+}
+
 void GridModel::reorder(int first, std::span<const RecordId> order) {
     const int last = std::min(rowCount(), first + static_cast<int>(order.size())) - 1;
     for (int row = first; row <= last; ++row) {
