@@ -1,5 +1,7 @@
 // The cost of one grid fill as a keystroke in a search edit causes it: the hidden grid gets
-// 1000 rows of 8 cells one row at a time, is shown and painted once.
+// 1000 rows of 8 cells one row at a time (as the all-towns grids copy their cells), or the
+// identities of 1000 records whose cells it reads from their table when it paints (as the result
+// tables list), is shown and painted once.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "source/local_source.h"
 #include "store/cp1251.h"
 #include "store/decimal.h"
 #include "window/platform/string_grid.h"
@@ -70,6 +73,40 @@ struct GridWindow {
     void paint() { grid->viewport()->render(&image); }
 };
 
+// The same rows as records of a table, listed by identity.
+struct ListedWindow : GridWindow {
+    std::shared_ptr<qd::Directory> directory = std::make_shared<qd::Directory>();
+    qd::SearchCache cache;
+    qd::LocalSource source{directory, qd::TableKind::Residential, cache};
+    qd::GridModel model;
+    std::vector<qd::RecordId> ids;
+
+    ListedWindow() {
+        qd::Table& table = directory->residential;
+        table.columnCount = kCols - 1;
+        for (int row = 0; row < kRows; ++row) {
+            std::string text;
+            const std::vector<std::string>& texts = rows[static_cast<std::size_t>(row)];
+            for (int col = 1; col < kCols; ++col) {
+                text += static_cast<char>(col);
+                text += texts[static_cast<std::size_t>(col)];
+            }
+            text += '\x1F';
+            const auto number = static_cast<std::uint32_t>(row + 1);
+            ids.push_back({number, static_cast<std::uint32_t>(table.store.append(number, text))});
+        }
+        model.setColumnCount(kCols);
+        model.setSource(&source);
+        grid->setModel(model);
+    }
+
+    void list() {
+        grid->hide();
+        model.listRecords(1, ids, false);
+        grid->show();
+    }
+};
+
 void BM_FillHiddenGridShowAndPaint(benchmark::State& state) {
     GridWindow view;
     for (auto _ : state) {
@@ -89,6 +126,16 @@ void BM_PaintFilledGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(view.image.constBits());
 }
 BENCHMARK(BM_PaintFilledGrid)->Unit(benchmark::kMillisecond);
+
+void BM_ListIdentitiesShowAndPaint(benchmark::State& state) {
+    ListedWindow view;
+    for (auto _ : state) {
+        view.list();
+        view.paint();
+    }
+    benchmark::DoNotOptimize(view.image.constBits());
+}
+BENCHMARK(BM_ListIdentitiesShowAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -133,7 +133,7 @@ void GridModel::rowChanged(int row) {
 
 void GridModel::listRecords(int first, std::span<const RecordId> ids, bool more) {
     beginResetModel();
-    m_rows.resize(static_cast<std::size_t>(std::clamp(first, 0, rowCount())));
+    m_rows.resize(static_cast<std::size_t>(std::max(0, first)));
     for (const RecordId id : ids) {
         m_rows.push_back({id, {}, {}});
     }
@@ -144,6 +144,16 @@ void GridModel::listRecords(int first, std::span<const RecordId> ids, bool more)
                           std::vector<bool>(columns, true)});
     } else if (ids.empty()) {
         m_rows.emplace_back();
+    }
+    endResetModel();
+}
+
+void GridModel::listCopies(int first, std::vector<CopiedRow> rows) {
+    beginResetModel();
+    m_rows.resize(static_cast<std::size_t>(std::max(0, first)));
+    for (CopiedRow& row : rows) {
+        std::vector<bool> written(row.cells.size(), true);
+        m_rows.push_back({row.id, std::move(row.cells), std::move(written)});
     }
     endResetModel();
 }

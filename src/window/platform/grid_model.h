@@ -51,6 +51,13 @@ public:
     // The rows from `first` on become one row per record, then the continuation row when `more`,
     // or a single empty row when there is neither.
     void listRecords(int first, std::span<const RecordId> ids, bool more);
+    // A row of cells copied from its record, for a model without a source.
+    struct CopiedRow {
+        std::optional<RecordId> id;
+        std::vector<std::string> cells;  // by column
+    };
+    // The rows from `first` on become these.
+    void listCopies(int first, std::vector<CopiedRow> rows);
     // The rows from `first` on show these records in this order; the rows after them stay.
     void reorder(int first, std::span<const RecordId> order);
     // The row showing the record `id` names; none when no row shows it.

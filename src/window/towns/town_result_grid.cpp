@@ -62,36 +62,31 @@ void TownResultGrid::list(const TownList& towns, const std::vector<std::string>&
                           const TownTableResults& results) {
     setColumns(towns);
     m_listed.clear();
-    const int count = static_cast<int>(results.rows.size());
-    m_grid.setRowCount(1 + std::max(count, 1) + (results.more ? 1 : 0));
-    m_grid.setRecord(1, std::nullopt);
-    for (int column = 0; column < m_grid.colCount(); ++column) {
-        m_grid.setCell(column, 1, {});
-    }
+    const auto columns = static_cast<std::size_t>(m_grid.colCount());
+    std::vector<GridModel::CopiedRow> rows;
+    rows.reserve(results.rows.size() + 1);
     for (const TownRow& found : results.rows) {
         const Table& table = towns[found.town]->table(m_kind);
         const auto record = readLocalRecord(table, found.id);
-        const int row = 1 + static_cast<int>(m_listed.size());
         if (!record) {
             continue;
         }
-        m_grid.setCell(kTownColumn, row, names[found.town]);
+        GridModel::CopiedRow& row =
+            rows.emplace_back(record->id, std::vector<std::string>(columns));
+        row.cells[kTownColumn] = names[found.town];
         const auto cells = townRecordCells(table, record->text, m_fields);
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            m_grid.setCell(kFirstFieldColumn + static_cast<int>(i), row, cells[i]);
+            row.cells[kFirstFieldColumn + i] = cells[i];
         }
-        m_grid.setRecord(row, record->id);
         m_listed.push_back({found.town, record->id.number});
     }
-    const int listed = static_cast<int>(m_listed.size());
-    m_grid.setRowCount(1 + std::max(listed, 1) + (results.more ? 1 : 0));
     if (results.more) {
-        const int row = 1 + listed;
-        for (int column = 0; column < m_grid.colCount(); ++column) {
-            m_grid.setCell(column, row, kContinuationCell);
-        }
-        m_grid.setRecord(row, std::nullopt);
+        rows.push_back(
+            {std::nullopt, std::vector<std::string>(columns, std::string(kContinuationCell))});
+    } else if (rows.empty()) {
+        rows.push_back({std::nullopt, std::vector<std::string>(columns)});
     }
+    m_rows.listCopies(1, std::move(rows));
     m_grid.setCurrentCell(kTownColumn, 1);
 }
 
