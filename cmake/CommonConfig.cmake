@@ -14,6 +14,12 @@ if(QD_SANITIZE)
     target_link_options(qd_common INTERFACE ${QD_SANITIZER_FLAGS})
 endif()
 
+if(QD_TSAN)
+    # Qt is not built for the thread sanitizer: use it with QD_BUILD_GUI=OFF.
+    target_compile_options(qd_common INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(qd_common INTERFACE -fsanitize=thread)
+endif()
+
 if(QD_FUZZ)
     target_compile_options(qd_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined -g)
     target_link_options(qd_common INTERFACE -fsanitize=address,undefined)

@@ -115,6 +115,10 @@ void TownsWindow::connectSession(DirectorySession& session) {
         m_job.halt();
         searchAfterChange();
     });
+    connect(&session, &DirectorySession::directoryLent, this, [this](bool lent) {
+        m_job.halt();
+        lent ? m_towns->leaveSession() : m_towns->followSession();
+    });
     connect(&session, &DirectorySession::directoryLoaded, this, [this] {
         m_job.halt();
         m_towns->followSession();
