@@ -130,7 +130,7 @@ private:
     SearchCache m_cache;
     std::unique_ptr<LocalSource> m_source;  // the loaded directory's table, over m_cache
     GridModel m_rows;                       // what the grid shows, read through m_source
-    FillJob m_fill{*this};
+    FillJob m_fill;
     std::optional<CursorGuard> m_hourglass;  // while a fill runs
     bool m_refillAfterChange = false;
     int m_firstDataRow = 1;

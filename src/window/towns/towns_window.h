@@ -67,7 +67,7 @@ private:
     QListWidget* m_failures = nullptr;
     std::array<std::unique_ptr<TownResultGrid>, 2> m_grids;
     TownCollection* m_towns = nullptr;
-    TownSearchJob m_job{*this};
+    TownSearchJob m_job;
     bool m_searchAfterChange = false;
 };
 
