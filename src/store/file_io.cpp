@@ -132,7 +132,29 @@ Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
 #ifdef _WIN32
     m_file = _wfopen(path.c_str(), mode == Mode::Read ? L"rb" : L"r+b");
 #else
-    m_file = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "r+b");
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    const int descriptor = ::open(path.c_str(), flags | O_NONBLOCK);
+    if (descriptor < 0) {
+        return error("Cannot open");
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        return failed("Cannot open", code);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        errno = EINVAL;
+        return notRegularFile(path, info.st_mode);
+    }
+    if (fcntl(descriptor, F_SETFL, flags) != 0 ||
+        (m_file = fdopen(descriptor, mode == Mode::Read ? "rb" : "r+b")) == nullptr) {
+        const int code = errno;
+        ::close(descriptor);
+        return failed("Cannot open", code);
+    }
 #endif
     if (m_file == nullptr) {
         return error("Cannot open");
@@ -237,6 +259,32 @@ Status File::close() {
     }
     return Status::success();
 }
+
+#ifndef _WIN32
+std::string_view fileKind(unsigned mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO (named pipe)";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    return "a special file";
+}
+
+Status notRegularFile(const fs::path& path, unsigned mode) {
+    return Status::failure("Cannot open \"" + path.string() + "\": it is " +
+                           std::string(fileKind(mode)) + ", not a regular file");
+}
+#endif
 
 Status readInt32At(File& file, std::uint64_t offset, std::int32_t& out) {
     std::uint8_t bytes[4];
