@@ -1,14 +1,8 @@
 #include "qdtool/command_support.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "qdtool/load_messages.h"
 
@@ -70,13 +64,13 @@ std::string terminalText(std::string_view message) {
     return text;
 }
 
-DirectoryLock lockForWriting(const fs::path& file) {
+DirectoryLock lockForWriting(const fs::path& file, std::chrono::milliseconds wait) {
     DirectoryLock lock;
     std::error_code error;
     if (!fs::exists(file, error)) {
         return lock;  // loading says that the file is missing; no lock file is left beside nothing
     }
-    if (const WriteResult locked = DirectoryLock::acquire(file, lock); !locked) {
+    if (const WriteResult locked = DirectoryLock::acquire(file, lock, wait); !locked) {
         throw CommandError(terminalText(locked.message()));
     }
     return lock;
@@ -179,30 +173,15 @@ void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
         ->type_name("tsv|csv");
 }
 
-std::string readInput(const std::string& source) {
-    if (source == "-") {
-        std::string text{std::istreambuf_iterator<char>(std::cin),
-                         std::istreambuf_iterator<char>()};
-        if (std::cin.bad()) {
-            throw CommandError("cannot read standard input");
-        }
-        return text;
-    }
-    std::error_code error;
-    if (fs::is_directory(source, error)) {
-        throw CommandError(source + " is a folder, not a file");
-    }
-    errno = 0;
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        throw CommandError("cannot read " + source + ": " + std::strerror(errno));
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        throw CommandError("cannot read " + source);
-    }
-    return std::move(content).str();
+void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait) {
+    // A day is longer than any write; the bound keeps the milliseconds in range.
+    constexpr std::uint64_t kMaxWait = 24 * 60 * 60;
+    addNumberOption(
+        command, "--wait", [&wait](std::uint64_t seconds) { wait = std::chrono::seconds(seconds); },
+        0, kMaxWait, "SECONDS",
+        "how long to wait for another program writing the file (default " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()) +
+            ")");
 }
 
 void forEachRecord(const RecordStore& store,

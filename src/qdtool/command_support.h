@@ -3,6 +3,7 @@
 // What the commands share: failing with a message, loading a directory, choosing a table and
 // reading input.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -58,8 +59,12 @@ enum class LoadPolicy {
 };
 
 // Takes the directory's writer lock for the rest of the command; another writer holding it past
-// a short wait, or a lock that cannot be taken, ends the command (exit code 1).
-DirectoryLock lockForWriting(const std::filesystem::path& file);
+// `wait`, or a lock that cannot be taken, ends the command (exit code 1).
+DirectoryLock lockForWriting(const std::filesystem::path& file,
+                             std::chrono::milliseconds wait = kLockWait);
+
+// Adds the option --wait SECONDS: how long a writer waits for another one to finish.
+void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait);
 
 std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy);
 
@@ -105,9 +110,5 @@ enum class TextFormat { Tsv, Csv };
 // Adds the option --format tsv|csv; `store` receives the format given.
 void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
                      const std::string& description);
-
-// The whole content of a file, or of standard input for "-". A folder, or a file that cannot be
-// read, ends the command.
-std::string readInput(const std::string& source);
 
 }  // namespace qd::tool

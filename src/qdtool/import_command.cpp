@@ -2,6 +2,7 @@
 // adds them, and saved as the change block.
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -24,7 +25,11 @@ struct ImportOptions {
     std::string file;
     TableKind table = TableKind::Residential;
     ImportSource source;
+    std::chrono::milliseconds wait = kLockWait;
 };
+
+// Times an import starts over when its lock file was taken away while it held it.
+constexpr int kLockAttempts = 3;
 
 std::uint32_t lastRecordNumber(const Table& table) {
     std::uint32_t last = 0;
@@ -62,23 +67,48 @@ std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines) {
     return added;
 }
 
-void import(const ImportOptions& options) {
-    // Loaded, added to and written inside the lock, so that imports at the same time all land.
-    const DirectoryLock lock = lockForWriting(options.file);
-    const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
-    Table& table = directory->table(options.table);
-    std::vector<std::string> warnings;
-    const std::vector<ImportLine> lines =
-        readImportLines(options.source, table, directory->header.numberLength(), warnings);
+void reportAll(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) {
         reportMessage(warning);
     }
-    const std::size_t added = pasteLines(table, lines);
+}
+
+// Loads, adds and writes inside the lock, so that imports at the same time all land; false when
+// the lock turned out to be lost before the file was replaced, and nothing was written.
+bool importLocked(const ImportOptions& options, std::vector<ImportLine>& lines, bool lastAttempt,
+                  bool reportFaults, std::size_t& added) {
+    const DirectoryLock lock = lockForWriting(options.file, options.wait);
+    const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
+    Table& table = directory->table(options.table);
+    std::vector<std::string> warnings;
+    fitImportLines(lines, options.source, table, directory->header.numberLength(), warnings);
+    if (reportFaults) {
+        reportAll(warnings);
+    }
+    added = pasteLines(table, lines);
     if (added > 0) {
         ReplacementFile output;
         require(output.createCopy(options.file));
         require(saveChanges(output.file(), *directory));
+        if (Status held = lock.stillHeld(); !held) {
+            if (lastAttempt) {
+                throw CommandError(terminalText(held.message()) + "; nothing was imported");
+            }
+            return false;
+        }
         require(output.commit());
+    }
+    return true;
+}
+
+void import(const ImportOptions& options) {
+    std::vector<std::string> warnings;
+    std::vector<ImportLine> lines = readImportInput(options.source, warnings);
+    reportAll(warnings);
+    std::size_t added = 0;
+    int attempt = 1;
+    while (!importLocked(options, lines, attempt == kLockAttempts, attempt == 1, added)) {
+        ++attempt;
     }
     std::cout << recordCount(added) << " added to the " << tableName(options.table) << " table\n";
 }
@@ -100,6 +130,7 @@ void addImportCommand(CLI::App& app) {
     addFormatOption(
         *command, [options](TextFormat format) { options->source.format = format; },
         "tsv or csv; by default csv for a file named *.csv, otherwise tsv");
+    addWaitOption(*command, options->wait);
     CLI::Option* lenient = command->add_flag(
         "--lenient", options->source.lenient,
         "take lines that do not fit as a paste does: a number of another\n"

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "qdtool/csv_lines.h"
+#include "qdtool/input_lines.h"
 #include "qdtool/text_output.h"
+#include "store/cp1251.h"
 
 namespace qd::tool {
 
@@ -33,7 +35,7 @@ bool isCaptionLine(const ImportLine& line, const Table& table) {
     for (const std::string& caption : columnCaptions(table)) {
         captions += (captions.empty() ? "" : "\t") + caption;
     }
-    return line.utf8 == captions;
+    return cp1251ToUtf8(line.text) == captions;
 }
 
 std::string lineCount(std::size_t count) {
@@ -69,11 +71,21 @@ TextFormat importFormat(const ImportSource& source) {
     return hasCsvName(source.name) ? TextFormat::Csv : TextFormat::Tsv;
 }
 
-std::vector<ImportLine> readImportLines(const ImportSource& source, const Table& table,
-                                        int numberLength, std::vector<std::string>& warnings) {
-    const std::string input = readInput(source.name);
-    std::vector<ImportLine> lines =
-        importFormat(source) == TextFormat::Csv ? csvLines(input, warnings) : tsvLines(input);
+std::vector<ImportLine> readImportInput(const ImportSource& source,
+                                        std::vector<std::string>& warnings) {
+    InputLines input(source.name, kMaxImportLine, "line", std::string(kImportLineLimitNote));
+    std::vector<ImportLine> lines;
+    const LineSink take = [&lines](ImportLine line) { lines.push_back(std::move(line)); };
+    if (importFormat(source) == TextFormat::Csv) {
+        readCsvLines(input, warnings, take);
+    } else {
+        readTsvLines(input, take);
+    }
+    return lines;
+}
+
+void fitImportLines(std::vector<ImportLine>& lines, const ImportSource& source, const Table& table,
+                    int numberLength, std::vector<std::string>& warnings) {
     if (!lines.empty() && isCaptionLine(lines.front(), table)) {
         lines.erase(lines.begin());
     }
@@ -90,7 +102,6 @@ std::vector<ImportLine> readImportLines(const ImportSource& source, const Table&
     for (std::vector<std::string>& faults : faultyLines) {
         std::move(faults.begin(), faults.end(), std::back_inserter(warnings));
     }
-    return lines;
 }
 
 }  // namespace qd::tool

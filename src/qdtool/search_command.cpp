@@ -9,6 +9,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/input_lines.h"
 #include "qdtool/text_output.h"
 #include "qdtool/town_listing.h"
 #include "search/record_cells.h"
@@ -117,17 +118,23 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
+// A query longer than a record, with a separator for each field, matches nothing.
+constexpr std::size_t kMaxQueryLine = 3 * format::kMaxEditedText + kMaxFields;
+
 // One query per line; a last line break ends the last query rather than starting an empty one.
 std::vector<std::string> queryLines(const std::string& source) {
-    std::string text = readInput(source);
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    std::vector<std::string> lines = split(text, '\n');
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\r') {
+    InputLines input(source, kMaxQueryLine, "queries line",
+                     ", longer than any record; nothing was searched");
+    std::vector<std::string> lines;
+    std::string line;
+    while (input.next(line)) {
+        if (line.ends_with('\n')) {
             line.pop_back();
         }
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        lines.push_back(line);
     }
     return lines;
 }
