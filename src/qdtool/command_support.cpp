@@ -26,8 +26,8 @@ bool isAsciiLower(char ch) {
     return ch >= 'a' && ch <= 'z';
 }
 
-// Messages continue "qdtool: " in lower case. The core's file errors and those of the command-line
-// parser begin as sentences ("Cannot open ..."); a word in capitals ("FILE is required") stays.
+}  // namespace
+
 std::string lowerFirstWord(std::string_view line) {
     std::string text(line);
     if (text.size() > 1 && isAsciiUpper(text[0]) && isAsciiLower(text[1])) {
@@ -35,8 +35,6 @@ std::string lowerFirstWord(std::string_view line) {
     }
     return text;
 }
-
-}  // namespace
 
 void reportMessage(std::string_view message) {
     const std::string text = terminalText(message);

@@ -50,6 +50,10 @@ void reportMessage(std::string_view message);
 // Throws CommandError with the status message when it failed.
 void require(const Status& status);
 
+// A line that begins as a sentence ("Cannot open ...") in lower case, as the messages continue
+// "qdtool: "; a word in capitals ("FILE is required") stays.
+std::string lowerFirstWord(std::string_view line);
+
 // A message of the core as the terminal shows it: "\r\n" becomes a plain line break.
 std::string terminalText(std::string_view message);
 

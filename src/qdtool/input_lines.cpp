@@ -20,10 +20,20 @@ namespace {
 
 // A FIFO opened without waiting would read as empty until a writer comes, so it is opened again
 // to wait for one; regular files and character devices (a terminal) are read as they are.
+[[noreturn]] void notInput(const std::string& name, unsigned mode) {
+    throw CommandError("cannot read " + name + ": it is " + std::string(fileKind(mode)) +
+                       ", not a file");
+}
+
 int openInput(const std::string& name) {
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        cannotRead(name, errno);
+        const int code = errno;
+        struct stat info {};
+        if (::stat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            notInput(name, info.st_mode);  // a socket cannot be opened at all
+        }
+        cannotRead(name, code);
     }
     struct stat info {};
     if (fstat(descriptor, &info) != 0) {
@@ -41,8 +51,7 @@ int openInput(const std::string& name) {
     }
     if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
         ::close(descriptor);
-        throw CommandError("cannot read " + name + ": it is " +
-                           std::string(fileKind(info.st_mode)) + ", not a file");
+        notInput(name, info.st_mode);
     }
     if (fcntl(descriptor, F_SETFL, O_RDONLY) != 0) {
         const int code = errno;

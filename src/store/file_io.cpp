@@ -136,7 +136,14 @@ Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
     const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     const int descriptor = ::open(path.c_str(), flags | O_NONBLOCK);
     if (descriptor < 0) {
-        return error("Cannot open");
+        // A socket cannot be opened at all, a folder not for writing: named for what they are.
+        const int code = errno;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            errno = EINVAL;
+            return notRegularFile(path, info.st_mode);
+        }
+        return failed("Cannot open", code);
     }
     struct stat info {};
     if (fstat(descriptor, &info) != 0) {
