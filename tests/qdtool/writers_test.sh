@@ -160,5 +160,19 @@ if [[ $(id -u) -eq 0 ]]; then
     chown "$nobody:$nobody" users/theirs.qd
     chmod 444 users/theirs.qd
     refused_for "$nobody" users/theirs.qd "the file is read-only"
+
+    # a lock file made by another user belongs to the file's owner, open to those who may write
+    mkdir shared
+    cp town.qd shared/town.qd
+    chown -R "$nobody:$nobody" shared
+    expect_exit 1 "root's import into another's file" q import shared/town.qd \
+        --table residential early.tsv
+    [[ $(stat -c '%u %g %a' shared/town.qd.lock) == "$nobody $nobody 600" ]] ||
+        fail "the lock file of a 644 file: $(stat -c '%u %g %a' shared/town.qd.lock)"
+    setpriv --reuid="$nobody" --regid="$nobody" --clear-groups "$QDTOOL" import shared/town.qd \
+        --table residential early.tsv >/dev/null || fail "the owner cannot import after root"
+    expect_exit 1 "a reader taking the lock" setpriv --reuid=1 --regid=1 --clear-groups \
+        "$QDTOOL" import shared/town.qd --table residential early.tsv
+    expect_in err "cannot open \"shared/town.qd.lock\": Permission denied"
 fi
 echo "writers: $rounds rounds of two imports of $lines lines each landed"
