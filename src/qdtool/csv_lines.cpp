@@ -113,8 +113,9 @@ bool blankLineBreaks(std::string& cell) {
     return changed;
 }
 
-ImportLine importLine(CsvRecord& record, std::vector<std::string>& warnings) {
-    ImportLine line{record.line, {}};
+// The record's cells in Windows-1251, separated by TAB.
+std::string lineText(CsvRecord& record, std::vector<std::string>& warnings) {
+    std::string text;
     for (std::size_t i = 0; i < record.cells.size(); ++i) {
         std::string& cell = record.cells[i];
         if (blankLineBreaks(cell)) {
@@ -122,20 +123,20 @@ ImportLine importLine(CsvRecord& record, std::vector<std::string>& warnings) {
                                std::to_string(i + 1) + " holds a line break, read as a blank");
         }
         if (i > 0) {
-            line.text += '\t';
+            text += '\t';
         }
-        line.text += cellText(cell, record.line, i + 1);
+        text += cellText(cell, record.line, i + 1);
     }
-    return line;
+    return text;
 }
 
 // Converts the completed records and passes the non-empty ones on.
 void takeRecords(std::vector<CsvRecord>& records, std::vector<std::string>& warnings,
                  const LineSink& take) {
     for (CsvRecord& record : records) {
-        ImportLine line = importLine(record, warnings);
-        if (!line.text.empty()) {
-            take(std::move(line));
+        const std::string text = lineText(record, warnings);
+        if (!text.empty()) {
+            take({record.line, text});
         }
     }
     records.clear();

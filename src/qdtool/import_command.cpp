@@ -43,10 +43,11 @@ std::string recordCount(std::size_t count) {
 }
 
 // Pastes the lines one by one, so that a failure names its line.
-std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines) {
+std::size_t pasteLines(Table& table, const ImportLines& lines) {
     const std::uint32_t last = lastRecordNumber(table);
     std::size_t added = 0;
-    for (const ImportLine& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ImportLine line = lines[i];
         const auto pasted = pasteRecords(table, line.text, LineEnds::Any);
         if (!pasted) {
             const std::string name(tableName(table.kind));
@@ -75,7 +76,7 @@ void reportAll(const std::vector<std::string>& warnings) {
 
 // Loads, adds and writes inside the lock, so that imports at the same time all land; false when
 // the lock turned out to be lost before the file was replaced, and nothing was written.
-bool importLocked(const ImportOptions& options, std::vector<ImportLine>& lines, bool lastAttempt,
+bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAttempt,
                   bool reportFaults, std::size_t& added) {
     const DirectoryLock lock = lockForWriting(options.file, options.wait);
     const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
@@ -103,7 +104,7 @@ bool importLocked(const ImportOptions& options, std::vector<ImportLine>& lines, 
 
 void import(const ImportOptions& options) {
     std::vector<std::string> warnings;
-    std::vector<ImportLine> lines = readImportInput(options.source, warnings);
+    ImportLines lines = readImportInput(options.source, warnings);
     reportAll(warnings);
     std::size_t added = 0;
     int attempt = 1;

@@ -71,11 +71,10 @@ TextFormat importFormat(const ImportSource& source) {
     return hasCsvName(source.name) ? TextFormat::Csv : TextFormat::Tsv;
 }
 
-std::vector<ImportLine> readImportInput(const ImportSource& source,
-                                        std::vector<std::string>& warnings) {
+ImportLines readImportInput(const ImportSource& source, std::vector<std::string>& warnings) {
     InputLines input(source.name, kMaxImportLine, "line", std::string(kImportLineLimitNote));
-    std::vector<ImportLine> lines;
-    const LineSink take = [&lines](ImportLine line) { lines.push_back(std::move(line)); };
+    ImportLines lines;
+    const LineSink take = [&lines](ImportLine line) { lines.add(line); };
     if (importFormat(source) == TextFormat::Csv) {
         readCsvLines(input, warnings, take);
     } else {
@@ -84,14 +83,14 @@ std::vector<ImportLine> readImportInput(const ImportSource& source,
     return lines;
 }
 
-void fitImportLines(std::vector<ImportLine>& lines, const ImportSource& source, const Table& table,
+void fitImportLines(ImportLines& lines, const ImportSource& source, const Table& table,
                     int numberLength, std::vector<std::string>& warnings) {
-    if (!lines.empty() && isCaptionLine(lines.front(), table)) {
-        lines.erase(lines.begin());
+    if (!lines.empty() && isCaptionLine(lines[0], table)) {
+        lines.dropFirst();
     }
     std::vector<std::vector<std::string>> faultyLines;
-    for (const ImportLine& line : lines) {
-        std::vector<std::string> faults = lineFaults(line, table.columnCount, numberLength);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> faults = lineFaults(lines[i], table.columnCount, numberLength);
         if (!faults.empty()) {
             faultyLines.push_back(std::move(faults));
         }

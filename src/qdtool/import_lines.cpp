@@ -67,6 +67,17 @@ std::string cellText(std::string_view utf8, std::size_t lineNumber, std::size_t 
     return std::move(*text);
 }
 
+void ImportLines::add(ImportLine line) {
+    m_text += line.text;
+    m_lines.push_back({line.number, m_text.size()});
+}
+
+ImportLine ImportLines::operator[](std::size_t index) const {
+    const std::size_t at = m_first + index;
+    const std::size_t start = at == 0 ? 0 : m_lines[at - 1].end;
+    return {m_lines[at].number, std::string_view(m_text).substr(start, m_lines[at].end - start)};
+}
+
 void readTsvLines(InputLines& input, const LineSink& take) {
     std::string chunk;
     while (input.next(chunk)) {
@@ -87,7 +98,7 @@ void readTsvLines(InputLines& input, const LineSink& take) {
             text += cellText(cell, input.number(), cellNumber);
             ++cellNumber;
         }
-        take({input.number(), std::move(text)});
+        take({input.number(), text});
     }
 }
 

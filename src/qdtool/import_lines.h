@@ -15,11 +15,33 @@ namespace qd::tool {
 class InputLines;
 
 struct ImportLine {
-    std::size_t number;  // 1-based line number in the input where the line begins
-    std::string text;    // Windows-1251, the cells separated by TAB
+    std::size_t number;     // 1-based line number in the input where the line begins
+    std::string_view text;  // Windows-1251, the cells separated by TAB
 };
 
+// Receives each line as it is read; the text lasts only for the call.
 using LineSink = std::function<void(ImportLine)>;
+
+// The lines read, kept in one buffer: a line costs its text and two numbers, not a string of its
+// own, so that a large import holds little more than its input.
+class ImportLines {
+public:
+    void add(ImportLine line);
+    std::size_t size() const { return m_lines.size() - m_first; }
+    bool empty() const { return size() == 0; }
+    ImportLine operator[](std::size_t index) const;
+    // Leaves the first line out from now on.
+    void dropFirst() { ++m_first; }
+
+private:
+    struct Entry {
+        std::size_t number;
+        std::size_t end;  // in m_text, where the line's text ends
+    };
+    std::string m_text;
+    std::vector<Entry> m_lines;
+    std::size_t m_first = 0;
+};
 
 // The longest line (or CSV record) of input that a record might still hold: a Windows-1251
 // character is at most three bytes of UTF-8, and there is room for separators, quotes and the
