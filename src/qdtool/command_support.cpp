@@ -1,7 +1,10 @@
 #include "qdtool/command_support.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "qdtool/load_messages.h"
@@ -9,6 +12,28 @@
 namespace qd::tool {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string outputFailure(int code) {
+    return std::string("cannot write the output: ") + std::strerror(code != 0 ? code : EIO);
+}
+
+}  // namespace
+
+void outputFailed(int code) {
+    throw CommandError(outputFailure(code));
+}
+
+bool flushOutput(int earlier) {
+    errno = 0;
+    std::cout.flush();  // flushes stdout too: the first error's reason is in errno from here
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good()) {
+        return true;
+    }
+    reportMessage(outputFailure(errno != 0 ? errno : earlier));
+    return false;
+}
 
 void require(const Status& status) {
     if (!status) {
@@ -154,6 +179,10 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& name,
 
 std::string_view tableName(TableKind table) {
     return table == TableKind::Residential ? "residential" : "organisation";
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,

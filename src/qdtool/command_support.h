@@ -47,6 +47,13 @@ public:
 // Writes a message on stderr, each of its lines starting with "qdtool: ".
 void reportMessage(std::string_view message);
 
+// Ends the command: standard output could not be written, for the system's reason `code`.
+[[noreturn]] void outputFailed(int code);
+
+// Flushes standard output; false, with the message reported, when it could not be written.
+// `earlier` is the reason of a write that may have failed before, when the flush gives none.
+bool flushOutput(int earlier = 0);
+
 // Throws CommandError with the status message when it failed.
 void require(const Status& status);
 
@@ -107,6 +114,9 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& name, Number&
 }
 
 std::string_view tableName(TableKind table);
+
+// "1 record", "2 records": the count with the word in its number.
+std::string counted(std::size_t count, std::string_view one, std::string_view many);
 
 // The text formats of export and import.
 enum class TextFormat { Tsv, Csv };

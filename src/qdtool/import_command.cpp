@@ -38,10 +38,6 @@ std::uint32_t lastRecordNumber(const Table& table) {
     return last;
 }
 
-std::string recordCount(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " record" : " records");
-}
-
 // Pastes the lines one by one, so that a failure names its line.
 std::size_t pasteLines(Table& table, const ImportLines& lines) {
     const std::uint32_t last = lastRecordNumber(table);
@@ -111,7 +107,8 @@ void import(const ImportOptions& options) {
     while (!importLocked(options, lines, attempt == kLockAttempts, attempt == 1, added)) {
         ++attempt;
     }
-    std::cout << recordCount(added) << " added to the " << tableName(options.table) << " table\n";
+    std::cout << counted(added, "record", "records") << " added to the " << tableName(options.table)
+              << " table\n";
 }
 
 }  // namespace

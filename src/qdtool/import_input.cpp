@@ -38,10 +38,6 @@ bool isCaptionLine(const ImportLine& line, const Table& table) {
     return cp1251ToUtf8(line.text) == captions;
 }
 
-std::string lineCount(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " line" : " lines");
-}
-
 [[noreturn]] void refuse(const std::vector<std::vector<std::string>>& faultyLines,
                          const Table& table, int numberLength) {
     std::string message;
@@ -53,9 +49,9 @@ std::string lineCount(std::size_t count) {
     }
     if (faultyLines.size() > listed) {
         const std::size_t rest = faultyLines.size() - listed;
-        message += "and " + std::to_string(rest) + (rest == 1 ? " more line\n" : " more lines\n");
+        message += "and " + counted(rest, "more line", "more lines") + "\n";
     }
-    message += lineCount(faultyLines.size()) + " do not fit the " +
+    message += counted(faultyLines.size(), "line does", "lines do") + " not fit the " +
                std::string(tableName(table.kind)) + " table (numbers of " +
                std::to_string(numberLength) + " digits, " + std::to_string(table.columnCount) +
                " columns); nothing was imported (--lenient takes them as a paste does)";

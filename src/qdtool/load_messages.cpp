@@ -1,5 +1,7 @@
 #include "qdtool/load_messages.h"
 
+#include <system_error>
+
 #include "qdtool/command_support.h"
 
 namespace qd::tool {
@@ -27,6 +29,9 @@ std::string loadMessage(LoadStatus status, const std::string& coreMessage,
             // The core's file errors are English already and name the file.
             return lowerFirstWord(terminalText(coreMessage));
         case LoadStatus::DamagedHeader:
+            if (std::error_code error; std::filesystem::file_size(file, error) == 0 && !error) {
+                return name + " is empty: it is no directory file";
+            }
             return "the header of " + name + " is damaged: the file cannot be used";
         case LoadStatus::UnsupportedFormat:
             return name +

@@ -60,8 +60,9 @@ void restore(const std::string& file) {
     require(output.createCopy(file));
     require(restoreOptimisedState(output.file()));
     require(output.commit());
-    std::cout << "Restored the optimised state of " << file << "; " << directory->changeCount()
-              << " change entries discarded\n";
+    std::cout << "Restored the optimised state of " << file << "; "
+              << counted(directory->changeCount(), "change entry", "change entries")
+              << " discarded\n";
 }
 
 }  // namespace

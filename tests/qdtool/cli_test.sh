@@ -32,6 +32,10 @@ d = json.load(sys.stdin)
 assert d["pendingJournal"] is True and d["changeBlock"] == "none", d
 ' || fail "info with a pending journal"
 [[ ! -e "$demo.journal" ]] || fail "a journal cut short stays after loading"
+printf 'cut short' >"$demo.journal"
+q check "$demo" 2>err || fail "check with a journal cut short: $(cat err)"
+[[ $(cat err) == "qdtool: the journal beside the file held no complete save of it (the file was not touched yet): it was removed" ]] ||
+    fail "check with a journal cut short: $(cat err)"
 
 # dump: number, TAB, 7 values; --raw keeps the stored bytes
 q dump "$demo" --table residential >dump.txt

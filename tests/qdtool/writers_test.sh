@@ -67,6 +67,11 @@ time.sleep(60)' "$1" >held.out &
     expect_exit 1 "import with --wait 0" q import town.qd --table residential --wait 0 a.tsv
     (($(date +%s%N) - start < 1000000000)) || fail "--wait 0 waited"
     [[ $(md5sum town.qd) == "$before" ]] || fail "a busy writer changed the file"
+    printf 'in progress' >town.qd.journal
+    q check town.qd 2>err || fail "check during another's save: $(cat err)"
+    expect_in err "qdtool: another program is saving the file: its journal was left to it"
+    [[ -e town.qd.journal ]] || fail "check took the journal of a save in progress"
+    rm town.qd.journal
     q import town.qd --table residential --wait 20 early.tsv >waited.out 2>&1 &
     waiting=$!
     sleep 2.5
