@@ -1,6 +1,9 @@
 #include "qdtool/command_support.h"
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -97,6 +100,35 @@ DirectoryLock lockForWriting(const fs::path& file, std::chrono::milliseconds wai
         throw CommandError(terminalText(locked.message()));
     }
     return lock;
+}
+
+namespace {
+
+std::optional<unsigned> groupOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_gid;
+}
+
+std::string groupName(unsigned group) {
+    const struct group* entry = getgrgid(group);
+    return entry != nullptr ? entry->gr_name : std::to_string(group);
+}
+
+}  // namespace
+
+GroupWatch::GroupWatch(const fs::path& file) : m_file(file), m_group(groupOf(file)) {}
+
+void GroupWatch::reportChange() const {
+    const std::optional<unsigned> now = groupOf(m_file);
+    if (m_group && now && *now != *m_group) {
+        reportMessage("warning: " + m_file.string() + " now belongs to the group " +
+                      groupName(*now) + ", not " + groupName(*m_group) +
+                      ": this user is not in that group, so the new file could not keep it and "
+                      "leaves the group's permissions out");
+    }
 }
 
 LoadResult loadUsable(const fs::path& file) {

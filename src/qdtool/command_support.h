@@ -74,6 +74,19 @@ enum class LoadPolicy {
 DirectoryLock lockForWriting(const std::filesystem::path& file,
                              std::chrono::milliseconds wait = kLockWait);
 
+// The group of a file about to be written anew, to tell afterwards whether it kept it.
+class GroupWatch {
+public:
+    explicit GroupWatch(const std::filesystem::path& file);
+    // Warns when the file now has another group: a user outside the old group cannot give it to
+    // the new file, which then leaves the group's permissions out.
+    void reportChange() const;
+
+private:
+    std::filesystem::path m_file;
+    std::optional<unsigned> m_group;
+};
+
 // Adds the option --wait SECONDS: how long a writer waits for another one to finish.
 void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait);
 

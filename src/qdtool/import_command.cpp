@@ -93,7 +93,9 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
             }
             return false;
         }
+        const GroupWatch group(options.file);
         require(output.commit());
+        group.reportChange();
     }
     return true;
 }

@@ -40,10 +40,12 @@ void optimise(const OptimiseOptions& options) {
                      "rewrites it anyway)\n";
         return;
     }
+    const GroupWatch group(file);
     const OptimisationResult result =
         optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
                           storedWidths(directory->header, TableKind::Organisation));
     require(result.status);
+    group.reportChange();
     std::cout << "Optimised " << file << ": " << result.residentialCount << " residential and "
               << result.organisationCount << " organisation records\n";
 }
@@ -59,7 +61,9 @@ void restore(const std::string& file) {
     ReplacementFile output;
     require(output.createCopy(file));
     require(restoreOptimisedState(output.file()));
+    const GroupWatch group(file);
     require(output.commit());
+    group.reportChange();
     std::cout << "Restored the optimised state of " << file << "; "
               << counted(directory->changeCount(), "change entry", "change entries")
               << " discarded\n";

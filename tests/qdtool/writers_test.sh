@@ -179,5 +179,14 @@ if [[ $(id -u) -eq 0 ]]; then
     expect_exit 1 "a reader taking the lock" setpriv --reuid=1 --regid=1 --clear-groups \
         "$QDTOOL" import shared/town.qd --table residential early.tsv
     expect_in err "cannot open \"shared/town.qd.lock\": Permission denied"
+
+    # a group the user is not in cannot be kept: the new file says so, without the group's bits
+    chgrp 0 shared/town.qd
+    chmod 664 shared/town.qd
+    setpriv --reuid="$nobody" --regid="$nobody" --clear-groups "$QDTOOL" import shared/town.qd \
+        --table residential early.tsv >/dev/null 2>err || fail "import as the owner: $(cat err)"
+    expect_in err "qdtool: warning: shared/town.qd now belongs to the group $(id -gn "$nobody"), not $(getent group 0 | cut -d: -f1): this user is not in that group"
+    [[ $(stat -c '%g %a' shared/town.qd) == "$nobody 604" ]] ||
+        fail "the file of another group: $(stat -c '%g %a' shared/town.qd)"
 fi
 echo "writers: $rounds rounds of two imports of $lines lines each landed"
