@@ -123,7 +123,8 @@ void addImportCommand(CLI::App& app) {
         "a paste adds it, and save. A first line equal to the caption line of export is skipped,\n"
         "so that the output of export imports as exactly its records. Input with a line whose\n"
         "number is not the directory's number of digits, or with text in cells beyond the\n"
-        "table's columns, is refused unless --lenient is given.");
+        "table's columns, is refused unless --lenient is given. The whole input is read before\n"
+        "the file is locked, so a slow input keeps no other writer waiting.");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     addTableOption(*command, options->table);
     command->add_option("INPUT", options->source.name, "input file, or - for standard input");
