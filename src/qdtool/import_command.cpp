@@ -117,14 +117,16 @@ void import(const ImportOptions& options) {
 
 void addImportCommand(CLI::App& app) {
     auto options = std::make_shared<ImportOptions>();
-    CLI::App* command = app.add_subcommand(
-        "import",
-        "Add each line of tab-separated values, or each CSV record (UTF-8), as a new record, as\n"
-        "a paste adds it, and save. A first line equal to the caption line of export is skipped,\n"
-        "so that the output of export imports as exactly its records. Input with a line whose\n"
-        "number is not the directory's number of digits, or with text in cells beyond the\n"
-        "table's columns, is refused unless --lenient is given. The whole input is read before\n"
-        "the file is locked, so a slow input keeps no other writer waiting.");
+    CLI::App* command =
+        app.add_subcommand("import",
+                           "Add each line of tab-separated values, or each CSV record (UTF-8),\n"
+                           "as a new record, as a paste adds it, and save. A first line equal to\n"
+                           "the caption line of export is skipped, so that the output of export\n"
+                           "imports as exactly its records. Input with a line whose number is\n"
+                           "not the directory's number of digits, or with text in cells beyond\n"
+                           "the table's columns, is refused unless --lenient is given. The whole\n"
+                           "input is read before the file is locked, so a slow input keeps no\n"
+                           "other writer waiting.");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     addTableOption(*command, options->table);
     command->add_option("INPUT", options->source.name, "input file, or - for standard input");
@@ -132,12 +134,13 @@ void addImportCommand(CLI::App& app) {
         *command, [options](TextFormat format) { options->source.format = format; },
         "tsv or csv; by default csv for a file named *.csv, otherwise tsv");
     addWaitOption(*command, options->wait);
-    CLI::Option* lenient = command->add_flag(
-        "--lenient", options->source.lenient,
-        "take lines that do not fit as a paste does: a number of another\n"
-        "length is kept, text beyond the last column dropped; each is warned about");
+    CLI::Option* lenient =
+        command->add_flag("--lenient", options->source.lenient,
+                          "take lines that do not fit as a paste does: a number of another\n"
+                          "length is kept, text beyond the last column dropped; each is\n"
+                          "warned about");
     command->add_flag("--strict")
-        ->description("refuse such lines (the default; kept for scripts written when it was not)")
+        ->description("refuse such lines (the default; kept for scripts written when\nit was not)")
         ->excludes(lenient);
     command->callback([options] { import(*options); });
 }

@@ -73,10 +73,10 @@ void restore(const std::string& file) {
 
 void addOptimiseCommand(CLI::App& app) {
     auto options = std::make_shared<OptimiseOptions>();
-    CLI::App* command = app.add_subcommand(
-        "optimise",
-        "Fold all changes into new base data (the previous file becomes .~qd); a file without\n"
-        "changes is left as it is, its backup too");
+    CLI::App* command =
+        app.add_subcommand("optimise",
+                           "Fold all changes into new base data (the previous file becomes\n"
+                           ".~qd); a file without changes is left as it is, its backup too");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     command->add_flag("--force", options->force, "rewrite the file even when it holds no changes");
     command->callback([options] { optimise(*options); });

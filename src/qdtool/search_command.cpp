@@ -9,6 +9,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/field_names.h"
 #include "qdtool/input_lines.h"
 #include "qdtool/text_output.h"
 #include "qdtool/town_listing.h"
@@ -39,6 +40,7 @@ struct CommandLine {
     bool detailed = false;
     bool raw = false;
     std::string queries;
+    std::vector<std::string> fields;  // --field items, searched as detailed items
 };
 
 struct Places {
@@ -78,29 +80,41 @@ std::string joined(const std::vector<std::string>& parts, char separator) {
     return text;
 }
 
-// Detail-search edit texts from "EditName=text" items.
+// The field an item's NAME stands for: an edit name (HfioEd) of this table, or a field's name or
+// caption (subscriber, ФИО).
+std::size_t namedField(TableKind table, const std::string& name) {
+    EditLookup edit{};
+    if (findEditByName(name, edit)) {
+        if (edit.table != table) {
+            throw UsageError("the edit " + name + " belongs to the " +
+                             std::string(tableName(edit.table)) + " table");
+        }
+        return edit.field;
+    }
+    if (const auto field = fieldNamed(table, name)) {
+        return *field;
+    }
+    throw UsageError("unknown field '" + name + "' of the " + std::string(tableName(table)) +
+                     " table: use " + fieldNameList(table, 0xFFFF) +
+                     ", a column caption or an edit name");
+}
+
+// Detail-search edit texts from "NAME=TERM" items.
 DetailTexts detailTexts(TableKind table, const std::vector<std::string>& items) {
     DetailTexts texts;
     std::vector<bool> given(kMaxFields, false);
     for (const std::string& item : items) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            throw UsageError("expected EditName=text, got: " + item);
+            throw UsageError("expected NAME=TERM, got: " + item);
         }
         const std::string name = item.substr(0, equals);
-        EditLookup edit{};
-        if (!findEditByName(name, edit)) {
-            throw UsageError("unknown edit name: " + name);
+        const std::size_t field = namedField(table, name);
+        if (given[field]) {
+            throw UsageError("the field " + name + " is given twice");
         }
-        if (edit.table != table) {
-            throw UsageError(name + " belongs to the " + std::string(tableName(edit.table)) +
-                             " table");
-        }
-        if (given[edit.field]) {
-            throw UsageError(name + " is given twice");
-        }
-        given[edit.field] = true;
-        texts[edit.field] = utf8ToCp1251(item.substr(equals + 1));
+        given[field] = true;
+        texts[field] = utf8ToCp1251(item.substr(equals + 1));
     }
     return texts;
 }
@@ -250,7 +264,7 @@ TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& par
 
 void searchTowns(const CommandLine& line, const Places& given) {
     if (line.detailed && !line.table) {
-        throw UsageError("--detailed needs --table");
+        throw UsageError("--detailed and --field need --table");
     }
     // Every query is built before the first search, so a bad line fails without output.
     std::vector<TownQuery> queries;
@@ -273,10 +287,14 @@ void searchTowns(const CommandLine& line, const Places& given) {
     listTownSearches(townsOf(given.places), queries, listing);
 }
 
-void search(const CommandLine& line) {
-    const Places given = splitArguments(line.arguments);
-    if (!line.queries.empty() && !given.words.empty()) {
+void search(CommandLine line) {
+    Places given = splitArguments(line.arguments);
+    if (!line.queries.empty() && (!given.words.empty() || !line.fields.empty())) {
         throw UsageError("give either QUERY or --queries, not both");
+    }
+    if (!line.fields.empty()) {
+        line.detailed = true;
+        given.words.insert(given.words.begin(), line.fields.begin(), line.fields.end());
     }
     if (given.places.size() > 1 || !line.table || isFolder(given.places.front())) {
         searchTowns(line, given);
@@ -296,27 +314,37 @@ void search(const CommandLine& line) {
 
 void addSearchCommand(CLI::App& app) {
     auto line = std::make_shared<CommandLine>();
-    CLI::App* command = app.add_subcommand(
-        "search",
-        "Search directory files as the search panel does; at most 1000 records per table are "
-        "listed. FILE... QUERY...: the first argument and every following one that ends in .qd or "
-        "names a folder are directory files (a folder: its *.qd files in the chooser's order); "
-        "the arguments from the first other one on are the query. Over several files or a folder "
-        "each line starts with the town's name; without --table both tables are searched and a "
-        "column names the table of each line");
+    CLI::App* command =
+        app.add_subcommand("search",
+                           "Search directory files as the search panel does; at most 1000\n"
+                           "records per table are listed. FILE... QUERY...: the first argument\n"
+                           "and every following one that ends in .qd or names a folder are\n"
+                           "directory files (a folder: its *.qd files in the chooser's order);\n"
+                           "the arguments from the first other one on are the query. Over\n"
+                           "several files or a folder each line starts with the town's name;\n"
+                           "without --table both tables are searched and a column names the\n"
+                           "table of each line.");
     addTableOption(*command, line->table,
-                   "the table to search; both when left out (not with --detailed)");
+                   "the table to search; both when left out (not with --detailed\nor --field)");
     command->add_flag("--detailed", line->detailed,
-                      "detailed search: QUERY items are EditName=text (HnumbEd ... OraspEd)");
-    command->add_flag("--raw", line->raw, "write each record text as stored");
-    command->add_option("--queries", line->queries,
-                        "file with one search per line (detailed items separated by TAB), "
-                        "or - for standard input");
+                      "detailed search: QUERY items are NAME=TERM, NAME a field\n"
+                      "(number, subscriber, street, ...; organisation, department,\n"
+                      "office, ...), its column caption (ФИО) or edit name (HfioEd)");
     command
-        ->add_option(
-            "ARGS", line->arguments,
-            "FILE... QUERY...: directory files or folders, then the words of the search line "
-            "(universal) or EditName=text items (detailed)")
+        ->add_option("--field", line->fields,
+                     "NAME=TERM: one term of a detailed search (implies --detailed);\n"
+                     "may be given for several fields")
+        ->type_name("NAME=TERM");
+    command->add_flag("--raw", line->raw, "write each record text as stored");
+    command
+        ->add_option("--queries", line->queries,
+                     "file with one search per line (detailed items separated by\nTAB), "
+                     "or - for standard input")
+        ->type_name("FILE|-");
+    command
+        ->add_option("ARGS", line->arguments,
+                     "FILE... QUERY...: directory files or folders, then the words of the\n"
+                     "search line (universal) or NAME=TERM items (detailed)")
         ->required();
     command->callback([line] { search(*line); });
 }

@@ -61,6 +61,37 @@ q search "$demo" --table residential --detailed "HnumbEd=$number" HfioEd=zzz >on
 q search "$demo" --table residential --detailed "HfioEd=$surname" HulEd=zzzz >none.txt
 [[ ! -s none.txt ]] || fail "detailed terms should all have to match: $(head -1 none.txt)"
 
+# field names and captions search as the edit names do, given with --field or after --detailed
+street=$(sed -n 9p dump.txt | cut -f4 | cut -d' ' -f1)
+q dump "$demo" --table organisation | sed -n 3p >organisation.txt
+organisation=$(cut -f3 organisation.txt | cut -d' ' -f1)
+house=$(cut -f6 organisation.txt)
+department=$(cut -f4 organisation.txt | cut -d' ' -f1)
+while IFS='|' read -r table by_name by_edit; do
+    q search "$demo" --table "$table" --detailed $by_edit >by_edit.txt
+    [[ -s by_edit.txt ]] || fail "$by_edit found nothing"
+    q search "$demo" --table "$table" --detailed $by_name >by_name.txt
+    cmp -s by_name.txt by_edit.txt || fail "--detailed $by_name differs from $by_edit"
+    fields=()
+    for item in $by_name; do fields+=(--field "$item"); done
+    q search "$demo" --table "$table" "${fields[@]}" >by_field.txt
+    cmp -s by_field.txt by_edit.txt || fail "${fields[*]} differs from $by_edit"
+done <<CASES
+residential|subscriber=^$surname|HfioEd=^$surname
+residential|Subscriber=$surname street=$street|HfioEd=$surname HulEd=$street
+residential|ФИО=${surname:0:3}|HfioEd=${surname:0:3}
+residential|улица=$street|HulEd=$street
+residential|ул.=^$street|HulEd=^$street
+residential|number=$number|HnumbEd=$number
+organisation|organisation=$organisation|OorgEd=$organisation
+organisation|Организация=^$organisation|OorgEd=^$organisation
+organisation|house=$house подразделение=$department|OdomEd=$house OpodrEd=$department
+CASES
+expect_exit 2 "an unknown field" q search "$demo" --table residential --field colour=x
+expect_in err "unknown field 'colour' of the residential table: use number, subscriber, street,"
+expect_exit 2 "a field given twice" q search "$demo" --table residential --field ФИО=a HfioEd=b
+expect_in err "the field HfioEd is given twice"
+
 # --queries: one result per line, each followed by an empty line
 printf '%s\n%s\n' "$surname" "$number" | q search "$demo" --table residential --queries - >multi.txt
 [[ $(grep -c '^$' multi.txt) -eq 2 ]] || fail "--queries should end each result with an empty line"
