@@ -131,16 +131,17 @@ void GroupWatch::reportChange() const {
     }
 }
 
-LoadResult loadUsable(const fs::path& file) {
-    LoadResult result = loadDirectory(file);
+LoadResult loadUsable(const fs::path& file, const LoadOptions& options) {
+    LoadResult result = loadDirectory(file, options);
     if (!result.usable()) {
         throw CommandError(loadMessage(result, file));
     }
     return result;
 }
 
-std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy policy) {
-    LoadResult result = loadUsable(file);
+std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy policy,
+                                          const LoadOptions& options) {
+    LoadResult result = loadUsable(file, options);
     if (result.status != LoadStatus::Ok) {
         if (policy == LoadPolicy::RequireClean) {
             throw CommandError(loadMessage(result, file) +

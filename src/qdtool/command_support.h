@@ -90,11 +90,12 @@ private:
 // Adds the option --wait SECONDS: how long a writer waits for another one to finish.
 void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait);
 
-std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy);
+std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy,
+                                          const LoadOptions& options = {});
 
 // Loads a directory that can be used, with the status of its change block; a missing or
 // unusable file ends the command.
-LoadResult loadUsable(const std::filesystem::path& file);
+LoadResult loadUsable(const std::filesystem::path& file, const LoadOptions& options = {});
 
 // Calls `visit` with every record of the store in store order; a damaged store ends the command.
 void forEachRecord(const RecordStore& store,

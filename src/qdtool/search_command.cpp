@@ -204,7 +204,10 @@ private:
 };
 
 void searchOne(const SearchOptions& options) {
-    const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
+    // The other table is neither inflated nor built.
+    LoadOptions loading;
+    loading.onlyTable = options.table;
+    const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse, loading);
     Searcher searcher(options, *directory);
     Output out;
     if (options.queries.empty()) {

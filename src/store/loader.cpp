@@ -181,6 +181,9 @@ private:
         }
         const std::uint64_t at = offset;
         offset += block.packedSize;
+        if (!isWanted(block.table)) {
+            return true;
+        }
         return receiveBaseBlock(
             block, [&](std::span<std::uint8_t> into) { return m_source.read(at, into); },
             m_directory->table(block.table).store);
@@ -192,6 +195,11 @@ private:
     bool buildStores(const BaseBlock& residential, const BaseBlock& organisation) {
         Table& res = m_directory->residential;
         Table& org = m_directory->organisation;
+        if (!isWanted(TableKind::Residential) || !isWanted(TableKind::Organisation)) {
+            const BaseBlock& only = isWanted(TableKind::Residential) ? residential : organisation;
+            Table& table = m_directory->table(only.table);
+            return buildStore(only, table.changes, table.store);
+        }
         if (!m_options.buildTablesTogether ||
             std::min(residential.plainSize, organisation.plainSize) < kParallelBuildMinimum) {
             return buildStore(residential, res.changes, res.store) &&
@@ -204,6 +212,10 @@ private:
         });
         const bool residentialBuilt = buildStore(residential, res.changes, res.store);
         return organisationBuilt.get() && residentialBuilt;
+    }
+
+    bool isWanted(TableKind table) const {
+        return !m_options.onlyTable || *m_options.onlyTable == table;
     }
 
     void finishDirectory() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -47,6 +48,9 @@ struct LoadOptions {
     // Builds two large tables on two threads. Off where every processor already loads a file of
     // its own: the second thread would only add its cost.
     bool buildTablesTogether = true;
+    // When set, only this table's base data is inflated and built; the other table keeps its
+    // changes but an empty store. For a reader that asks one table only.
+    std::optional<TableKind> onlyTable;
 };
 
 // `displayPath` is the path as the messages name it.

@@ -192,6 +192,38 @@ TEST(LoaderTest, MergesChangesIntoTheBaseInNumberOrder) {
     }
 }
 
+// A reader of one table gets that table as a whole load gives it; the other keeps its changes but
+// no store.
+TEST(LoaderTest, OnlyTableBuildsThatTableAlone) {
+    const auto residents = people(5);
+    const std::vector<std::string> organisations = {test::recordText({"1", "Org"}),
+                                                    test::recordText({"2", "Shop"})};
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(residents);
+    parts.organisationBase = baseTextOf(organisations);
+    parts.changeText = changeTextOf({{2, kDeletion}, {7, person(7)}}, {{3, person(3)}});
+    const Bytes image = test::buildDirectoryFile(parts).bytes;
+    const LoadResult whole = loadImage(image);
+    ASSERT_TRUE(whole.usable());
+    for (const TableKind wanted : {TableKind::Residential, TableKind::Organisation}) {
+        SCOPED_TRACE(static_cast<int>(wanted));
+        const TableKind other =
+            wanted == TableKind::Residential ? TableKind::Organisation : TableKind::Residential;
+        LoadOptions options;
+        options.onlyTable = wanted;
+        const LoadResult one = loadImage(image, options);
+        ASSERT_TRUE(one.usable()) << one.message;
+        EXPECT_EQ(one.status, LoadStatus::Ok);
+        EXPECT_EQ(storeRecords(one.directory->table(wanted).store),
+                  storeRecords(whole.directory->table(wanted).store));
+        EXPECT_EQ(one.directory->table(other).store.length(), 0U);
+        EXPECT_EQ(one.directory->table(other).changes.entries(),
+                  whole.directory->table(other).changes.entries());
+        EXPECT_EQ(one.directory->table(wanted).columnCount,
+                  whole.directory->table(wanted).columnCount);
+    }
+}
+
 TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
     // Changed records near the front add far more bytes than the reserve leaves free, so the
     // unread base text has to move back, some of it several times.
