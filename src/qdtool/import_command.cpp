@@ -84,6 +84,10 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
     }
     added = pasteLines(table, lines);
     if (added > 0) {
+        // The change block is written from the change lists alone: the stores' memory goes first.
+        for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+            directory->table(kind).store = RecordStore();
+        }
         ReplacementFile output;
         require(output.createCopy(options.file));
         require(saveChanges(output.file(), *directory));
