@@ -141,6 +141,10 @@ LoadResult loadUsable(const fs::path& file, const LoadOptions& options) {
 
 std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy policy,
                                           const LoadOptions& options) {
+    return std::move(loadWithPolicy(file, policy, options).directory);
+}
+
+LoadResult loadWithPolicy(const fs::path& file, LoadPolicy policy, const LoadOptions& options) {
     LoadResult result = loadUsable(file, options);
     if (result.status != LoadStatus::Ok) {
         if (policy == LoadPolicy::RequireClean) {
@@ -149,7 +153,7 @@ std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy polic
         }
         reportMessage(loadMessage(result, file));
     }
-    return std::move(result.directory);
+    return result;
 }
 
 namespace {

@@ -92,6 +92,9 @@ void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait);
 
 std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy,
                                           const LoadOptions& options = {});
+// The same, with all that the load gives.
+LoadResult loadWithPolicy(const std::filesystem::path& file, LoadPolicy policy,
+                          const LoadOptions& options);
 
 // Loads a directory that can be used, with the status of its change block; a missing or
 // unusable file ends the command.

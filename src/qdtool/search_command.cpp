@@ -11,12 +11,15 @@
 #include "qdtool/commands.h"
 #include "qdtool/field_names.h"
 #include "qdtool/input_lines.h"
+#include "qdtool/load_messages.h"
 #include "qdtool/text_output.h"
 #include "qdtool/town_listing.h"
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
 #include "search/store_search.h"
+#include "search/text_match.h"
+#include "store/base_walk.h"
 #include "store/cp1251.h"
 #include "store/format.h"
 
@@ -153,6 +156,20 @@ std::vector<std::string> queryLines(const std::string& source) {
     return lines;
 }
 
+// How much base text one search walks before it builds the store instead: the first 1000 matches
+// of a common word lie well within it, an absent word pays little for it.
+std::size_t walkedPart(std::size_t plainSize) {
+    constexpr std::size_t kWalkedShare = 16;
+    constexpr std::size_t kMinWalked = std::size_t{1} << 20;
+    return std::max(plainSize / kWalkedShare, kMinWalked);
+}
+
+void writeContinuation(bool more, Output& out) {
+    if (more) {
+        out.write(std::string(kContinuationCell) + "\n");
+    }
+}
+
 class Searcher {
 public:
     Searcher(const SearchOptions& options, Directory& directory)
@@ -189,9 +206,44 @@ public:
                 writeRecordLine(out, *record, m_table.columnCount, m_options.raw);
             }
         }
-        if (m_results.more) {
-            out.write(std::string(kContinuationCell) + "\n");
+        writeContinuation(m_results.more, out);
+    }
+
+    // The same over the table's records as its base block is inflated, which stops at the first
+    // match beyond those listed. A search that goes on past the first part of the base text
+    // builds the store after all, whose search scans faster than a walk. False when the base data
+    // is damaged.
+    bool walk(const std::string& pattern, PackedBase& base, Output& out) {
+        std::vector<std::pair<std::uint32_t, std::string>> rows;
+        bool more = false;
+        const auto take = [&](std::uint32_t number, std::string_view text) {
+            if (!MatchRecord(pattern, text, m_mode)) {
+                return true;
+            }
+            more = rows.size() == kResultLimit;
+            if (!more) {
+                rows.emplace_back(number, text);
+            }
+            return !more;
+        };
+        const WalkEnd end =
+            walkBaseRecords(base, m_table.changes, take, walkedPart(base.block.plainSize));
+        if (end == WalkEnd::Damaged) {
+            return false;
         }
+        if (end == WalkEnd::Unfinished) {
+            if (!buildBaseStore(base, m_table.changes)) {
+                return false;
+            }
+            list(pattern, out);
+            return true;
+        }
+        for (const auto& [number, text] : rows) {
+            const RecordStore::Record record{number, text.size() + format::kRecordHeaderSize, text};
+            writeRecordLine(out, record, m_table.columnCount, m_options.raw);
+        }
+        writeContinuation(more, out);
+        return true;
     }
 
 private:
@@ -203,18 +255,34 @@ private:
     SearchResults m_results;
 };
 
+// One search of one table: the other table is neither inflated nor built, and the table itself
+// only as far as the search needs it.
+void searchOnce(const SearchOptions& options) {
+    LoadOptions loading;
+    loading.onlyTable = options.table;
+    loading.leaveBaseUnbuilt = true;
+    LoadResult loaded = loadWithPolicy(options.file, LoadPolicy::WarnAndUse, loading);
+    Searcher searcher(options, *loaded.directory);
+    const std::string pattern = searcher.pattern(options.words);
+    Output out;
+    if (!searcher.walk(pattern, loaded.unbuiltBase, out)) {
+        loaded.status = LoadStatus::DamagedBase;
+        throw CommandError(loadMessage(loaded, options.file));
+    }
+    out.flush();
+}
+
 void searchOne(const SearchOptions& options) {
+    if (options.queries.empty()) {
+        searchOnce(options);
+        return;
+    }
     // The other table is neither inflated nor built.
     LoadOptions loading;
     loading.onlyTable = options.table;
     const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse, loading);
     Searcher searcher(options, *directory);
     Output out;
-    if (options.queries.empty()) {
-        searcher.list(searcher.pattern(options.words), out);
-        out.flush();
-        return;
-    }
     // Every pattern is built before the first search, so a bad line fails without output.
     std::vector<std::string> patterns;
     const std::vector<std::string> lines = queryLines(options.queries);

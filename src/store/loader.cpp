@@ -74,6 +74,7 @@ public:
         finishDirectory();
         LoadResult loaded = result(changeStatus);
         loaded.directory = std::move(m_directory);
+        loaded.unbuiltBase = std::move(m_unbuilt);
         return loaded;
     }
 
@@ -195,10 +196,17 @@ private:
     bool buildStores(const BaseBlock& residential, const BaseBlock& organisation) {
         Table& res = m_directory->residential;
         Table& org = m_directory->organisation;
+        if (m_options.onlyTable && m_options.leaveBaseUnbuilt) {
+            const BaseBlock& only = isWanted(TableKind::Residential) ? residential : organisation;
+            m_unbuilt = {only, &m_directory->table(only.table).store};
+            return true;
+        }
         if (!isWanted(TableKind::Residential) || !isWanted(TableKind::Organisation)) {
             const BaseBlock& only = isWanted(TableKind::Residential) ? residential : organisation;
             Table& table = m_directory->table(only.table);
-            return buildStore(only, table.changes, table.store);
+            return m_options.buildTablesTogether && only.plainSize >= kParallelBuildMinimum
+                       ? buildStoreWithPagesAhead(only, table.changes, table.store)
+                       : buildStore(only, table.changes, table.store);
         }
         if (!m_options.buildTablesTogether ||
             std::min(residential.plainSize, organisation.plainSize) < kParallelBuildMinimum) {
@@ -263,6 +271,7 @@ private:
     std::string m_displayPath;
     const LoadOptions& m_options;
     std::unique_ptr<Directory> m_directory;
+    PackedBase m_unbuilt;
     std::uint64_t m_changeOffset = 0;  // X
     std::uint64_t m_baseOffset = 0;    // X - Y
 };

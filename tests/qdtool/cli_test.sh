@@ -92,6 +92,28 @@ expect_in err "unknown field 'colour' of the residential table: use number, subs
 expect_exit 2 "a field given twice" q search "$demo" --table residential --field ФИО=a HfioEd=b
 expect_in err "the field HfioEd is given twice"
 
+# one search walks the base as it is inflated and stops after the rows it lists; it lists what
+# the search over the whole store (one line of --queries) does, changes included
+cp "$demo" walked.qd
+q export walked.qd --table residential | sed -n '2,30p' | sed 's/^\([0-9]*\)\t/\1\tНовый /' |
+    q import walked.qd --table residential >/dev/null
+while IFS='|' read -r table options query; do
+    # shellcheck disable=SC2086
+    q search walked.qd --table "$table" $options $query >walked.txt
+    # shellcheck disable=SC2086
+    printf '%s\n' "$query" | tr ' ' '\t' | q search walked.qd --table "$table" $options \
+        --queries - | sed '$d' >stored.txt
+    cmp -s walked.txt stored.txt || fail "search $options $query: $(diff walked.txt stored.txt | head -3)"
+done <<CASES
+residential||$surname
+residential||новый
+residential||
+residential||щщщщщ
+residential|--detailed|HfioEd=^$surname HulEd=$street
+organisation||$organisation
+organisation||
+CASES
+
 # --queries: one result per line, each followed by an empty line
 printf '%s\n%s\n' "$surname" "$number" | q search "$demo" --table residential --queries - >multi.txt
 [[ $(grep -c '^$' multi.txt) -eq 2 ]] || fail "--queries should end each result with an empty line"
