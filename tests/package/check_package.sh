@@ -14,8 +14,9 @@ trap 'dpkg --purge "$package" >/dev/null || true' EXIT
 
 # Debian's own checks of the package: no error, no warning.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian: see above"
+contents=$(dpkg-deb --contents "$deb")
 for file in copyright changelog.gz; do
-    dpkg-deb --contents "$deb" | grep -q "/usr/share/doc/$package/$file\$" || fail "no $file"
+    grep -q "/usr/share/doc/$package/$file\$" <<<"$contents" || fail "no $file"
 done
 [[ $(dpkg-deb --field "$deb" Recommends) == *bash-completion* ]] || fail "bash-completion not recommended"
 
