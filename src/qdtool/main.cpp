@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
     } catch (const qd::tool::CommandError& e) {
         qd::tool::reportMessage(e.what());
         return e.exitCode();
+    } catch (const std::bad_alloc&) {
+        // Every file is still as it was: new content replaces a file only when complete.
+        qd::tool::reportMessage("out of memory");
+        return 1;
     } catch (const std::exception& e) {
         qd::tool::reportMessage(e.what());
         return 1;
