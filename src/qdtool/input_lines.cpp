@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "qdtool/command_support.h"
 #include "store/file_io.h"
@@ -18,13 +19,14 @@ namespace {
     throw CommandError("cannot read " + name + ": " + std::strerror(code));
 }
 
-// A FIFO opened without waiting would read as empty until a writer comes, so it is opened again
-// to wait for one; regular files and character devices (a terminal) are read as they are.
 [[noreturn]] void notInput(const std::string& name, unsigned mode) {
     throw CommandError("cannot read " + name + ": it is " + std::string(fileKind(mode)) +
                        ", not a file");
 }
 
+// Opened without waiting first, to see what it is. A FIFO so opened would read as empty until a
+// writer comes, so it is opened again to wait for one (no lock is held yet); regular files and
+// character devices (a terminal) are read as they are; anything else is refused.
 int openInput(const std::string& name) {
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {

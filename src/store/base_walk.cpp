@@ -42,11 +42,11 @@ public:
         }
         scrambleBaseBlock(m_packed, m_base.block.table);
     }
+    BaseTexts(const BaseTexts&) = delete;
+    BaseTexts& operator=(const BaseTexts&) = delete;
 
     // True when the walk ended at the limit.
     bool unfinished() const { return m_unfinished; }
-    BaseTexts(const BaseTexts&) = delete;
-    BaseTexts& operator=(const BaseTexts&) = delete;
 
     // The next base text into `text`; false at the end of the base, or with `damaged` set.
     bool next(std::string_view& text, bool& damaged) {
