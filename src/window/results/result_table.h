@@ -81,7 +81,7 @@ public:
     std::optional<int> editLimit(int column, int row) const;
     void rememberCellText(int column, int row);
     void rememberCurrentCellText();
-    void revertCellOnEscape(int key);
+    void revertCellOnEscape(Qt::Key key);
     // A double-click: with Shift pins or unpins a row, else carries the cell into the search.
     void takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mousePos);
     // True when the grid, hidden before, now shows the added row.

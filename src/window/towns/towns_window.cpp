@@ -22,7 +22,6 @@
 namespace qd {
 namespace {
 
-constexpr int kEnter = 13;
 constexpr QSize kStartSize{760, 420};
 
 }  // namespace
@@ -91,8 +90,8 @@ void TownsWindow::buildControls() {
     for (const auto& grid : m_grids) {
         StringGrid* shown = &grid->grid();
         connect(shown, &StringGrid::doubleClicked, this, [this, &grid] { choose(*grid); });
-        connect(shown, &StringGrid::keyPress, this, [this, &grid](int key) {
-            if (key == kEnter) {
+        connect(shown, &StringGrid::keyPress, this, [this, &grid](Qt::Key key) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 choose(*grid);
             }
         });
