@@ -138,8 +138,10 @@ void MainWindow::connectGrid(ResultTable& table) {
         });
 }
 
+// The keypad's Delete and Insert count as the others, as the window's shortcuts take them.
 bool MainWindow::isWindowCommandKey(const QKeyEvent& key) const {
-    const QKeySequence pressed(key.keyCombination());
+    const QKeySequence pressed(
+        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
     return pressed == m_actions->add->shortcut() || pressed == m_actions->remove->shortcut();
 }
 
