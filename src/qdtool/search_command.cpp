@@ -9,6 +9,9 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#ifdef QD_SERVER
+#include "qdtool/server/server_commands.h"
+#endif
 #include "qdtool/text_output.h"
 #include "qdtool/town_listing.h"
 #include "search/record_cells.h"
@@ -38,6 +41,8 @@ struct CommandLine {
     bool detailed = false;
     bool raw = false;
     std::string queries;
+    std::string server;              // a directory server's connection string: search its towns
+    std::vector<std::string> towns;  // on the server, only these
 };
 
 struct Places {
@@ -242,13 +247,13 @@ TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& par
     return query;
 }
 
-void searchTowns(const CommandLine& line, const Places& given) {
+// Every query is built before the first search, so a bad line fails without output.
+std::vector<TownQuery> townQueries(const CommandLine& line, const std::vector<std::string>& words) {
     if (line.detailed && !line.table) {
         throw UsageError("--detailed needs --table");
     }
-    // Every query is built before the first search, so a bad line fails without output.
     std::vector<TownQuery> queries;
-    const auto parts = queryParts(line, given.words);
+    const auto parts = queryParts(line, words);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         try {
             queries.push_back(townQuery(line, parts[i]));
@@ -259,6 +264,11 @@ void searchTowns(const CommandLine& line, const Places& given) {
             throw CommandError("queries line " + std::to_string(i + 1) + ": " + e.what());
         }
     }
+    return queries;
+}
+
+void searchTowns(const CommandLine& line, const Places& given) {
+    const std::vector<TownQuery> queries = townQueries(line, given.words);
     TownListing listing;
     listing.table = line.table;
     listing.raw = line.raw;
@@ -267,7 +277,30 @@ void searchTowns(const CommandLine& line, const Places& given) {
     listTownSearches(townsOf(given.places), queries, listing);
 }
 
+#ifdef QD_SERVER
+// With --server every argument is the query.
+void searchServer(const CommandLine& line) {
+    if (!line.queries.empty() && !line.arguments.empty()) {
+        throw UsageError("give either QUERY or --queries, not both");
+    }
+    TownListing listing;
+    listing.table = line.table;
+    listing.raw = line.raw;
+    listing.separated = !line.queries.empty();
+    listServerSearches(line.server, line.towns, townQueries(line, line.arguments), listing);
+}
+#endif
+
 void search(const CommandLine& line) {
+#ifdef QD_SERVER
+    if (!line.server.empty()) {
+        searchServer(line);
+        return;
+    }
+#endif
+    if (!line.towns.empty()) {
+        throw UsageError("--town needs --server");
+    }
     const Places given = splitArguments(line.arguments);
     if (!line.queries.empty() && !given.words.empty()) {
         throw UsageError("give either QUERY or --queries, not both");
@@ -306,12 +339,16 @@ void addSearchCommand(CLI::App& app) {
     command->add_option("--queries", line->queries,
                         "file with one search per line (detailed items separated by TAB), "
                         "or - for standard input");
-    command
-        ->add_option(
-            "ARGS", line->arguments,
-            "FILE... QUERY...: directory files or folders, then the words of the search line "
-            "(universal) or EditName=text items (detailed)")
-        ->required();
+#ifdef QD_SERVER
+    command->add_option("--server", line->server,
+                        "search the towns of a directory server (a libpq connection string) "
+                        "instead of files: every argument is then the query");
+    command->add_option("--town", line->towns, "with --server: search only this town (repeatable)");
+#endif
+    command->add_option(
+        "ARGS", line->arguments,
+        "FILE... QUERY...: directory files or folders, then the words of the search line "
+        "(universal) or EditName=text items (detailed)");
     command->callback([line] { search(*line); });
 }
 
