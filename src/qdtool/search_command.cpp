@@ -343,7 +343,8 @@ void addSearchCommand(CLI::App& app) {
     command->add_option("--server", line->server,
                         "search the towns of a directory server (a libpq connection string) "
                         "instead of files: every argument is then the query");
-    command->add_option("--town", line->towns, "with --server: search only this town (repeatable)");
+    command->add_option("--town", line->towns, "with --server: search only this town (repeatable)")
+        ->allow_extra_args(false);
 #endif
     command->add_option(
         "ARGS", line->arguments,

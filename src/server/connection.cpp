@@ -73,8 +73,11 @@ Connection::Connection(const std::string& conninfo, const ConnectionLimits& limi
     if (PQsetClientEncoding(m_conn, "UTF8") != 0) {
         fail("cannot use UTF-8 with the server");
     }
-    exec("SELECT set_config('statement_timeout', $1, false)",
-         {std::to_string(limits.statement.count())});
+    // A timeout that the connection string or the server's settings give is kept.
+    if (exec("SELECT current_setting('statement_timeout') = '0'").text(0, 0) == "t") {
+        exec("SELECT set_config('statement_timeout', $1, false)",
+             {std::to_string(limits.statement.count())});
+    }
 }
 
 Connection::~Connection() {

@@ -40,7 +40,8 @@ private:
 
 struct ConnectionLimits {
     std::chrono::seconds connect{10};
-    // No statement runs longer; zero for none (publishing a large town takes its time).
+    // No statement runs longer, unless the connection string or the server sets a timeout of its
+    // own; zero for none (publishing a large town takes its time).
     std::chrono::milliseconds statement{5000};
 };
 

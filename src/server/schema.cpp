@@ -35,7 +35,9 @@ constexpr const char* kCreate[] = {
 
 // The version the server holds; none without the schema.
 std::optional<long long> storedVersion(Connection& connection) {
-    const Result present = connection.exec("SELECT to_regclass('qd.schema_version') IS NOT NULL");
+    // Looked up without privileges, so that a role without them hears "permission denied".
+    const Result present =
+        connection.exec("SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'qd')");
     if (present.text(0, 0) != "t") {
         return std::nullopt;
     }
