@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "selection/entry_list.h"
+#include "server/census.h"
 #include "server/schema.h"
 #include "server/server_text.h"
 #include "store/cp1251.h"
@@ -49,7 +50,7 @@ DirectoryHeader headerOf(const std::string& hex) {
 }
 
 // COPY's text of a table's records in store order.
-std::string copyData(std::int32_t key, const Table& table, std::int64_t& count) {
+std::string copyData(std::int32_t key, const Table& table, std::int64_t& count, Census& census) {
     std::string data;
     const std::string lead = std::to_string(key) + "\t" + kindValue(table.kind) + "\t";
     count = 0;
@@ -61,6 +62,7 @@ std::string copyData(std::int32_t key, const Table& table, std::int64_t& count) 
             throw std::runtime_error("the record store is damaged at position " +
                                      std::to_string(position));
         }
+        census.add(record->text);
         data += lead + std::to_string(count++) + "\t" + std::to_string(record->number) + "\t" +
                 copyValue(cp1251ToUtf8(record->text)) + "\t" + copyValue(foldedText(record->text)) +
                 "\n";
@@ -84,9 +86,23 @@ std::optional<Existing> existingTown(Connection& connection, const std::string& 
                     row.number(0, 1, 0, INT32_MAX), row.text(0, 2)};
 }
 
+struct TownContent {
+    std::array<std::int64_t, 2> counts{};  // records, indexed by TableKind
+    std::string census;                    // COPY's text of the census rows
+};
+
+std::string censusData(std::int32_t key, TableKind kind, const Census& census) {
+    std::string data;
+    const std::string lead = std::to_string(key) + "\t" + kindValue(kind) + "\t";
+    for (const std::string& piece : census.pieces()) {
+        data += lead + copyValue(piece) + "\n";
+    }
+    return data;
+}
+
 // The town's records in a fresh town table, not yet attached, indexed and analysed.
 void buildLeaves(Connection& connection, std::int32_t key, const std::string& leaf,
-                 const Directory& directory, std::array<std::int64_t, 2>& counts) {
+                 const Directory& directory, TownContent& content) {
     connection.exec("DROP TABLE IF EXISTS " + leaf);  // left by a publication cut short
     connection.exec("CREATE TABLE " + leaf + " (LIKE qd.records, CHECK (town = " +
                     std::to_string(key) + ")) PARTITION BY LIST (kind)");
@@ -95,9 +111,11 @@ void buildLeaves(Connection& connection, std::int32_t key, const std::string& le
                         " FOR VALUES IN (" + kindValue(kind) + ")");
     }
     for (const TableKind kind : kTables) {
-        auto& count = counts[static_cast<std::size_t>(kind)];
+        Census census;
         connection.copyIn("COPY " + leaf + " FROM STDIN",
-                          copyData(key, directory.table(kind), count));
+                          copyData(key, directory.table(kind),
+                                   content.counts[static_cast<std::size_t>(kind)], census));
+        content.census += censusData(key, kind, census);
     }
     connection.exec("CREATE INDEX ON " + leaf + " USING gin (folded gin_trgm_ops)");
     connection.exec("CREATE INDEX ON " + leaf + " (town, seq)");
@@ -163,9 +181,9 @@ PublishOutcome publishTown(Connection& connection, const std::string& name,
                   connection.exec("SELECT nextval('qd.town_keys')").number(0, 0, 1, INT32_MAX));
     const std::int64_t generation = existing ? existing->generation + 1 : 0;
     const std::string leaf = leafName(key, generation);
-    std::array<std::int64_t, 2> counts{};
+    TownContent content;
     try {
-        buildLeaves(connection, key, leaf, directory, counts);
+        buildLeaves(connection, key, leaf, directory, content);
         inTransaction(connection, [&] {
             if (existing) {
                 const std::string old = leafName(key, existing->generation);
@@ -174,7 +192,9 @@ PublishOutcome publishTown(Connection& connection, const std::string& name,
             }
             connection.exec("ALTER TABLE qd.records ATTACH PARTITION " + leaf + " FOR VALUES IN (" +
                             std::to_string(key) + ")");
-            recordTown(connection, key, generation, name, directory, counts);
+            connection.exec("DELETE FROM qd.census WHERE town = $1", {std::to_string(key)});
+            connection.copyIn("COPY qd.census FROM STDIN", content.census);
+            recordTown(connection, key, generation, name, directory, content.counts);
         });
     } catch (const ServerError&) {
         try {
@@ -197,6 +217,7 @@ bool removeTown(Connection& connection, const std::string& name) {
         const std::string leaf = leafName(existing->key, existing->generation);
         connection.exec("ALTER TABLE qd.records DETACH PARTITION " + leaf);
         connection.exec("DROP TABLE " + leaf);
+        connection.exec("DELETE FROM qd.census WHERE town = $1", {std::to_string(existing->key)});
         connection.exec("DELETE FROM qd.towns WHERE key = $1", {std::to_string(existing->key)});
     });
     return true;

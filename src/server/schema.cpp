@@ -24,6 +24,11 @@ constexpr const char* kCreate[] = {
     version_stamp bigint NOT NULL,
     file_stamp text NOT NULL,
     published timestamptz NOT NULL DEFAULT now()))",
+    R"(CREATE TABLE qd.census (
+    town integer NOT NULL,
+    kind smallint NOT NULL,
+    piece text NOT NULL,
+    PRIMARY KEY (town, kind, piece)))",
     R"(CREATE TABLE qd.records (
     town integer NOT NULL,
     kind smallint NOT NULL,

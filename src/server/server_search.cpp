@@ -6,6 +6,7 @@
 #include "search/search_pattern.h"
 #include "search/store_search.h"
 #include "search/text_match.h"
+#include "server/census.h"
 #include "server/schema.h"
 #include "server/server_text.h"
 #include "store/cp1251.h"
@@ -22,19 +23,46 @@ struct TableQuery {
     std::string pattern;  // the core's pattern, for a recheck
     DetailedExpression expression;
     SearchMode mode = SearchMode::Universal;
+    std::string pieces;  // the census pieces the table must hold, as an array value
+    std::size_t pieceCount = 0;
+    bool indexed = true;  // the trigram index can serve the query
 };
+
+// A text[] value: each element quoted, with its quotes and backslashes escaped.
+std::string arrayValue(const std::vector<std::string>& elements) {
+    std::string value = "{";
+    for (const std::string& element : elements) {
+        value += value.size() > 1 ? ",\"" : "\"";
+        for (const char c : element) {
+            if (c == '"' || c == '\\') {
+                value += '\\';
+            }
+            value += c;
+        }
+        value += '"';
+    }
+    return value + "}";
+}
+
+TableQuery plannedQuery(std::string pattern, DetailedExpression expression, SearchMode mode) {
+    const std::vector<std::string> pieces = requiredPieces(pattern, mode);
+    const bool indexed = hasTrigram(pattern, mode);
+    return {std::move(pattern), std::move(expression), mode,
+            arrayValue(pieces), pieces.size(),         indexed};
+}
 
 TableQuery tableQuery(const TownQuery& query, const PublishedTown& town, TableKind kind) {
     if (query.mode == SearchMode::Universal) {
         std::string pattern = buildUniversalPattern(query.line);
-        return {pattern, {universalExpression(pattern), false}, SearchMode::Universal};
+        DetailedExpression expression{universalExpression(pattern), false};
+        return plannedQuery(std::move(pattern), std::move(expression), SearchMode::Universal);
     }
     DetailTexts texts = query.details[static_cast<std::size_t>(kind)];
     const std::string pattern =
         buildDetailedPattern(kind, texts, buildFieldTables(town.header, kind),
                              town.header.numberLength())
             .pattern;
-    return {pattern, detailedExpression(pattern), SearchMode::Detailed};
+    return plannedQuery(pattern, detailedExpression(pattern), SearchMode::Detailed);
 }
 
 std::vector<PublishedTown> chosenTowns(std::vector<PublishedTown> towns,
@@ -59,13 +87,19 @@ bool searchTownTable(Connection& connection, const PublishedTown& town, std::uin
                      TableKind kind, const TableQuery& query, std::size_t wanted,
                      std::vector<ServerRow>& rows) {
     const std::size_t batch = query.expression.recheck ? kRecheckBatch : wanted + 1;
+    // Without a trigram the index would hand back every row for the expression to recheck.
+    connection.exec("SELECT set_config('enable_bitmapscan', $1, true)",
+                    {query.indexed ? "on" : "off"});
     std::size_t taken = 0;
     for (std::int64_t after = -1;;) {
+        // The census test is evaluated once, before any row is read.
         const Result result = connection.exec(
             "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND seq > $3 "
-            "AND folded ~ $4 ORDER BY town, seq LIMIT $5",
+            "AND folded ~ $4 AND (SELECT count(*) FROM qd.census WHERE town = $1 AND kind = $2 "
+            "AND piece = ANY ($6::text[])) = $7 ORDER BY town, seq LIMIT $5",
             {std::to_string(town.key), std::to_string(static_cast<int>(kind)),
-             std::to_string(after), query.expression.expression, std::to_string(batch)});
+             std::to_string(after), query.expression.expression, std::to_string(batch),
+             query.pieces, std::to_string(query.pieceCount)});
         for (int r = 0; r < result.rows(); ++r) {
             after = result.number(r, 0, 0, INT32_MAX);
             std::string text = utf8ToCp1251(result.text(r, 2));
