@@ -1,7 +1,8 @@
 # Sourced after helpers.sh: a throwaway PostgreSQL cluster for the test, reached only through a
 # Unix socket in a temporary folder (no TCP), stopped and removed when the test ends. The server
 # refuses to run as root, so under root it runs as nobody. Sets $pg_admin, the connection string
-# of the cluster's superuser, and pg_sql for running SQL as that role.
+# of the cluster's superuser, and pg_sql for running SQL as that role. Needs fail and $work, and
+# takes further server settings from $pg_options.
 
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 if [[ -z $pg_bin || ! -x $pg_bin/initdb || ! -x $pg_bin/pg_ctl ]]; then
@@ -29,7 +30,8 @@ trap 'stop_cluster; rm -rf "$work"' EXIT
 
 start_cluster() {
     pg_server pg_ctl -D "$pg_dir/data" -l "$pg_dir/log" -w -t 60 \
-        -o "-c listen_addresses='' -c unix_socket_directories=$pg_dir -c fsync=off" start \
+        -o "-c listen_addresses='' -c unix_socket_directories=$pg_dir -c fsync=off ${pg_options:-}" \
+        start \
         >/dev/null || fail "the test cluster did not start: $(tail -n 5 "$pg_dir/log")"
 }
 

@@ -1,0 +1,138 @@
+// Keystrokes on a directory server: typed queries letter by letter, searched over every town of
+// QD_BENCH_TOWNS as published to the server QD_BENCH_SERVER, by one client and by several at once,
+// against the in-memory search of the same keystrokes over the same towns.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/timing.h"
+#include "server/server_search.h"
+#include "store/cp1251.h"
+#include "towns/towns_data.h"
+
+namespace qd::bench {
+namespace {
+
+constexpr double kMedianTarget = 30;
+constexpr double kP99Target = 250;
+constexpr double kWorstTarget = 1000;
+constexpr double kP99TargetTen = 1000;
+
+// Typed text, UTF-8: surnames, words with no trigram, an absent word, two words, signs.
+const std::vector<std::string> kTyped = {
+    "кузнецов", "петров ленина", "ъъйщ", "о.", "тд", "№", ". .", "ул$", "иванов 12", "к",
+};
+
+std::vector<TownQuery> keystrokes() {
+    std::vector<TownQuery> queries;
+    for (const std::string& text : kTyped) {
+        std::string typed;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t length = (static_cast<unsigned char>(text[i]) & 0x80) != 0 ? 2 : 1;
+            typed += text.substr(i, length);
+            i += length;
+            TownQuery query;
+            query.line = utf8ToCp1251(typed);
+            queries.push_back(query);
+        }
+    }
+    return queries;
+}
+
+double percentile(std::vector<double> samples, double share) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1));
+    return samples[at];
+}
+
+std::vector<double> serverTimes(const std::string& conninfo, const std::vector<TownQuery>& queries,
+                                std::size_t shift) {
+    server::Connection connection(conninfo, server::ConnectionLimits{});
+    std::vector<double> times;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const Stopwatch stopwatch;
+        server::searchServer(connection, queries[(i + shift) % queries.size()]);
+        times.push_back(stopwatch.lap().wall);
+    }
+    return times;
+}
+
+// Every client types every keystroke, each starting at another one; the wall time of all.
+std::vector<double> concurrentTimes(const std::string& conninfo,
+                                    const std::vector<TownQuery>& queries, int clients,
+                                    double& seconds) {
+    std::vector<std::vector<double>> each(static_cast<std::size_t>(clients));
+    const Stopwatch stopwatch;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            each[static_cast<std::size_t>(c)] =
+                serverTimes(conninfo, queries, static_cast<std::size_t>(c) * 7);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    seconds = stopwatch.lap().wall / 1000;
+    std::vector<double> all;
+    for (const auto& times : each) {
+        all.insert(all.end(), times.begin(), times.end());
+    }
+    return all;
+}
+
+void addFigures(const std::string& name, const std::vector<double>& times, double p99Target,
+                std::vector<Figure>& figures) {
+    figures.push_back({name + ": median", median(times), "ms", kMedianTarget});
+    figures.push_back({name + ": p99", percentile(times, 0.99), "ms", p99Target});
+    figures.push_back({name + ": worst", worst(times), "ms", kWorstTarget});
+}
+
+}  // namespace
+}  // namespace qd::bench
+
+int main() {
+    using namespace qd::bench;
+    const char* conninfo = std::getenv("QD_BENCH_SERVER");
+    if (conninfo == nullptr || std::getenv("QD_BENCH_TOWNS") == nullptr) {
+        std::fprintf(stderr, "QD_BENCH_SERVER and QD_BENCH_TOWNS must be set\n");
+        return 2;
+    }
+    const std::vector<qd::TownQuery> queries = keystrokes();
+    std::vector<Figure> figures;
+    try {
+        serverTimes(conninfo, queries, 0);  // warms the server's caches
+        const std::vector<double> one = serverTimes(conninfo, queries, 0);
+        addFigures("server, 1 client", one, kP99Target, figures);
+        for (const int clients : {10, 50}) {
+            double seconds = 0;
+            const auto times = concurrentTimes(conninfo, queries, clients, seconds);
+            const std::string name = "server, " + std::to_string(clients) + " clients";
+            addFigures(name, times, clients == 10 ? kP99TargetTen : 0, figures);
+            figures.push_back({name + ": queries per second",
+                               static_cast<double>(times.size()) / seconds, "/s", 0});
+        }
+        const qd::TownList towns = loadOneByOne(townFiles());
+        qd::TownSearch search;
+        std::vector<double> memory;
+        for (const qd::TownQuery& query : queries) {
+            const Stopwatch stopwatch;
+            search.run(towns, query);
+            memory.push_back(stopwatch.lap().wall);
+        }
+        addFigures("in memory", memory, 0, figures);
+        figures.push_back(
+            {"server median / in-memory median", median(one) / median(memory), "x", 0});
+    } catch (const qd::server::ServerError& e) {
+        std::fprintf(stderr, "server_benchmark: %s\n", e.what());
+        return 1;
+    }
+    std::printf("%zu keystrokes of %zu typed queries, both tables, every town\n", queries.size(),
+                kTyped.size());
+    printFigures(figures);
+    return 0;
+}
