@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/timing.h"
+#include "server/schema.h"
 #include "server/server_search.h"
 #include "store/cp1251.h"
 #include "towns/towns_data.h"
@@ -52,6 +53,7 @@ double percentile(std::vector<double> samples, double share) {
 std::vector<double> serverTimes(const std::string& conninfo, const std::vector<TownQuery>& queries,
                                 std::size_t shift) {
     server::Connection connection(conninfo, server::ConnectionLimits{});
+    server::requireSchema(connection);
     std::vector<double> times;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Stopwatch stopwatch;

@@ -145,6 +145,15 @@ void recordTown(Connection& connection, std::int32_t key, std::int64_t generatio
          publicationStamp(directory)});
 }
 
+// One publisher at a time: two publications of a town would build the same fresh leaves.
+void holdPublisherLock(Connection& connection) {
+    constexpr const char* kPublisherLock = "7150613042";  // the server's advisory lock key
+    if (connection.exec("SELECT pg_try_advisory_lock($1::bigint)", {kPublisherLock}).text(0, 0) !=
+        "t") {
+        throw ServerError("another publication to this server is running");
+    }
+}
+
 template <typename Work>
 void inTransaction(Connection& connection, Work work) {
     connection.exec("BEGIN");
@@ -169,6 +178,7 @@ std::string publicationStamp(const Directory& directory) {
 
 PublishOutcome publishTown(Connection& connection, const std::string& name,
                            const Directory& directory, bool force) {
+    holdPublisherLock(connection);
     ensureSchema(connection);
     const std::optional<Existing> existing = existingTown(connection, name);
     if (existing && !force && existing->fileStamp == publicationStamp(directory)) {
@@ -208,6 +218,7 @@ PublishOutcome publishTown(Connection& connection, const std::string& name,
 }
 
 bool removeTown(Connection& connection, const std::string& name) {
+    holdPublisherLock(connection);
     requireSchema(connection);
     const std::optional<Existing> existing = existingTown(connection, name);
     if (!existing) {

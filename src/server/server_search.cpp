@@ -7,7 +7,6 @@
 #include "search/store_search.h"
 #include "search/text_match.h"
 #include "server/census.h"
-#include "server/schema.h"
 #include "server/server_text.h"
 #include "store/cp1251.h"
 #include "store/format.h"
@@ -87,9 +86,6 @@ bool searchTownTable(Connection& connection, const PublishedTown& town, std::uin
                      TableKind kind, const TableQuery& query, std::size_t wanted,
                      std::vector<ServerRow>& rows) {
     const std::size_t batch = query.expression.recheck ? kRecheckBatch : wanted + 1;
-    // Without a trigram the index would hand back every row for the expression to recheck.
-    connection.exec("SELECT set_config('enable_bitmapscan', $1, true)",
-                    {query.indexed ? "on" : "off"});
     std::size_t taken = 0;
     for (std::int64_t after = -1;;) {
         // The census test is evaluated once, before any row is read.
@@ -123,13 +119,13 @@ bool searchTownTable(Connection& connection, const PublishedTown& town, std::uin
 
 ServerResults searchServer(Connection& connection, const TownQuery& query,
                            const std::vector<std::string>& only) {
-    requireSchema(connection);
     // Locked before the snapshot: a republication waits for this search to end, and one that
     // committed first is seen whole.
     connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
         connection.exec("LOCK TABLE ONLY qd.records IN ACCESS SHARE MODE");
         ServerResults results;
+        bool bitmapScans = true;  // the server's default
         results.towns = chosenTowns(publishedTowns(connection), only);
         for (const TableKind kind : kTables) {
             if (!query.tables[static_cast<std::size_t>(kind)]) {
@@ -138,6 +134,13 @@ ServerResults searchServer(Connection& connection, const TownQuery& query,
             ServerTableRows& table = results.tables[static_cast<std::size_t>(kind)];
             for (std::uint32_t t = 0; t < results.towns.size() && !table.more; ++t) {
                 const TableQuery townQuery = tableQuery(query, results.towns[t], kind);
+                if (bitmapScans != townQuery.indexed) {
+                    // Without a trigram the index would hand back every row for the expression
+                    // to recheck.
+                    bitmapScans = townQuery.indexed;
+                    connection.exec("SELECT set_config('enable_bitmapscan', $1, true)",
+                                    {bitmapScans ? "on" : "off"});
+                }
                 table.more = !searchTownTable(connection, results.towns[t], t, kind, townQuery,
                                               kResultLimit - table.rows.size(), table.rows);
             }

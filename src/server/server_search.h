@@ -31,7 +31,8 @@ struct ServerResults {
     std::array<ServerTableRows, 2> tables;  // indexed by TableKind
 };
 
-// Searches the published towns, or those named in `only` (an unknown name is refused).
+// Searches the published towns, or those named in `only` (an unknown name is refused). The
+// server's schema is the one this program knows (requireSchema).
 ServerResults searchServer(Connection& connection, const TownQuery& query,
                            const std::vector<std::string>& only = {});
 

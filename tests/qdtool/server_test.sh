@@ -35,6 +35,9 @@ q publish towns --server "$publisher" >published.txt
 [[ $(grep -c $'^published\t' published.txt) -eq 3 ]] || fail "publish: $(cat published.txt)"
 q publish towns --server "$publisher" >again.txt
 [[ $(grep -c $'^unchanged\t' again.txt) -eq 3 ]] || fail "an unchanged town was published again"
+# A file from another folder is the same town as in its folder.
+[[ $(q publish towns/Северск.qd --force --server "$publisher") == $'published\tСеверск' ]] ||
+    fail "a file given with its folder is published under another name"
 pg_sql "$publisher" "GRANT USAGE ON SCHEMA qd TO qd_operator"
 pg_sql "$publisher" "GRANT SELECT ON ALL TABLES IN SCHEMA qd TO qd_operator"
 

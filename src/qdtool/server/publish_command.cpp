@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "qdtool/command_support.h"
 #include "qdtool/server/server_commands.h"
 #include "qdtool/text_output.h"
+#include "selection/directory_entries.h"
 #include "server/publication.h"
 
 namespace qd::tool {
@@ -25,6 +27,22 @@ server::ConnectionLimits publishLimits() {
     server::ConnectionLimits limits;
     limits.statement = std::chrono::milliseconds{0};
     return limits;
+}
+
+// The towns of files and folders, each named as the chooser of its own folder names it: a town
+// has one name on the server, wherever it was published from.
+std::vector<TownPlace> townPlaces(const std::vector<std::string>& places) {
+    std::vector<TownPlace> towns;
+    for (const std::string& place : places) {
+        std::error_code error;
+        if (std::filesystem::is_directory(place, error)) {
+            const auto inFolder = townsOf({place});
+            towns.insert(towns.end(), inFolder.begin(), inFolder.end());
+        } else {
+            towns.push_back({FileNameToEntry(fileNamePart(place)).substr(1), place});
+        }
+    }
+    return towns;
 }
 
 std::string counts(const server::PublishedTown& town) {
@@ -84,7 +102,7 @@ void publish(const PublishOptions& options) {
         }
         return;
     }
-    const std::vector<TownPlace> towns = townsOf(options.places);
+    const std::vector<TownPlace> towns = townPlaces(options.places);
     if (options.status) {
         listStatus(connection, towns);
         return;

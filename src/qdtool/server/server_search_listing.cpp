@@ -6,6 +6,7 @@
 #include "qdtool/server/server_commands.h"
 #include "qdtool/text_output.h"
 #include "search/record_cells.h"
+#include "server/schema.h"
 #include "server/server_search.h"
 #include "store/cp1251.h"
 
@@ -43,6 +44,7 @@ void writeTable(Output& out, const TownListing& listing, const server::ServerRes
 void listServerSearches(const std::string& conninfo, const std::vector<std::string>& towns,
                         const std::vector<TownQuery>& queries, const TownListing& listing) {
     server::Connection connection(conninfo, server::ConnectionLimits{});
+    server::requireSchema(connection);
     Output out;
     for (const TownQuery& query : queries) {
         const server::ServerResults results = server::searchServer(connection, query, towns);
