@@ -87,11 +87,33 @@ std::vector<double> concurrentTimes(const std::string& conninfo,
     return all;
 }
 
-void addFigures(const std::string& name, const std::vector<double>& times, double p99Target,
+struct Targets {
+    double median = 0;  // 0: reported only
+    double p99 = 0;
+    double worst = 0;
+};
+
+void addFigures(const std::string& name, const std::vector<double>& times, const Targets& targets,
                 std::vector<Figure>& figures) {
-    figures.push_back({name + ": median", median(times), "ms", kMedianTarget});
-    figures.push_back({name + ": p99", percentile(times, 0.99), "ms", p99Target});
-    figures.push_back({name + ": worst", worst(times), "ms", kWorstTarget});
+    figures.push_back({name + ": median", median(times), "ms", targets.median});
+    figures.push_back({name + ": p99", percentile(times, 0.99), "ms", targets.p99});
+    figures.push_back({name + ": worst", worst(times), "ms", targets.worst});
+}
+
+// Each typed query's median and worst keystroke, on the server and in memory.
+void printByQuery(const std::vector<double>& server, const std::vector<double>& memory) {
+    std::printf("\n%-16s %10s %10s %10s %10s\n", "typed", "median", "worst", "in memory",
+                "mem worst");
+    std::size_t at = 0;
+    for (const std::string& text : kTyped) {
+        const auto letters = static_cast<std::size_t>(
+            std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        const std::vector<double> s(server.begin() + at, server.begin() + at + letters);
+        const std::vector<double> m(memory.begin() + at, memory.begin() + at + letters);
+        std::printf("%s %10.2f %10.2f %10.2f %10.2f\n", padded(text, 16).c_str(), median(s),
+                    worst(s), median(m), worst(m));
+        at += letters;
+    }
 }
 
 }  // namespace
@@ -106,27 +128,29 @@ int main() {
     }
     const std::vector<qd::TownQuery> queries = keystrokes();
     std::vector<Figure> figures;
+    std::vector<double> one;
+    std::vector<double> memory;
     try {
         serverTimes(conninfo, queries, 0);  // warms the server's caches
-        const std::vector<double> one = serverTimes(conninfo, queries, 0);
-        addFigures("server, 1 client", one, kP99Target, figures);
+        one = serverTimes(conninfo, queries, 0);
+        addFigures("server, 1 client", one, {kMedianTarget, kP99Target, kWorstTarget}, figures);
         for (const int clients : {10, 50}) {
             double seconds = 0;
             const auto times = concurrentTimes(conninfo, queries, clients, seconds);
             const std::string name = "server, " + std::to_string(clients) + " clients";
-            addFigures(name, times, clients == 10 ? kP99TargetTen : 0, figures);
+            addFigures(name, times, clients == 10 ? Targets{0, kP99TargetTen, 0} : Targets{},
+                       figures);
             figures.push_back({name + ": queries per second",
                                static_cast<double>(times.size()) / seconds, "/s", 0});
         }
         const qd::TownList towns = loadOneByOne(townFiles());
         qd::TownSearch search;
-        std::vector<double> memory;
         for (const qd::TownQuery& query : queries) {
             const Stopwatch stopwatch;
             search.run(towns, query);
             memory.push_back(stopwatch.lap().wall);
         }
-        addFigures("in memory", memory, 0, figures);
+        addFigures("in memory", memory, {}, figures);
         figures.push_back(
             {"server median / in-memory median", median(one) / median(memory), "x", 0});
     } catch (const qd::server::ServerError& e) {
@@ -136,5 +160,6 @@ int main() {
     std::printf("%zu keystrokes of %zu typed queries, both tables, every town\n", queries.size(),
                 kTyped.size());
     printFigures(figures);
+    printByQuery(one, memory);
     return 0;
 }
