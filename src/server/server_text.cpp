@@ -107,10 +107,12 @@ DetailedExpression detailedExpression(std::string_view pattern) {
         appendLiteral(marker, term.marker);
         result.expression += "[^" + marker.substr(0, 4) + "]*" + marker;
         if (!term.prefix) {
-            result.expression += kWithinField;
-            result.recheck =
-                result.recheck ||
+            // A wildcard can carry a later start past the field: the core's own matching then
+            // decides among all of them.
+            const bool wildcard =
                 term.text.find(static_cast<char>(pattern::kWildcard)) != std::string_view::npos;
+            result.expression += wildcard ? std::string_view(".*") : kWithinField;
+            result.recheck = result.recheck || wildcard;
         }
         appendTermText(result.expression, term.text);
     }

@@ -28,6 +28,9 @@ q create towns/Северск.qd --digits 6 --residential-fields street,house,fl
     --organisation-fields street,office >/dev/null
 q export d3/*.qd --table residential | tail -n +2 | cut -f1,2,3,4,6 >res.tsv
 q export d3/*.qd --table organisation | tail -n +2 | cut -f1,2,4,7 >org.tsv
+# Signs that end a word (and one that does not) right after letters, regular-expression signs, Ё.
+printf '%s\t%s\t%s\t%s\t%s\n' 100001 'Тест:Один;Два<Три>=Четыре?Пять@Шесть' 'Ав9б ул.' 1 2 \
+    100002 'Знаки (1) [2] {3} *+|^\ $x' 'Ё-лка Ёлка ёлка' 3а 4 >>res.tsv
 q import towns/Северск.qd --table residential res.tsv >/dev/null
 q import towns/Северск.qd --table organisation org.tsv >/dev/null
 
@@ -87,6 +90,15 @@ a{2}
 
 а
 е о
+тест$ один$ два$ три$ четыре$ пять$
+ав$
+ав?б
+знаки$ (1)$
+\ $x
+ё-
+Ёлка
+ЁЛКА
+ёлка$
 QUERIES
 same "universal" towns --queries universal.txt -- --server "$operator" --queries universal.txt
 same "universal, one table" towns --table organisation --queries universal.txt -- \
@@ -111,6 +123,9 @@ HnumbEd=82
 HnumbEd=$number	HfioEd=никто
 HraspEd=лен
 HkorpEd=?
+HfioEd=\$?у
+HulEd=\$?1
+HulEd=.?1
 QUERIES
 same "detailed residential" towns --table residential --detailed --queries residential.txt -- \
     --server "$operator" --table residential --detailed --queries residential.txt
@@ -130,13 +145,13 @@ mkdir left && cp towns/Демоград.qd towns/Северск.qd left/
 same "a town removed" left ова -- --server "$operator" ова
 
 # A republication while another connection searches: every answer is the old town or the new.
-q search towns/Демоград.qd towns/Северск.qd тест >new.txt
+q search towns/Демоград.qd towns/Северск.qd тестович >new.txt
 cp towns/Демоград.qd new.qd
 q demo old --residential 2500 --organisations 300 --seed 1 >/dev/null
-q search old/Демоград.qd towns/Северск.qd тест | sed 's/^Демоград \*old/Демоград/' >old.txt
+q search old/Демоград.qd towns/Северск.qd тестович | sed 's/^Демоград \*old/Демоград/' >old.txt
 cmp -s old.txt new.txt && fail "the old and the new town should differ"
 sed -i 's/^Демоград \*towns/Демоград/;s/^Северск \*towns/Северск/' new.txt
-(for i in $(seq 1 40); do q search --server "$operator" тест >"answer.$i" || touch "failed.$i"; done) &
+(for i in $(seq 1 40); do q search --server "$operator" тестович >"answer.$i" || touch "failed.$i"; done) &
 searcher=$!
 for i in 1 2 3; do
     cp old/Демоград.qd towns/Демоград.qd && q publish towns --server "$publisher" >/dev/null
