@@ -138,13 +138,15 @@ same "detailed organisation" towns --table organisation --detailed --queries org
 q publish --status towns --server "$operator" >status.txt
 [[ $(grep -c $'\tcurrent\t' status.txt) -eq 3 ]] || fail "status: $(cat status.txt)"
 printf '1234567\tТестов Тест Тестович\n' | q import towns/Демоград.qd --table residential >/dev/null
+printf '1234568\tТестович и сыновья\n' | q import towns/Демоград.qd --table organisation >/dev/null
 q publish --status towns --server "$operator" >status.txt
 expect_in status.txt $'Демоград\tchanged\t2500\t300'
 q publish --server "$publisher" --remove Малоград
 mkdir left && cp towns/Демоград.qd towns/Северск.qd left/
 same "a town removed" left ова -- --server "$operator" ова
 
-# A republication while another connection searches: every answer is the old town or the new.
+# A republication while another connection searches: every answer is the old town or the new,
+# which differs in both tables.
 q search towns/Демоград.qd towns/Северск.qd тестович >new.txt
 cp towns/Демоград.qd new.qd
 q demo old --residential 2500 --organisations 300 --seed 1 >/dev/null
