@@ -37,14 +37,23 @@ std::string hexBytes(const DirectoryHeader::Image& image) {
     return text;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    throw ServerError("the server holds a town header that is not hexadecimal");
+}
+
 DirectoryHeader headerOf(const std::string& hex) {
     DirectoryHeader::Image image{};
-    if (hex.size() != 2 + 2 * image.size() || !hex.starts_with("\\x")) {
+    if (hex.size() != 2 * image.size()) {
         throw ServerError("the server holds a town header of the wrong size");
     }
-    const auto digit = [](char c) -> int { return c <= '9' ? c - '0' : c - 'a' + 10; };
     for (std::size_t i = 0; i < image.size(); ++i) {
-        image[i] = static_cast<std::uint8_t>(digit(hex[2 + 2 * i]) * 16 + digit(hex[3 + 2 * i]));
+        image[i] = static_cast<std::uint8_t>(hexDigit(hex[2 * i]) * 16 + hexDigit(hex[2 * i + 1]));
     }
     return DirectoryHeader(image);
 }
@@ -236,7 +245,7 @@ bool removeTown(Connection& connection, const std::string& name) {
 
 std::vector<PublishedTown> publishedTowns(Connection& connection) {
     const Result rows = connection.exec(
-        "SELECT key, name, header, residential_columns, organisation_columns, "
+        "SELECT key, name, encode(header, 'hex'), residential_columns, organisation_columns, "
         "residential_records, organisation_records, file_stamp, published FROM qd.towns");
     std::vector<PublishedTown> towns;
     constexpr auto kMaxRecords = std::numeric_limits<std::int64_t>::max();
