@@ -15,11 +15,14 @@ std::string oneLine(const char* message) {
         text.pop_back();
     }
     std::string line;
+    bool lineStart = true;
     for (const char c : text) {
         if (c == '\n') {
             line += "; ";
-        } else if (c != '\r') {
+            lineStart = true;
+        } else if (c != '\r' && !(lineStart && (c == '\t' || c == ' '))) {
             line += c;
+            lineStart = false;
         }
     }
     return line.empty() ? "no message from the server" : line;
