@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev
     fonts-dejavu-core fonts-dejavu-extra xvfb xauth
     scdoc librsvg2-bin dpkg-dev file
-    desktop-file-utils appstream shared-mime-info xdg-utils man-db
+    desktop-file-utils appstream shared-mime-info xdg-utils man-db lintian
     libpq-dev postgresql postgresql-contrib util-linux
 )
 

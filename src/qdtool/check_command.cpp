@@ -11,14 +11,42 @@
 
 namespace qd::tool {
 
+namespace {
+
+// What became of a journal beside the file, settled before loading (which would settle it the
+// same way without a word).
+std::string journalNote(const std::string& file) {
+    if (!hasPendingJournal(file)) {
+        return {};
+    }
+    switch (recoverJournal(file).outcome) {
+        case JournalOutcome::Completed:
+            return "a save was cut short: it was finished from its journal";
+        case JournalOutcome::Discarded:
+            return hasPendingJournal(file)
+                       ? "the journal beside the file holds no save of it; it was left, as this "
+                         "user may not write the file"
+                       : "the journal beside the file held no complete save of it (the file was "
+                         "not touched yet): it was removed";
+        case JournalOutcome::InMemory:
+            return "a save was cut short and cannot be finished by this user: the file is checked "
+                   "as its journal completes it";
+        case JournalOutcome::None:
+            break;
+    }
+    return "another program is saving the file: its journal was left to it";
+}
+
+}  // namespace
+
 void addCheckCommand(CLI::App& app) {
     auto file = std::make_shared<std::string>();
     CLI::App* command =
         app.add_subcommand("check", "Exit with 0 when a directory file loads cleanly");
     command->add_option("FILE", *file, "directory file (.qd)")->required();
     command->callback([file] {
-        if (hasPendingJournal(*file)) {
-            reportMessage("a save was cut short; loading finishes it from its journal");
+        if (const std::string note = journalNote(*file); !note.empty()) {
+            reportMessage(note);
         }
         const LoadResult result = loadDirectory(*file);
         if (result.status != LoadStatus::Ok) {

@@ -1,20 +1,42 @@
 #include "qdtool/command_support.h"
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "qdtool/load_messages.h"
 
 namespace qd::tool {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::string outputFailure(int code) {
+    return std::string("cannot write the output: ") + std::strerror(code != 0 ? code : EIO);
+}
+
+}  // namespace
+
+void outputFailed(int code) {
+    throw CommandError(outputFailure(code));
+}
+
+bool flushOutput(int earlier) {
+    errno = 0;
+    std::cout.flush();  // flushes stdout too: the first error's reason is in errno from here
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good()) {
+        return true;
+    }
+    reportMessage(outputFailure(errno != 0 ? errno : earlier));
+    return false;
+}
 
 void require(const Status& status) {
     if (!status) {
@@ -32,8 +54,8 @@ bool isAsciiLower(char ch) {
     return ch >= 'a' && ch <= 'z';
 }
 
-// Messages continue "qdtool: " in lower case. The core's file errors and those of the command-line
-// parser begin as sentences ("Cannot open ..."); a word in capitals ("FILE is required") stays.
+}  // namespace
+
 std::string lowerFirstWord(std::string_view line) {
     std::string text(line);
     if (text.size() > 1 && isAsciiUpper(text[0]) && isAsciiLower(text[1])) {
@@ -41,8 +63,6 @@ std::string lowerFirstWord(std::string_view line) {
     }
     return text;
 }
-
-}  // namespace
 
 void reportMessage(std::string_view message) {
     const std::string text = terminalText(message);
@@ -70,28 +90,62 @@ std::string terminalText(std::string_view message) {
     return text;
 }
 
-DirectoryLock lockForWriting(const fs::path& file) {
+DirectoryLock lockForWriting(const fs::path& file, std::chrono::milliseconds wait) {
     DirectoryLock lock;
     std::error_code error;
     if (!fs::exists(file, error)) {
         return lock;  // loading says that the file is missing; no lock file is left beside nothing
     }
-    if (const WriteResult locked = DirectoryLock::acquire(file, lock); !locked) {
+    if (const WriteResult locked = DirectoryLock::acquire(file, lock, wait); !locked) {
         throw CommandError(terminalText(locked.message()));
     }
     return lock;
 }
 
-LoadResult loadUsable(const fs::path& file) {
-    LoadResult result = loadDirectory(file);
+namespace {
+
+std::optional<unsigned> groupOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_gid;
+}
+
+std::string groupName(unsigned group) {
+    const struct group* entry = getgrgid(group);
+    return entry != nullptr ? entry->gr_name : std::to_string(group);
+}
+
+}  // namespace
+
+GroupWatch::GroupWatch(const fs::path& file) : m_file(file), m_group(groupOf(file)) {}
+
+void GroupWatch::reportChange() const {
+    const std::optional<unsigned> now = groupOf(m_file);
+    if (m_group && now && *now != *m_group) {
+        reportMessage("warning: " + m_file.string() + " now belongs to the group " +
+                      groupName(*now) + ", not " + groupName(*m_group) +
+                      ": this user is not in that group, so the new file could not keep it and "
+                      "leaves the group's permissions out");
+    }
+}
+
+LoadResult loadUsable(const fs::path& file, const LoadOptions& options) {
+    LoadResult result = loadDirectory(file, options);
     if (!result.usable()) {
         throw CommandError(loadMessage(result, file));
     }
     return result;
 }
 
-std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy policy) {
-    LoadResult result = loadUsable(file);
+std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy policy,
+                                          const LoadOptions& options) {
+    return std::move(loadWithPolicy(file, policy, options).directory);
+}
+
+LoadResult loadWithPolicy(const fs::path& file, LoadPolicy policy, const LoadOptions& options) {
+    LoadResult result = loadUsable(file, options);
     if (result.status != LoadStatus::Ok) {
         if (policy == LoadPolicy::RequireClean) {
             throw CommandError(loadMessage(result, file) +
@@ -99,7 +153,7 @@ std::unique_ptr<Directory> loadForCommand(const fs::path& file, LoadPolicy polic
         }
         reportMessage(loadMessage(result, file));
     }
-    return std::move(result.directory);
+    return result;
 }
 
 namespace {
@@ -164,6 +218,10 @@ std::string_view tableName(TableKind table) {
     return table == TableKind::Residential ? "residential" : "organisation";
 }
 
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
                      const std::string& description) {
     command
@@ -179,30 +237,15 @@ void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
         ->type_name("tsv|csv");
 }
 
-std::string readInput(const std::string& source) {
-    if (source == "-") {
-        std::string text{std::istreambuf_iterator<char>(std::cin),
-                         std::istreambuf_iterator<char>()};
-        if (std::cin.bad()) {
-            throw CommandError("cannot read standard input");
-        }
-        return text;
-    }
-    std::error_code error;
-    if (fs::is_directory(source, error)) {
-        throw CommandError(source + " is a folder, not a file");
-    }
-    errno = 0;
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        throw CommandError("cannot read " + source + ": " + std::strerror(errno));
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        throw CommandError("cannot read " + source);
-    }
-    return std::move(content).str();
+void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait) {
+    // A day is longer than any write; the bound keeps the milliseconds in range.
+    constexpr std::uint64_t kMaxWait = 24 * 60 * 60;
+    addNumberOption(
+        command, "--wait", [&wait](std::uint64_t seconds) { wait = std::chrono::seconds(seconds); },
+        0, kMaxWait, "SECONDS",
+        "how long to wait for another program writing the file (default " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()) +
+            ")");
 }
 
 void forEachRecord(const RecordStore& store,

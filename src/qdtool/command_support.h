@@ -3,6 +3,7 @@
 // What the commands share: failing with a message, loading a directory, choosing a table and
 // reading input.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,8 +47,19 @@ public:
 // Writes a message on stderr, each of its lines starting with "qdtool: ".
 void reportMessage(std::string_view message);
 
+// Ends the command: standard output could not be written, for the system's reason `code`.
+[[noreturn]] void outputFailed(int code);
+
+// Flushes standard output; false, with the message reported, when it could not be written.
+// `earlier` is the reason of a write that may have failed before, when the flush gives none.
+bool flushOutput(int earlier = 0);
+
 // Throws CommandError with the status message when it failed.
 void require(const Status& status);
+
+// A line that begins as a sentence ("Cannot open ...") in lower case, as the messages continue
+// "qdtool: "; a word in capitals ("FILE is required") stays.
+std::string lowerFirstWord(std::string_view line);
 
 // A message of the core as the terminal shows it: "\r\n" becomes a plain line break.
 std::string terminalText(std::string_view message);
@@ -58,14 +70,35 @@ enum class LoadPolicy {
 };
 
 // Takes the directory's writer lock for the rest of the command; another writer holding it past
-// a short wait, or a lock that cannot be taken, ends the command (exit code 1).
-DirectoryLock lockForWriting(const std::filesystem::path& file);
+// `wait`, or a lock that cannot be taken, ends the command (exit code 1).
+DirectoryLock lockForWriting(const std::filesystem::path& file,
+                             std::chrono::milliseconds wait = kLockWait);
 
-std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy);
+// The group of a file about to be written anew, to tell afterwards whether it kept it.
+class GroupWatch {
+public:
+    explicit GroupWatch(const std::filesystem::path& file);
+    // Warns when the file now has another group: a user outside the old group cannot give it to
+    // the new file, which then leaves the group's permissions out.
+    void reportChange() const;
+
+private:
+    std::filesystem::path m_file;
+    std::optional<unsigned> m_group;
+};
+
+// Adds the option --wait SECONDS: how long a writer waits for another one to finish.
+void addWaitOption(CLI::App& command, std::chrono::milliseconds& wait);
+
+std::unique_ptr<Directory> loadForCommand(const std::filesystem::path& file, LoadPolicy policy,
+                                          const LoadOptions& options = {});
+// The same, with all that the load gives.
+LoadResult loadWithPolicy(const std::filesystem::path& file, LoadPolicy policy,
+                          const LoadOptions& options);
 
 // Loads a directory that can be used, with the status of its change block; a missing or
 // unusable file ends the command.
-LoadResult loadUsable(const std::filesystem::path& file);
+LoadResult loadUsable(const std::filesystem::path& file, const LoadOptions& options = {});
 
 // Calls `visit` with every record of the store in store order; a damaged store ends the command.
 void forEachRecord(const RecordStore& store,
@@ -99,15 +132,14 @@ CLI::Option* addNumberOption(CLI::App& command, const std::string& name, Number&
 
 std::string_view tableName(TableKind table);
 
+// "1 record", "2 records": the count with the word in its number.
+std::string counted(std::size_t count, std::string_view one, std::string_view many);
+
 // The text formats of export and import.
 enum class TextFormat { Tsv, Csv };
 
 // Adds the option --format tsv|csv; `store` receives the format given.
 void addFormatOption(CLI::App& command, std::function<void(TextFormat)> store,
                      const std::string& description);
-
-// The whole content of a file, or of standard input for "-". A folder, or a file that cannot be
-// read, ends the command.
-std::string readInput(const std::string& source);
 
 }  // namespace qd::tool

@@ -108,16 +108,17 @@ void addCreateCommand(CLI::App& app) {
     options->residentialOption =
         command
             ->add_option("--residential-fields", options->residentialFields,
-                         "comma-separated: number,subscriber,street,house,building,flat,district "
-                         "(number and subscriber are always present; default: all)")
+                         "comma-separated: number,subscriber,street,house,building,\n"
+                         "flat,district (number and subscriber are always present;\n"
+                         "default: all)")
             ->delimiter(',')
             ->type_name("LIST");
     options->organisationOption =
         command
-            ->add_option(
-                "--organisation-fields", options->organisationFields,
-                "comma-separated: number,organisation,department,street,house,building,"
-                "office,district (number and organisation are always present; default: all)")
+            ->add_option("--organisation-fields", options->organisationFields,
+                         "comma-separated: number,organisation,department,street,house,\n"
+                         "building,office,district (number and organisation are always\n"
+                         "present; default: all)")
             ->delimiter(',')
             ->type_name("LIST");
     command->add_flag("--force", options->force, "replace an existing file");

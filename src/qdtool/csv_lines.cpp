@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "qdtool/command_support.h"
+#include "qdtool/input_lines.h"
 
 namespace qd::tool {
 
@@ -31,19 +32,29 @@ public:
     CsvParser(const CsvParser&) = delete;
     CsvParser& operator=(const CsvParser&) = delete;
 
-    // `chunk` is one line of the input with its line end.
-    void parseLine(std::string_view chunk, std::size_t lineNumber) {
+    // `chunk` is one line of the input with its line end; the records it completes are added to
+    // `records`.
+    void parseLine(std::string_view chunk, std::size_t lineNumber,
+                   std::vector<CsvRecord>& records) {
         m_lineNumber = lineNumber;
+        m_records = &records;
         if (m_recordLine == 0 && chunk.find_first_not_of("\r\n") != std::string_view::npos) {
             m_recordLine = lineNumber;
         }
+        m_recordBytes += chunk.size();
         if (csv_parse(&m_parser, chunk.data(), chunk.size(), endCell, endRecord, this) !=
             chunk.size()) {
             fail(lineNumber);
         }
+        if (m_recordBytes > kMaxImportLine) {
+            throw CommandError("line " + std::to_string(m_recordLine) +
+                               ": the record is longer than " + std::to_string(kMaxImportLine) +
+                               " bytes" + std::string(kImportLineLimitNote));
+        }
     }
 
-    std::vector<CsvRecord> finish() {
+    void finish(std::vector<CsvRecord>& records) {
+        m_records = &records;
         if (csv_fini(&m_parser, endCell, endRecord, this) != 0) {
             if (csv_error(&m_parser) == CSV_EPARSE) {
                 throw CommandError("line " + std::to_string(m_recordLine) +
@@ -51,7 +62,6 @@ public:
             }
             fail(m_lineNumber);
         }
-        return std::move(m_records);
     }
 
 private:
@@ -72,16 +82,18 @@ private:
 
     static void endRecord(int, void* self) {
         auto& parser = *static_cast<CsvParser*>(self);
-        parser.m_records.push_back({parser.m_recordLine, std::move(parser.m_cells)});
+        parser.m_records->push_back({parser.m_recordLine, std::move(parser.m_cells)});
         parser.m_cells.clear();
         parser.m_recordLine = 0;
+        parser.m_recordBytes = 0;
     }
 
     csv_parser m_parser{};
     std::size_t m_lineNumber = 0;
-    std::size_t m_recordLine = 0;  // where the record in progress began; 0 when there is none
+    std::size_t m_recordLine = 0;   // where the record in progress began; 0 when there is none
+    std::size_t m_recordBytes = 0;  // of the input, since the record in progress began
     std::vector<std::string> m_cells;
-    std::vector<CsvRecord> m_records;
+    std::vector<CsvRecord>* m_records = nullptr;
 };
 
 // CR LF, CR and LF each become one blank; true when there was one.
@@ -101,8 +113,9 @@ bool blankLineBreaks(std::string& cell) {
     return changed;
 }
 
-ImportLine importLine(CsvRecord& record, std::vector<std::string>& warnings) {
-    ImportLine line{record.line, {}, {}};
+// The record's cells in Windows-1251, separated by TAB.
+std::string lineText(CsvRecord& record, std::vector<std::string>& warnings) {
+    std::string text;
     for (std::size_t i = 0; i < record.cells.size(); ++i) {
         std::string& cell = record.cells[i];
         if (blankLineBreaks(cell)) {
@@ -110,39 +123,41 @@ ImportLine importLine(CsvRecord& record, std::vector<std::string>& warnings) {
                                std::to_string(i + 1) + " holds a line break, read as a blank");
         }
         if (i > 0) {
-            line.text += '\t';
-            line.utf8 += '\t';
+            text += '\t';
         }
-        line.text += cellText(cell, record.line, i + 1);
-        line.utf8 += cell;
+        text += cellText(cell, record.line, i + 1);
     }
-    return line;
+    return text;
+}
+
+// Converts the completed records and passes the non-empty ones on.
+void takeRecords(std::vector<CsvRecord>& records, std::vector<std::string>& warnings,
+                 const LineSink& take) {
+    for (CsvRecord& record : records) {
+        const std::string text = lineText(record, warnings);
+        if (!text.empty()) {
+            take({record.line, text});
+        }
+    }
+    records.clear();
 }
 
 }  // namespace
 
-std::vector<ImportLine> csvLines(std::string_view input, std::vector<std::string>& warnings) {
-    if (input.starts_with(kByteOrderMark)) {
-        input.remove_prefix(kByteOrderMark.size());
-    }
+void readCsvLines(InputLines& input, std::vector<std::string>& warnings, const LineSink& take) {
     CsvParser parser;
-    std::size_t number = 1;
-    for (std::size_t start = 0; start < input.size(); ++number) {
-        std::size_t end = input.find_first_of("\r\n", start);
-        end = end == std::string_view::npos           ? input.size()
-              : input.substr(end).starts_with("\r\n") ? end + 2
-                                                      : end + 1;
-        parser.parseLine(input.substr(start, end - start), number);
-        start = end;
-    }
-    std::vector<ImportLine> lines;
-    for (CsvRecord& record : parser.finish()) {
-        ImportLine line = importLine(record, warnings);
-        if (!line.text.empty()) {
-            lines.push_back(std::move(line));
+    std::vector<CsvRecord> records;
+    std::string chunk;
+    while (input.next(chunk)) {
+        std::string_view line = chunk;
+        if (input.number() == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
         }
+        parser.parseLine(line, input.number(), records);
+        takeRecords(records, warnings, take);
     }
-    return lines;
+    parser.finish(records);
+    takeRecords(records, warnings, take);
 }
 
 }  // namespace qd::tool

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "qdtool/command_support.h"
+#include "search/text_match.h"
+#include "store/cp1251.h"
 
 namespace qd::tool {
 
@@ -29,10 +31,35 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+// A name in small letters, Latin and Cyrillic, in Windows-1251.
+std::string folded(std::string_view utf8) {
+    std::string text = LowerCyrillic(utf8ToCp1251(utf8));
+    for (char& ch : text) {
+        if (ch >= 'A' && ch <= 'Z') {
+            ch = static_cast<char>(ch - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string_view fieldName(TableKind table, std::size_t field) {
     return namesOf(table)[field];
+}
+
+std::optional<std::size_t> fieldNamed(TableKind table, std::string_view name) {
+    const std::string wanted = folded(name);
+    const auto fields = fieldDescriptors(table);
+    for (std::size_t field = 0; field < fields.size(); ++field) {
+        for (const std::string_view known :
+             {fieldName(table, field), fields[field].columnCaption, fields[field].labelCaption}) {
+            if (folded(known) == wanted) {
+                return field;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::uint16_t fieldSetFromNames(TableKind table, const std::vector<std::string>& names) {

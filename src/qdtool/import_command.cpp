@@ -2,6 +2,7 @@
 // adds them, and saved as the change block.
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -24,7 +25,11 @@ struct ImportOptions {
     std::string file;
     TableKind table = TableKind::Residential;
     ImportSource source;
+    std::chrono::milliseconds wait = kLockWait;
 };
+
+// Times an import starts over when its lock file was taken away while it held it.
+constexpr int kLockAttempts = 3;
 
 std::uint32_t lastRecordNumber(const Table& table) {
     std::uint32_t last = 0;
@@ -33,15 +38,12 @@ std::uint32_t lastRecordNumber(const Table& table) {
     return last;
 }
 
-std::string recordCount(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " record" : " records");
-}
-
 // Pastes the lines one by one, so that a failure names its line.
-std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines) {
+std::size_t pasteLines(Table& table, const ImportLines& lines) {
     const std::uint32_t last = lastRecordNumber(table);
     std::size_t added = 0;
-    for (const ImportLine& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ImportLine line = lines[i];
         const auto pasted = pasteRecords(table, line.text, LineEnds::Any);
         if (!pasted) {
             const std::string name(tableName(table.kind));
@@ -62,50 +64,87 @@ std::size_t pasteLines(Table& table, const std::vector<ImportLine>& lines) {
     return added;
 }
 
-void import(const ImportOptions& options) {
-    // Loaded, added to and written inside the lock, so that imports at the same time all land.
-    const DirectoryLock lock = lockForWriting(options.file);
-    const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
-    Table& table = directory->table(options.table);
-    std::vector<std::string> warnings;
-    const std::vector<ImportLine> lines =
-        readImportLines(options.source, table, directory->header.numberLength(), warnings);
+void reportAll(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) {
         reportMessage(warning);
     }
-    const std::size_t added = pasteLines(table, lines);
+}
+
+// Loads, adds and writes inside the lock, so that imports at the same time all land; false when
+// the lock turned out to be lost before the file was replaced, and nothing was written.
+bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAttempt,
+                  bool reportFaults, std::size_t& added) {
+    const DirectoryLock lock = lockForWriting(options.file, options.wait);
+    const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
+    Table& table = directory->table(options.table);
+    std::vector<std::string> warnings;
+    fitImportLines(lines, options.source, table, directory->header.numberLength(), warnings);
+    if (reportFaults) {
+        reportAll(warnings);
+    }
+    added = pasteLines(table, lines);
     if (added > 0) {
+        // The change block is written from the change lists alone: the stores' memory goes first.
+        for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+            directory->table(kind).store = RecordStore();
+        }
         ReplacementFile output;
         require(output.createCopy(options.file));
         require(saveChanges(output.file(), *directory));
+        if (Status held = lock.stillHeld(); !held) {
+            if (lastAttempt) {
+                throw CommandError(terminalText(held.message()) + "; nothing was imported");
+            }
+            return false;
+        }
+        const GroupWatch group(options.file);
         require(output.commit());
+        group.reportChange();
     }
-    std::cout << recordCount(added) << " added to the " << tableName(options.table) << " table\n";
+    return true;
+}
+
+void import(const ImportOptions& options) {
+    std::vector<std::string> warnings;
+    ImportLines lines = readImportInput(options.source, warnings);
+    reportAll(warnings);
+    std::size_t added = 0;
+    int attempt = 1;
+    while (!importLocked(options, lines, attempt == kLockAttempts, attempt == 1, added)) {
+        ++attempt;
+    }
+    std::cout << counted(added, "record", "records") << " added to the " << tableName(options.table)
+              << " table\n";
 }
 
 }  // namespace
 
 void addImportCommand(CLI::App& app) {
     auto options = std::make_shared<ImportOptions>();
-    CLI::App* command = app.add_subcommand(
-        "import",
-        "Add each line of tab-separated values, or each CSV record (UTF-8), as a new record, as\n"
-        "a paste adds it, and save. A first line equal to the caption line of export is skipped,\n"
-        "so that the output of export imports as exactly its records. Input with a line whose\n"
-        "number is not the directory's number of digits, or with text in cells beyond the\n"
-        "table's columns, is refused unless --lenient is given.");
+    CLI::App* command =
+        app.add_subcommand("import",
+                           "Add each line of tab-separated values, or each CSV record (UTF-8),\n"
+                           "as a new record, as a paste adds it, and save. A first line equal to\n"
+                           "the caption line of export is skipped, so that the output of export\n"
+                           "imports as exactly its records. Input with a line whose number is\n"
+                           "not the directory's number of digits, or with text in cells beyond\n"
+                           "the table's columns, is refused unless --lenient is given. The whole\n"
+                           "input is read before the file is locked, so a slow input keeps no\n"
+                           "other writer waiting.");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     addTableOption(*command, options->table);
     command->add_option("INPUT", options->source.name, "input file, or - for standard input");
     addFormatOption(
         *command, [options](TextFormat format) { options->source.format = format; },
         "tsv or csv; by default csv for a file named *.csv, otherwise tsv");
-    CLI::Option* lenient = command->add_flag(
-        "--lenient", options->source.lenient,
-        "take lines that do not fit as a paste does: a number of another\n"
-        "length is kept, text beyond the last column dropped; each is warned about");
+    addWaitOption(*command, options->wait);
+    CLI::Option* lenient =
+        command->add_flag("--lenient", options->source.lenient,
+                          "take lines that do not fit as a paste does: a number of another\n"
+                          "length is kept, text beyond the last column dropped; each is\n"
+                          "warned about");
     command->add_flag("--strict")
-        ->description("refuse such lines (the default; kept for scripts written when it was not)")
+        ->description("refuse such lines (the default; kept for scripts written when\nit was not)")
         ->excludes(lenient);
     command->callback([options] { import(*options); });
 }

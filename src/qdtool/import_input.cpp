@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "qdtool/csv_lines.h"
+#include "qdtool/input_lines.h"
 #include "qdtool/text_output.h"
+#include "store/cp1251.h"
 
 namespace qd::tool {
 
@@ -33,11 +35,7 @@ bool isCaptionLine(const ImportLine& line, const Table& table) {
     for (const std::string& caption : columnCaptions(table)) {
         captions += (captions.empty() ? "" : "\t") + caption;
     }
-    return line.utf8 == captions;
-}
-
-std::string lineCount(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " line" : " lines");
+    return cp1251ToUtf8(line.text) == captions;
 }
 
 [[noreturn]] void refuse(const std::vector<std::vector<std::string>>& faultyLines,
@@ -51,9 +49,9 @@ std::string lineCount(std::size_t count) {
     }
     if (faultyLines.size() > listed) {
         const std::size_t rest = faultyLines.size() - listed;
-        message += "and " + std::to_string(rest) + (rest == 1 ? " more line\n" : " more lines\n");
+        message += "and " + counted(rest, "more line", "more lines") + "\n";
     }
-    message += lineCount(faultyLines.size()) + " do not fit the " +
+    message += counted(faultyLines.size(), "line does", "lines do") + " not fit the " +
                std::string(tableName(table.kind)) + " table (numbers of " +
                std::to_string(numberLength) + " digits, " + std::to_string(table.columnCount) +
                " columns); nothing was imported (--lenient takes them as a paste does)";
@@ -69,17 +67,26 @@ TextFormat importFormat(const ImportSource& source) {
     return hasCsvName(source.name) ? TextFormat::Csv : TextFormat::Tsv;
 }
 
-std::vector<ImportLine> readImportLines(const ImportSource& source, const Table& table,
-                                        int numberLength, std::vector<std::string>& warnings) {
-    const std::string input = readInput(source.name);
-    std::vector<ImportLine> lines =
-        importFormat(source) == TextFormat::Csv ? csvLines(input, warnings) : tsvLines(input);
-    if (!lines.empty() && isCaptionLine(lines.front(), table)) {
-        lines.erase(lines.begin());
+ImportLines readImportInput(const ImportSource& source, std::vector<std::string>& warnings) {
+    InputLines input(source.name, kMaxImportLine, "line", std::string(kImportLineLimitNote));
+    ImportLines lines;
+    const LineSink take = [&lines](ImportLine line) { lines.add(line); };
+    if (importFormat(source) == TextFormat::Csv) {
+        readCsvLines(input, warnings, take);
+    } else {
+        readTsvLines(input, take);
+    }
+    return lines;
+}
+
+void fitImportLines(ImportLines& lines, const ImportSource& source, const Table& table,
+                    int numberLength, std::vector<std::string>& warnings) {
+    if (!lines.empty() && isCaptionLine(lines[0], table)) {
+        lines.dropFirst();
     }
     std::vector<std::vector<std::string>> faultyLines;
-    for (const ImportLine& line : lines) {
-        std::vector<std::string> faults = lineFaults(line, table.columnCount, numberLength);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> faults = lineFaults(lines[i], table.columnCount, numberLength);
         if (!faults.empty()) {
             faultyLines.push_back(std::move(faults));
         }
@@ -90,7 +97,6 @@ std::vector<ImportLine> readImportLines(const ImportSource& source, const Table&
     for (std::vector<std::string>& faults : faultyLines) {
         std::move(faults.begin(), faults.end(), std::back_inserter(warnings));
     }
-    return lines;
 }
 
 }  // namespace qd::tool

@@ -21,9 +21,14 @@ struct ImportSource {
 
 TextFormat importFormat(const ImportSource& source);
 
-// The lines to add to `table`. A line that does not fit the table ends the command, naming the
-// first few, unless the source is lenient; then, like the notes on reading, it adds a warning.
-std::vector<ImportLine> readImportLines(const ImportSource& source, const Table& table,
-                                        int numberLength, std::vector<std::string>& warnings);
+// Reads the whole input, each line converted and checked on its own: done before anything is
+// locked or loaded, so that a slow or endless input keeps no other writer out.
+ImportLines readImportInput(const ImportSource& source, std::vector<std::string>& warnings);
+
+// Drops the caption line of export from `lines`. A line that does not fit `table` ends the
+// command, naming the first few, unless the source is lenient; then, like the notes on reading,
+// it adds a warning.
+void fitImportLines(ImportLines& lines, const ImportSource& source, const Table& table,
+                    int numberLength, std::vector<std::string>& warnings);
 
 }  // namespace qd::tool

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "qdtool/command_support.h"
+#include "qdtool/input_lines.h"
 #include "qdtool/input_text.h"
 
 namespace qd::tool {
@@ -66,36 +67,39 @@ std::string cellText(std::string_view utf8, std::size_t lineNumber, std::size_t 
     return std::move(*text);
 }
 
-std::vector<ImportLine> tsvLines(std::string_view input) {
-    if (input.starts_with(kByteOrderMark)) {
-        input.remove_prefix(kByteOrderMark.size());
-    }
-    std::vector<ImportLine> lines;
-    std::size_t number = 1;
-    std::size_t start = 0;
-    while (start < input.size()) {
-        std::size_t end = input.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = input.size();
+void ImportLines::add(ImportLine line) {
+    m_text += line.text;
+    m_lines.push_back({line.number, m_text.size()});
+}
+
+ImportLine ImportLines::operator[](std::size_t index) const {
+    const std::size_t at = m_first + index;
+    const std::size_t start = at == 0 ? 0 : m_lines[at - 1].end;
+    return {m_lines[at].number, std::string_view(m_text).substr(start, m_lines[at].end - start)};
+}
+
+void readTsvLines(InputLines& input, const LineSink& take) {
+    std::string chunk;
+    while (input.next(chunk)) {
+        std::string_view utf8 = chunk;
+        if (input.number() == 1 && utf8.starts_with(kByteOrderMark)) {
+            utf8.remove_prefix(kByteOrderMark.size());
         }
-        const std::string_view utf8 = input.substr(start, end - start);
-        if (!utf8.empty()) {
-            std::string text;
-            std::size_t cellNumber = 1;
-            for (const std::string_view cell : cells(utf8)) {
-                if (cellNumber > 1) {
-                    text += '\t';
-                }
-                text += cellText(cell, number, cellNumber);
-                ++cellNumber;
+        utf8 = utf8.substr(0, utf8.find_first_of("\r\n"));
+        if (utf8.empty()) {
+            continue;
+        }
+        std::string text;
+        std::size_t cellNumber = 1;
+        for (const std::string_view cell : cells(utf8)) {
+            if (cellNumber > 1) {
+                text += '\t';
             }
-            lines.push_back({number, std::string(utf8), std::move(text)});
+            text += cellText(cell, input.number(), cellNumber);
+            ++cellNumber;
         }
-        const bool crLf = input.substr(end).starts_with("\r\n");
-        start = end + (crLf ? 2 : 1);
-        ++number;
+        take({input.number(), text});
     }
-    return lines;
 }
 
 std::vector<std::string> lineFaults(const ImportLine& line, int columnCount, int numberLength) {
@@ -104,8 +108,8 @@ std::vector<std::string> lineFaults(const ImportLine& line, int columnCount, int
     const auto texts = cells(line.text);
     const std::string_view number = texts.front();
     if (!allDigits(number) || number.size() != static_cast<std::size_t>(numberLength)) {
-        faults.push_back(prefix + "the number '" + std::string(cells(line.utf8).front()) +
-                         "' is not " + std::to_string(numberLength) + " digits");
+        faults.push_back(prefix + "the number '" + quotedCell(number) + "' is not " +
+                         std::to_string(numberLength) + " digits");
     }
     const auto columns = static_cast<std::size_t>(std::max(columnCount, 0));
     const bool beyond =

@@ -41,6 +41,13 @@ std::string describeUnconvertible(std::string_view utf8, const Unconvertible& fa
     return text.append(") has no Windows-1251 character");
 }
 
+std::string quotedCell(std::string_view cp1251) {
+    if (cp1251.size() <= kQuotedCharacters) {
+        return cp1251ToUtf8(cp1251);
+    }
+    return cp1251ToUtf8(cp1251.substr(0, kQuotedCharacters)) + "…";
+}
+
 std::string cp1251Argument(std::string_view utf8, std::string_view what) {
     Unconvertible failure;
     auto text = utf8ToCp1251Exact(utf8, failure);

@@ -1,12 +1,19 @@
 #include "qdtool/load_messages.h"
 
+#include <system_error>
+
 #include "qdtool/command_support.h"
 
 namespace qd::tool {
 
 std::string loadMessage(const LoadResult& result, const std::filesystem::path& file) {
+    return loadMessage(result.status, result.message, file);
+}
+
+std::string loadMessage(LoadStatus status, const std::string& coreMessage,
+                        const std::filesystem::path& file) {
     const std::string name = file.string();
-    switch (result.status) {
+    switch (status) {
         case LoadStatus::Ok:
             return {};
         case LoadStatus::VersionMismatch:
@@ -20,8 +27,11 @@ std::string loadMessage(const LoadResult& result, const std::filesystem::path& f
             return "no such directory file: " + name;
         case LoadStatus::CannotOpen:
             // The core's file errors are English already and name the file.
-            return terminalText(result.message);
+            return lowerFirstWord(terminalText(coreMessage));
         case LoadStatus::DamagedHeader:
+            if (std::error_code error; std::filesystem::file_size(file, error) == 0 && !error) {
+                return name + " is empty: it is no directory file";
+            }
             return "the header of " + name + " is damaged: the file cannot be used";
         case LoadStatus::UnsupportedFormat:
             return name +

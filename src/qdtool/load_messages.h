@@ -12,5 +12,8 @@ namespace qd::tool {
 
 // Empty for a clean load.
 std::string loadMessage(const LoadResult& result, const std::filesystem::path& file);
+// The same from the status of a load and the core's message of it.
+std::string loadMessage(LoadStatus status, const std::string& coreMessage,
+                        const std::filesystem::path& file);
 
 }  // namespace qd::tool

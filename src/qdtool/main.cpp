@@ -1,7 +1,9 @@
 // qdtool: the directory files of the telephone directory from the command line.
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,24 @@ void requireKnownCommand(const CLI::App& app, int argc, char** argv) {
     }
 }
 
+// A file name that starts with '-' reads as an option: the hint says how to give it. Options hold
+// neither '.' nor '/', so an argument with one of them and no value after '=' was meant as a file.
+std::string fileNameHint(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.size() > 1 && argument.starts_with('-') &&
+            argument.find_first_of("./") != std::string_view::npos &&
+            argument.find('=') == std::string_view::npos) {
+            return "\na file name that starts with '-' is given after -- or as ./" +
+                   std::string(argument);
+        }
+        if (argument == "--") {
+            break;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,16 +88,22 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return app.exit(e);  // --help
+            errno = 0;
+            app.exit(e);  // --help, --version
+            return qd::tool::flushOutput(errno) ? 0 : 1;
         }
-        qd::tool::reportMessage(e.what());
+        qd::tool::reportMessage(e.what() + fileNameHint(argc, argv));
         return qd::tool::kUsageExitCode;
     } catch (const qd::tool::CommandError& e) {
         qd::tool::reportMessage(e.what());
         return e.exitCode();
+    } catch (const std::bad_alloc&) {
+        // Every file is still as it was: new content replaces a file only when complete.
+        qd::tool::reportMessage("out of memory");
+        return 1;
     } catch (const std::exception& e) {
         qd::tool::reportMessage(e.what());
         return 1;
     }
-    return 0;
+    return qd::tool::flushOutput() ? 0 : 1;
 }

@@ -40,10 +40,12 @@ void optimise(const OptimiseOptions& options) {
                      "rewrites it anyway)\n";
         return;
     }
+    const GroupWatch group(file);
     const OptimisationResult result =
         optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
                           storedWidths(directory->header, TableKind::Organisation));
     require(result.status);
+    group.reportChange();
     std::cout << "Optimised " << file << ": " << result.residentialCount << " residential and "
               << result.organisationCount << " organisation records\n";
 }
@@ -59,19 +61,22 @@ void restore(const std::string& file) {
     ReplacementFile output;
     require(output.createCopy(file));
     require(restoreOptimisedState(output.file()));
+    const GroupWatch group(file);
     require(output.commit());
-    std::cout << "Restored the optimised state of " << file << "; " << directory->changeCount()
-              << " change entries discarded\n";
+    group.reportChange();
+    std::cout << "Restored the optimised state of " << file << "; "
+              << counted(directory->changeCount(), "change entry", "change entries")
+              << " discarded\n";
 }
 
 }  // namespace
 
 void addOptimiseCommand(CLI::App& app) {
     auto options = std::make_shared<OptimiseOptions>();
-    CLI::App* command = app.add_subcommand(
-        "optimise",
-        "Fold all changes into new base data (the previous file becomes .~qd); a file without\n"
-        "changes is left as it is, its backup too");
+    CLI::App* command =
+        app.add_subcommand("optimise",
+                           "Fold all changes into new base data (the previous file becomes\n"
+                           ".~qd); a file without changes is left as it is, its backup too");
     command->add_option("FILE", options->file, "directory file (.qd)")->required();
     command->add_flag("--force", options->force, "rewrite the file even when it holds no changes");
     command->callback([options] { optimise(*options); });

@@ -9,6 +9,9 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/field_names.h"
+#include "qdtool/input_lines.h"
+#include "qdtool/load_messages.h"
 #ifdef QD_SERVER
 #include "qdtool/server/server_commands.h"
 #endif
@@ -17,7 +20,9 @@
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
+#include "search/text_match.h"
 #include "source/local_source.h"
+#include "store/base_walk.h"
 #include "store/cp1251.h"
 #include "store/format.h"
 
@@ -41,8 +46,9 @@ struct CommandLine {
     bool detailed = false;
     bool raw = false;
     std::string queries;
-    std::string server;              // a directory server's connection string: search its towns
-    std::vector<std::string> towns;  // on the server, only these
+    std::vector<std::string> fields;  // --field items, searched as detailed items
+    std::string server;               // a directory server's connection string: search its towns
+    std::vector<std::string> towns;   // on the server, only these
 };
 
 struct Places {
@@ -82,29 +88,41 @@ std::string joined(const std::vector<std::string>& parts, char separator) {
     return text;
 }
 
-// Detail-search edit texts from "EditName=text" items.
+// The field an item's NAME stands for: an edit name (HfioEd) of this table, or a field's name or
+// caption (subscriber, ФИО).
+std::size_t namedField(TableKind table, const std::string& name) {
+    EditLookup edit{};
+    if (findEditByName(name, edit)) {
+        if (edit.table != table) {
+            throw UsageError("the edit " + name + " belongs to the " +
+                             std::string(tableName(edit.table)) + " table");
+        }
+        return edit.field;
+    }
+    if (const auto field = fieldNamed(table, name)) {
+        return *field;
+    }
+    throw UsageError("unknown field '" + name + "' of the " + std::string(tableName(table)) +
+                     " table: use " + fieldNameList(table, 0xFFFF) +
+                     ", a column caption or an edit name");
+}
+
+// Detail-search edit texts from "NAME=TERM" items.
 DetailTexts detailTexts(TableKind table, const std::vector<std::string>& items) {
     DetailTexts texts;
     std::vector<bool> given(kMaxFields, false);
     for (const std::string& item : items) {
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            throw UsageError("expected EditName=text, got: " + item);
+            throw UsageError("expected NAME=TERM, got: " + item);
         }
         const std::string name = item.substr(0, equals);
-        EditLookup edit{};
-        if (!findEditByName(name, edit)) {
-            throw UsageError("unknown edit name: " + name);
+        const std::size_t field = namedField(table, name);
+        if (given[field]) {
+            throw UsageError("the field " + name + " is given twice");
         }
-        if (edit.table != table) {
-            throw UsageError(name + " belongs to the " + std::string(tableName(edit.table)) +
-                             " table");
-        }
-        if (given[edit.field]) {
-            throw UsageError(name + " is given twice");
-        }
-        given[edit.field] = true;
-        texts[edit.field] = utf8ToCp1251(item.substr(equals + 1));
+        given[field] = true;
+        texts[field] = utf8ToCp1251(item.substr(equals + 1));
     }
     return texts;
 }
@@ -122,19 +140,39 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
+// A query longer than a record, with a separator for each field, matches nothing.
+constexpr std::size_t kMaxQueryLine = 3 * format::kMaxEditedText + kMaxFields;
+
 // One query per line; a last line break ends the last query rather than starting an empty one.
 std::vector<std::string> queryLines(const std::string& source) {
-    std::string text = readInput(source);
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    std::vector<std::string> lines = split(text, '\n');
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\r') {
+    InputLines input(source, kMaxQueryLine, "queries line",
+                     ", longer than any record; nothing was searched");
+    std::vector<std::string> lines;
+    std::string line;
+    while (input.next(line)) {
+        if (line.ends_with('\n')) {
             line.pop_back();
         }
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        lines.push_back(line);
     }
     return lines;
+}
+
+// How much base text one search walks before it builds the store instead: the first 1000 matches
+// of a common word lie well within it, an absent word pays little for it.
+std::size_t walkedPart(std::size_t plainSize) {
+    constexpr std::size_t kWalkedShare = 16;
+    constexpr std::size_t kMinWalked = std::size_t{1} << 20;
+    return std::max(plainSize / kWalkedShare, kMinWalked);
+}
+
+void writeContinuation(bool more, Output& out) {
+    if (more) {
+        out.write(std::string(kContinuationCell) + "\n");
+    }
 }
 
 class Searcher {
@@ -175,9 +213,43 @@ public:
                                 m_options.raw);
             }
         }
-        if (search->rows().more) {
-            out.write(std::string(kContinuationCell) + "\n");
+        writeContinuation(search->rows().more, out);
+    }
+
+    // The same over the table's records as its base block is inflated, which stops at the first
+    // match beyond those listed. A search that goes on past the first part of the base text
+    // builds the store after all, whose search scans faster than a walk. False when the base data
+    // is damaged.
+    bool walk(const std::string& pattern, PackedBase& base, Output& out) {
+        std::vector<std::pair<std::uint32_t, std::string>> rows;
+        bool more = false;
+        const auto take = [&](std::uint32_t number, std::string_view text) {
+            if (!MatchRecord(pattern, text, m_mode)) {
+                return true;
+            }
+            more = rows.size() == kResultLimit;
+            if (!more) {
+                rows.emplace_back(number, text);
+            }
+            return !more;
+        };
+        const WalkEnd end =
+            walkBaseRecords(base, m_table.changes, take, walkedPart(base.block.plainSize));
+        if (end == WalkEnd::Damaged) {
+            return false;
         }
+        if (end == WalkEnd::Unfinished) {
+            if (!buildBaseStore(base, m_table.changes)) {
+                return false;
+            }
+            list(pattern, out);
+            return true;
+        }
+        for (const auto& [number, text] : rows) {
+            writeRecordLine(out, number, text, m_table.columnCount, m_options.raw);
+        }
+        writeContinuation(more, out);
+        return true;
     }
 
 private:
@@ -189,14 +261,33 @@ private:
     LocalSource m_source;
 };
 
-void searchOne(const SearchOptions& options) {
-    Searcher searcher(options, loadForCommand(options.file, LoadPolicy::WarnAndUse));
+// One search of one table: the other table is neither inflated nor built, and the table itself
+// only as far as the search needs it.
+void searchOnce(const SearchOptions& options) {
+    LoadOptions loading;
+    loading.onlyTable = options.table;
+    loading.leaveBaseUnbuilt = true;
+    LoadResult loaded = loadWithPolicy(options.file, LoadPolicy::WarnAndUse, loading);
+    Searcher searcher(options, std::shared_ptr<const Directory>(std::move(loaded.directory)));
+    const std::string pattern = searcher.pattern(options.words);
     Output out;
+    if (!searcher.walk(pattern, loaded.unbuiltBase, out)) {
+        loaded.status = LoadStatus::DamagedBase;
+        throw CommandError(loadMessage(loaded, options.file));
+    }
+    out.flush();
+}
+
+void searchOne(const SearchOptions& options) {
     if (options.queries.empty()) {
-        searcher.list(searcher.pattern(options.words), out);
-        out.flush();
+        searchOnce(options);
         return;
     }
+    // The other table is neither inflated nor built.
+    LoadOptions loading;
+    loading.onlyTable = options.table;
+    Searcher searcher(options, loadForCommand(options.file, LoadPolicy::WarnAndUse, loading));
+    Output out;
     // Every pattern is built before the first search, so a bad line fails without output.
     std::vector<std::string> patterns;
     const std::vector<std::string> lines = queryLines(options.queries);
@@ -250,7 +341,7 @@ TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& par
 // Every query is built before the first search, so a bad line fails without output.
 std::vector<TownQuery> townQueries(const CommandLine& line, const std::vector<std::string>& words) {
     if (line.detailed && !line.table) {
-        throw UsageError("--detailed needs --table");
+        throw UsageError("--detailed and --field need --table");
     }
     std::vector<TownQuery> queries;
     const auto parts = queryParts(line, words);
@@ -279,19 +370,24 @@ void searchTowns(const CommandLine& line, const Places& given) {
 
 #ifdef QD_SERVER
 // With --server every argument is the query.
-void searchServer(const CommandLine& line) {
-    if (!line.queries.empty() && !line.arguments.empty()) {
+void searchServer(CommandLine line) {
+    if (!line.queries.empty() && (!line.arguments.empty() || !line.fields.empty())) {
         throw UsageError("give either QUERY or --queries, not both");
+    }
+    std::vector<std::string> words = line.arguments;
+    if (!line.fields.empty()) {
+        line.detailed = true;
+        words.insert(words.begin(), line.fields.begin(), line.fields.end());
     }
     TownListing listing;
     listing.table = line.table;
     listing.raw = line.raw;
     listing.separated = !line.queries.empty();
-    listServerSearches(line.server, line.towns, townQueries(line, line.arguments), listing);
+    listServerSearches(line.server, line.towns, townQueries(line, words), listing);
 }
 #endif
 
-void search(const CommandLine& line) {
+void search(CommandLine line) {
 #ifdef QD_SERVER
     if (!line.server.empty()) {
         searchServer(line);
@@ -301,9 +397,13 @@ void search(const CommandLine& line) {
     if (!line.towns.empty()) {
         throw UsageError("--town needs --server");
     }
-    const Places given = splitArguments(line.arguments);
-    if (!line.queries.empty() && !given.words.empty()) {
+    Places given = splitArguments(line.arguments);
+    if (!line.queries.empty() && (!given.words.empty() || !line.fields.empty())) {
         throw UsageError("give either QUERY or --queries, not both");
+    }
+    if (!line.fields.empty()) {
+        line.detailed = true;
+        given.words.insert(given.words.begin(), line.fields.begin(), line.fields.end());
     }
     if (given.places.size() > 1 || !line.table || isFolder(given.places.front())) {
         searchTowns(line, given);
@@ -323,33 +423,43 @@ void search(const CommandLine& line) {
 
 void addSearchCommand(CLI::App& app) {
     auto line = std::make_shared<CommandLine>();
-    CLI::App* command = app.add_subcommand(
-        "search",
-        "Search directory files as the search panel does; at most 1000 records per table are "
-        "listed. FILE... QUERY...: the first argument and every following one that ends in .qd or "
-        "names a folder are directory files (a folder: its *.qd files in the chooser's order); "
-        "the arguments from the first other one on are the query. Over several files or a folder "
-        "each line starts with the town's name; without --table both tables are searched and a "
-        "column names the table of each line");
+    CLI::App* command =
+        app.add_subcommand("search",
+                           "Search directory files as the search panel does; at most 1000\n"
+                           "records per table are listed. FILE... QUERY...: the first argument\n"
+                           "and every following one that ends in .qd or names a folder are\n"
+                           "directory files (a folder: its *.qd files in the chooser's order);\n"
+                           "the arguments from the first other one on are the query. Over\n"
+                           "several files or a folder each line starts with the town's name;\n"
+                           "without --table both tables are searched and a column names the\n"
+                           "table of each line.");
     addTableOption(*command, line->table,
-                   "the table to search; both when left out (not with --detailed)");
+                   "the table to search; both when left out (not with --detailed\nor --field)");
     command->add_flag("--detailed", line->detailed,
-                      "detailed search: QUERY items are EditName=text (HnumbEd ... OraspEd)");
+                      "detailed search: QUERY items are NAME=TERM, NAME a field\n"
+                      "(number, subscriber, street, ...; organisation, department,\n"
+                      "office, ...), its column caption (ФИО) or edit name (HfioEd)");
+    command
+        ->add_option("--field", line->fields,
+                     "NAME=TERM: one term of a detailed search (implies --detailed);\n"
+                     "may be given for several fields")
+        ->type_name("NAME=TERM");
     command->add_flag("--raw", line->raw, "write each record text as stored");
-    command->add_option("--queries", line->queries,
-                        "file with one search per line (detailed items separated by TAB), "
-                        "or - for standard input");
+    command
+        ->add_option("--queries", line->queries,
+                     "file with one search per line (detailed items separated by\nTAB), "
+                     "or - for standard input")
+        ->type_name("FILE|-");
 #ifdef QD_SERVER
     command->add_option("--server", line->server,
-                        "search the towns of a directory server (a libpq connection string) "
-                        "instead of files: every argument is then the query");
+                        "search the towns of a directory server (a libpq connection\n"
+                        "string) instead of files: every argument is then the query");
     command->add_option("--town", line->towns, "with --server: search only this town (repeatable)")
         ->allow_extra_args(false);
 #endif
-    command->add_option(
-        "ARGS", line->arguments,
-        "FILE... QUERY...: directory files or folders, then the words of the search line "
-        "(universal) or EditName=text items (detailed)");
+    command->add_option("ARGS", line->arguments,
+                        "FILE... QUERY...: directory files or folders, then the words of the\n"
+                        "search line (universal) or NAME=TERM items (detailed)");
     command->callback([line] { search(*line); });
 }
 

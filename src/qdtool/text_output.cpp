@@ -1,5 +1,7 @@
 #include "qdtool/text_output.h"
 
+#include <cerrno>
+
 #include "qdtool/command_support.h"
 #include "search/record_cells.h"
 #include "store/cp1251.h"
@@ -27,11 +29,12 @@ void Output::write(std::string_view bytes) {
 }
 
 void Output::flush() {
+    errno = 0;
     const std::size_t written = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
     const bool complete = written == m_buffer.size();
     m_buffer.clear();
     if (!complete || std::fflush(m_stream) != 0) {
-        throw CommandError("cannot write the output");
+        outputFailed(errno);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <system_error>
 
 #include "qdtool/command_support.h"
+#include "qdtool/load_messages.h"
 #include "qdtool/text_output.h"
 #include "search/record_cells.h"
 #include "search/town_loading.h"
@@ -28,8 +30,12 @@ std::string townName(const std::string& file, const fs::path& folder) {
     return entry.substr(1);
 }
 
+// Entries named *.qd that are no regular files are towns too here, so that loading names them
+// (and why they cannot be searched) rather than leaving them out without a word.
 void addFolder(const fs::path& folder, std::vector<TownPlace>& towns) {
-    std::vector<std::string> names = listDirectoryFiles(folder);
+    std::vector<std::string> others;
+    std::vector<std::string> names = listDirectoryFiles(folder, &others);
+    std::move(others.begin(), others.end(), std::back_inserter(names));
     std::vector<std::pair<std::string, std::string>> entries;  // entry, file name
     for (std::string& name : names) {
         entries.emplace_back(FileNameToEntry(name), std::move(name));
@@ -60,11 +66,10 @@ LoadedTowns loadTowns(const std::vector<TownPlace>& towns) {
     LoadedTowns loaded;
     for (std::size_t i = 0; i < towns.size(); ++i) {
         TownArrival& arrival = arrivals[i];
-        if (arrival.status == LoadStatus::MissingFile) {
-            arrival.message = "no such directory file: " + towns[i].file.string();
-        }
-        if (!arrival.message.empty()) {
-            reportMessage(towns[i].name + ": " + terminalText(arrival.message));
+        // In qdtool's words, as check says it, not in the window's.
+        if (const std::string message = loadMessage(arrival.status, arrival.message, towns[i].file);
+            !message.empty()) {
+            reportMessage(towns[i].name + ": " + message);
         }
         loaded.complete = loaded.complete && arrival.directory != nullptr;
         loaded.directories.push_back(std::move(arrival.directory));

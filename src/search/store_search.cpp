@@ -207,12 +207,20 @@ TableSearch::TableSearch(const Table& table, SearchCache& cache, std::string pat
       m_cache(cache),
       m_pattern(std::move(pattern)),
       m_mode(mode),
-      m_limit(std::min(limit, kResultLimit)) {
+      m_limit(std::min(limit, kResultLimit)) {}
+
+void TableSearch::begin() {
+    m_begun = true;
+    m_revision = m_table.revision;
+    m_results.clear();
     m_results.positions.reserve(m_limit);
-    cache.follow(table.revision);
-    m_slot = cache.lookup(m_pattern, m_mode);
+    m_progress = {};
+    m_planned = false;
+    m_cached.clear();
+    m_cache.follow(m_revision);
+    m_slot = m_cache.lookup(m_pattern, m_mode);
     if (m_slot != 0) {
-        const auto cached = cache.positions(m_slot);
+        const auto cached = m_cache.positions(m_slot);
         m_cached.assign(cached.begin(), cached.end());
         m_progress.phase = SearchProgress::Phase::Cache;
     }
@@ -221,6 +229,9 @@ TableSearch::TableSearch(const Table& table, SearchCache& cache, std::string pat
 SearchStatus TableSearch::run(const SearchYield* yield) {
     if (m_progress.phase == SearchProgress::Phase::Ended) {
         return SearchStatus::Completed;
+    }
+    if (!m_begun || m_table.revision != m_revision) {
+        begin();  // where it stopped may no longer be a record
     }
     StoreWalk walk(m_table.store.bytes(), m_pattern, m_mode, m_limit, m_results, m_progress, yield);
     Step step = Step::Go;

@@ -61,19 +61,25 @@ public:
     TableSearch(const Table& table, SearchCache& cache, std::string pattern, SearchMode mode,
                 std::size_t limit = kResultLimit);
 
-    // Searches on from where the last run stopped. A completed search updates the cache; a
-    // stopped one leaves it untouched and results() incomplete.
+    // Searches on from where the last run stopped; over a table that changed since, from the
+    // start again. A completed search updates the cache; a stopped one leaves it untouched and
+    // results() incomplete. The table is read only here, so that a caller may hold its guard
+    // for exactly the run.
     SearchStatus run(const SearchYield* yield = nullptr);
     const SearchResults& results() const { return m_results; }
     SearchResults& results() { return m_results; }
 
 private:
+    void begin();
+
     const Table& m_table;
     SearchCache& m_cache;
     std::string m_pattern;
     SearchMode m_mode;
     std::size_t m_limit;
-    int m_slot;
+    bool m_begun = false;
+    std::uint64_t m_revision = 0;  // the table's when the search began
+    int m_slot = 0;
     std::vector<std::uint32_t> m_cached;  // a copy: the cache may change before the search ends
     ScanPlan m_plan;
     bool m_planned = false;

@@ -34,13 +34,22 @@ bool isDirectoryFileName(std::string_view name) {
     return name.ends_with(kExtension) && name.find('*') == std::string_view::npos;
 }
 
-std::vector<std::string> listDirectoryFiles(const fs::path& folder) {
+std::vector<std::string> listDirectoryFiles(const fs::path& folder,
+                                            std::vector<std::string>* others) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (isDirectoryFileName(name)) {
+        if (!isDirectoryFileName(name)) {
+            continue;
+        }
+        // A link that leads nowhere stays: loading it says that the file is missing.
+        std::error_code statusError;
+        const fs::file_status status = it->status(statusError);
+        if (!fs::exists(status) || fs::is_regular_file(status)) {
             names.push_back(std::move(name));
+        } else if (others != nullptr) {
+            others->push_back(std::move(name));
         }
     }
     return names;

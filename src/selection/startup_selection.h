@@ -24,9 +24,12 @@ struct DirectoryChoice {
 // would be taken for the folder mark of an entry.
 bool isDirectoryFileName(std::string_view name);
 
-// The names in `folder` that are directory file names, of any kind of entry (folders too), in
-// no particular order. A folder that cannot be read lists nothing.
-std::vector<std::string> listDirectoryFiles(const std::filesystem::path& folder);
+// The names in `folder` that are directory file names of regular files (also through a symbolic
+// link), in no particular order. Other entries so named (a folder, a FIFO, a device), which could
+// only fail or hang when opened, are left out; `others`, when given, receives their names. A
+// folder that cannot be read lists nothing.
+std::vector<std::string> listDirectoryFiles(const std::filesystem::path& folder,
+                                            std::vector<std::string>* others = nullptr);
 
 // A path given on the command line or dropped on the window: one pair of enclosing double quotes
 // is removed, a file in the working folder keeps only its name. Nothing when the path does not

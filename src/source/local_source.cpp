@@ -17,6 +17,7 @@ public:
           m_search(m_table, cache, std::move(query.pattern), query.mode, query.limit) {}
 
     SearchStatus run(const SearchYield* yield) override {
+        const auto reading = m_table.guard.read();
         const SearchStatus status = m_search.run(yield);
         if (status == SearchStatus::Completed && !m_listed) {
             list();
@@ -94,15 +95,18 @@ CellChange LocalSource::editCell(RecordId id, int column, std::string_view value
     if (changed == nullptr) {
         return {.id = id};
     }
+    const auto writing = changed->guard.write();
     const ValueEdit edit = replaceColumnValue(*changed, record->id.hint, column, value);
     return {edit.applied, edit.tooLong, record->id, edit.shift};
 }
 
 std::optional<RecordId> LocalSource::addRecord() {
     Table* changed = tableForChange();
-    const auto added = changed != nullptr
-                           ? addNewRecord(*changed, m_directory->header.numberLength())
-                           : std::nullopt;
+    if (changed == nullptr) {
+        return std::nullopt;
+    }
+    const auto writing = changed->guard.write();
+    const auto added = addNewRecord(*changed, m_directory->header.numberLength());
     if (!added) {
         return std::nullopt;
     }
@@ -112,12 +116,20 @@ std::optional<RecordId> LocalSource::addRecord() {
 bool LocalSource::deleteRecord(RecordId id) {
     const auto record = read(id);
     Table* changed = record ? tableForChange() : nullptr;
-    return changed != nullptr && qd::deleteRecord(*changed, record->id.hint);
+    if (changed == nullptr) {
+        return false;
+    }
+    const auto writing = changed->guard.write();
+    return qd::deleteRecord(*changed, record->id.hint);
 }
 
 std::optional<PasteResult> LocalSource::paste(std::string_view text, LineEnds lineEnds) {
     Table* changed = tableForChange();
-    return changed != nullptr ? pasteRecords(*changed, text, lineEnds) : std::nullopt;
+    if (changed == nullptr) {
+        return std::nullopt;
+    }
+    const auto writing = changed->guard.write();
+    return pasteRecords(*changed, text, lineEnds);
 }
 
 }  // namespace qd

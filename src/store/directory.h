@@ -12,6 +12,7 @@
 #include "store/field_tables.h"
 #include "store/file_stamp.h"
 #include "store/record_store.h"
+#include "store/table_guard.h"
 
 namespace qd {
 
@@ -41,6 +42,7 @@ struct Table {
     FieldTables fields;
     int columnCount = 0;
     std::uint64_t revision = nextTableRevision();
+    TableGuard guard;
 };
 
 struct Directory {

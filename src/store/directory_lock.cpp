@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <map>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,92 +26,83 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kLockSuffix[] = ".lock";
-// How long a writer waits for another one before it reports the directory busy: long enough
-// for a save, short enough not to look hung.
-constexpr auto kLockWait = std::chrono::seconds(2);
 constexpr auto kLockRetry = std::chrono::milliseconds(25);
-
-// Locks this process holds, by lock file, with how often each is taken.
-std::mutex g_heldMutex;
-std::map<std::string, int> g_held;
-
-bool takeNested(const std::string& key) {
-    const std::lock_guard guard(g_heldMutex);
-    const auto found = g_held.find(key);
-    if (found == g_held.end()) {
-        return false;
-    }
-    ++found->second;
-    return true;
-}
-
-void noteHeld(const std::string& key) {
-    const std::lock_guard guard(g_heldMutex);
-    ++g_held[key];
-}
-
-// True when this was the last hold of the key, so that the lock itself goes.
-bool dropHeld(const std::string& key) {
-    const std::lock_guard guard(g_heldMutex);
-    const auto found = g_held.find(key);
-    if (found == g_held.end() || --found->second > 0) {
-        return false;
-    }
-    g_held.erase(found);
-    return true;
-}
-
-WriteResult lockFailure(const fs::path& shownAs, const fs::path& lockFile, int code) {
-    return {WriteOutcome::Failed, "Cannot lock \"" + shownAs.string() +
-                                      "\" for writing: cannot open \"" + lockFile.string() +
-                                      "\": " + std::generic_category().message(code)};
-}
-
-enum class Attempt { Taken, Busy, Failed };
 
 #ifdef _WIN32
 using Handle = void*;
+#else
+using Handle = int;
+#endif
 
-Attempt openAndLock(const fs::path& lockFile, const fs::path&, Handle& handle, int& code) {
+std::string lockFailure(const fs::path& shownAs, const fs::path& lockFile, int code) {
+    return "Cannot lock \"" + shownAs.string() + "\" for writing: cannot open \"" +
+           lockFile.string() + "\": " + std::generic_category().message(code);
+}
+
+struct Attempt {
+    enum Kind { Taken, Busy, Moved, Failed } kind;
+    std::string message;  // why it failed
+    Handle handle{};
+};
+
+#ifdef _WIN32
+Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs, const fs::path&) {
     HANDLE opened = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        code = EACCES;
-        return Attempt::Failed;
+        return {Attempt::Failed, lockFailure(shownAs, lockFile, EACCES)};
     }
     OVERLAPPED whole{};
     if (LockFileEx(opened, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                    MAXDWORD, &whole)) {
-        handle = opened;
-        return Attempt::Taken;
+        return {Attempt::Taken, {}, opened};
     }
     const DWORD error = GetLastError();
     CloseHandle(opened);
-    code = EIO;
-    return error == ERROR_LOCK_VIOLATION ? Attempt::Busy : Attempt::Failed;
+    if (error == ERROR_LOCK_VIOLATION) {
+        return {Attempt::Busy, {}};
+    }
+    return {Attempt::Failed, lockFailure(shownAs, lockFile, EIO)};
 }
 
 void closeLock(Handle handle) {
     CloseHandle(static_cast<HANDLE>(handle));
 }
-#else
-using Handle = int;
 
-// A new lock file may be opened for locking by whoever may read the directory file, whatever the
-// umask of the program that happened to create it, and even while the file itself is read-only:
-// a writer first takes the lock, then learns inside it whether it may write the file.
-void giveModeOf(int descriptor, const fs::path& directoryFile) {
-    struct stat info {};
-    if (::stat(directoryFile.c_str(), &info) == 0) {
-        const mode_t readers = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-        fchmod(descriptor, readers | (readers >> 1));
-    }
+bool isAtPath(Handle, const fs::path&) {
+    return true;  // an open file cannot be replaced there
 }
 
+Status checkLockable(const fs::path&, const fs::path&) {
+    return Status::success();
+}
+#else
+// Those who may write the directory file may take its lock, and no one else: a lock file that
+// every reader could open would let any of them keep all writers out. The owner always may, as
+// they may make the file writable; the lock file belongs to the file's owner and group where
+// this user may give it them.
+void giveModeOf(int descriptor, const fs::path& directoryFile) {
+    struct stat info {};
+    if (::stat(directoryFile.c_str(), &info) != 0) {
+        return;  // a new file: the lock stays this user's alone
+    }
+    if (fchown(descriptor, info.st_uid, info.st_gid) != 0) {
+        fchown(descriptor, static_cast<uid_t>(-1), info.st_gid);
+    }
+    mode_t mode = S_IRUSR | S_IWUSR;
+    struct stat own {};
+    if ((info.st_mode & S_IWGRP) != 0 && fstat(descriptor, &own) == 0 &&
+        own.st_gid == info.st_gid) {
+        mode |= S_IRGRP | S_IWGRP;
+    }
+    fchmod(descriptor, mode);
+}
+
+// O_NONBLOCK: a FIFO planted under the lock file's name must not hang the writer.
 int openLockFile(const fs::path& lockFile, const fs::path& directoryFile) {
-    const int created =
-        ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    const int created = ::open(lockFile.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
     if (created >= 0) {
         giveModeOf(created, directoryFile);
         return created;
@@ -121,34 +110,77 @@ int openLockFile(const fs::path& lockFile, const fs::path& directoryFile) {
     if (errno != EEXIST) {
         return -1;
     }
-    return ::open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    return ::open(lockFile.c_str(), kFlags);
 }
 
-Attempt openAndLock(const fs::path& lockFile, const fs::path& directoryFile, Handle& handle,
-                    int& code) {
+// True when the open lock file is still the file of that name: not removed, nor replaced.
+bool isAtPath(int descriptor, const fs::path& lockFile) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(descriptor, &opened) == 0 && ::lstat(lockFile.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs,
+                    const fs::path& directoryFile) {
     const int descriptor = openLockFile(lockFile, directoryFile);
     if (descriptor < 0) {
-        code = errno;
-        return Attempt::Failed;
+        return {Attempt::Failed, lockFailure(shownAs, lockFile, errno)};
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return {Attempt::Failed, notRegularFile(lockFile, info.st_mode).message()};
     }
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (fcntl(descriptor, F_OFD_SETLK, &lock) == 0) {
-        handle = descriptor;
-        return Attempt::Taken;
+    if (fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        if (code == EAGAIN || code == EACCES) {
+            return {Attempt::Busy, {}};
+        }
+        return {Attempt::Failed, lockFailure(shownAs, lockFile, code)};
     }
-    code = errno;
-    ::close(descriptor);
-    return code == EAGAIN || code == EACCES ? Attempt::Busy : Attempt::Failed;
+    // Locked after the name was removed or given to another file: that lock excludes no one.
+    if (!isAtPath(descriptor, lockFile)) {
+        ::close(descriptor);
+        return {Attempt::Moved, {}};
+    }
+    return {Attempt::Taken, {}, descriptor};
 }
 
 void closeLock(Handle handle) {
     ::close(handle);
 }
+
+// A FIFO, folder or device is no directory file; its lock would only leave a file beside it.
+Status checkLockable(const fs::path& target, const fs::path& shownAs) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return notRegularFile(shownAs, info.st_mode);
+    }
+    return Status::success();
+}
 #endif
 
+// The locks this thread holds, by lock file; a nested take shares the hold.
+thread_local std::map<std::string, std::weak_ptr<const DirectoryLock::Hold>> t_held;
+
 }  // namespace
+
+struct DirectoryLock::Hold {
+    Hold(fs::path lockFile, fs::path shownAs, Handle handle)
+        : lockFile(std::move(lockFile)), shownAs(std::move(shownAs)), handle(handle) {}
+    ~Hold() { closeLock(handle); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    fs::path lockFile;
+    fs::path shownAs;
+    Handle handle;
+};
 
 fs::path lockPath(const fs::path& file) {
     fs::path path = file;
@@ -156,88 +188,54 @@ fs::path lockPath(const fs::path& file) {
     return path;
 }
 
-DirectoryLock::~DirectoryLock() {
-    release();
-}
-
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : m_key(std::exchange(other.m_key, {})),
-#ifdef _WIN32
-      m_handle(std::exchange(other.m_handle, nullptr)) {
-}
-#else
-      m_descriptor(std::exchange(other.m_descriptor, -1)) {
-}
-#endif
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_key = std::exchange(other.m_key, {});
-#ifdef _WIN32
-        m_handle = std::exchange(other.m_handle, nullptr);
-#else
-        m_descriptor = std::exchange(other.m_descriptor, -1);
-#endif
-    }
-    return *this;
-}
-
-void DirectoryLock::release() {
-    if (m_key.empty()) {
-        return;
-    }
-    if (dropHeld(std::exchange(m_key, {}))) {
-#ifdef _WIN32
-        if (m_handle != nullptr) {
-            closeLock(std::exchange(m_handle, nullptr));
-        }
-#else
-        if (m_descriptor >= 0) {
-            closeLock(std::exchange(m_descriptor, -1));
-        }
-#endif
-    }
-}
-
-WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out) {
+WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out,
+                                   std::chrono::milliseconds wait) {
     out.release();
     fs::path target;
     if (Status s = followLinks(file, target); !s) {
+        return s;
+    }
+    if (Status s = checkLockable(target, file); !s) {
         return s;
     }
     const fs::path lockFile = lockPath(target);
     std::error_code ec;
     const fs::path absolute = fs::weakly_canonical(lockFile, ec);
     const std::string key = (ec ? lockFile : absolute).string();
-    if (takeNested(key)) {
-        out.m_key = key;
+    std::erase_if(t_held, [](const auto& entry) { return entry.second.expired(); });
+    if (auto nested = t_held[key].lock()) {
+        out.m_hold = std::move(nested);
         return {};
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        Handle handle{};
-        int code = 0;
-        const Attempt attempt = openAndLock(lockFile, target, handle, code);
-        if (attempt == Attempt::Taken) {
-            noteHeld(key);
-            out.m_key = key;
-#ifdef _WIN32
-            out.m_handle = handle;
-#else
-            out.m_descriptor = handle;
-#endif
+        const Attempt attempt = openAndLock(lockFile, file, target);
+        if (attempt.kind == Attempt::Taken) {
+            auto hold = std::make_shared<const Hold>(lockFile, file, attempt.handle);
+            t_held[key] = hold;
+            out.m_hold = std::move(hold);
             removeStaleTemporaryFiles(target.parent_path(), target.filename().string());
             return {};
         }
-        if (attempt == Attempt::Failed) {
-            return lockFailure(file, lockFile, code);
+        if (attempt.kind == Attempt::Failed) {
+            return {WriteOutcome::Failed, attempt.message};
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return {WriteOutcome::Busy, messages::english::directoryBusy(file.string())};
         }
-        std::this_thread::sleep_for(kLockRetry);
+        if (attempt.kind == Attempt::Busy) {
+            std::this_thread::sleep_for(kLockRetry);
+        }
     }
+}
+
+Status DirectoryLock::stillHeld() const {
+    if (m_hold == nullptr || isAtPath(m_hold->handle, m_hold->lockFile)) {
+        return Status::success();
+    }
+    return Status::failure("Cannot write \"" + m_hold->shownAs.string() + "\": its lock file \"" +
+                           m_hold->lockFile.string() +
+                           "\" was removed or replaced while this program held it");
 }
 
 }  // namespace qd

@@ -6,40 +6,45 @@
 // lock (Windows) on it, held by an open file, so that two opens in one process exclude each
 // other as two processes do, and released by the system when the holder ends in any way.
 //
-// Within one process a lock already held is taken again at once (nested), so that a command
-// that loads, changes and writes inside the lock can call writers that take it themselves.
+// A lock already held by the same thread is taken again at once (nested), so that a command that
+// loads, changes and writes inside the lock can call writers that take it themselves; another
+// thread of the same process waits for it as another process does.
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "store/status.h"
 #include "store/write_outcome.h"
 
 namespace qd {
 
+// How long a writer waits for another one before it reports the directory busy: long enough
+// for a save, short enough not to look hung.
+inline constexpr std::chrono::milliseconds kLockWait = std::chrono::seconds(2);
+
 class DirectoryLock {
 public:
-    DirectoryLock() = default;
-    ~DirectoryLock();
-    DirectoryLock(DirectoryLock&& other) noexcept;
-    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool held() const { return m_hold != nullptr; }
+    void release() { m_hold.reset(); }
 
-    bool held() const { return !m_key.empty(); }
-    void release();
-
-    // Takes the lock of `file` (followed through symbolic links), waiting a short while when
+    // Takes the lock of `file` (followed through symbolic links), waiting up to `wait` when
     // another writer holds it: Written when taken, else Busy or Failed with the message. A
     // writer taking it first removes the temporary files left beside the file by killed writes.
-    static WriteResult acquire(const std::filesystem::path& file, DirectoryLock& out);
+    // A file there that is not a regular file is refused, and no lock file is made beside it.
+    static WriteResult acquire(const std::filesystem::path& file, DirectoryLock& out,
+                               std::chrono::milliseconds wait = kLockWait);
+
+    // Whether the lock file at the path is still the one locked: a lock file that another user
+    // removed (and another writer then made anew) no longer keeps other writers out, so a writer
+    // checks this just before its result replaces the file. Fails, naming the file, when not.
+    Status stillHeld() const;
+
+    struct Hold;
 
 private:
-    std::string m_key;  // the lock file, as the process's table of held locks knows it
-#ifdef _WIN32
-    void* m_handle = nullptr;
-#else
-    int m_descriptor = -1;
-#endif
+    std::shared_ptr<const Hold> m_hold;  // shared by the nested takes of one thread
 };
 
 // The lock file of the directory file `file`, already followed through symbolic links.

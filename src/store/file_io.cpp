@@ -131,6 +131,14 @@ Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
     m_files = &files;
     if (const int code = files.open(path, mode, m_file); code != 0) {
         m_file = nullptr;
+#ifndef _WIN32
+        // Named for what it is: a socket cannot be opened at all, a folder not for writing.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            errno = EINVAL;
+            return notRegularFile(path, info.st_mode);
+        }
+#endif
         return failed("Cannot open", code);
     }
     return Status::success();
@@ -233,6 +241,32 @@ Status File::close() {
     }
     return Status::success();
 }
+
+#ifndef _WIN32
+std::string_view fileKind(unsigned mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO (named pipe)";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    return "a special file";
+}
+
+Status notRegularFile(const fs::path& path, unsigned mode) {
+    return Status::failure("Cannot open \"" + path.string() + "\": it is " +
+                           std::string(fileKind(mode)) + ", not a regular file");
+}
+#endif
 
 Status readInt32At(File& file, std::uint64_t offset, std::int32_t& out) {
     std::uint8_t bytes[4];

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "store/file_system.h"
 #include "store/status.h"
@@ -28,7 +29,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opening, writes, syncs and closing go through `files`.
+    // Opening, writes, syncs and closing go through `files`. Anything but a regular file (a
+    // folder, a FIFO, a socket, a device) is refused without waiting on it.
     Status open(const std::filesystem::path& path, Mode mode, FileSystem& files = systemFiles());
     // Creates `path` for reading and writing by an exclusive create: when a file or a symbolic
     // link of that name exists, it fails (EEXIST) instead of following or truncating it.
@@ -65,6 +67,14 @@ private:
     FileSystem* m_files = &systemFiles();
     std::filesystem::path m_path;
 };
+
+#ifndef _WIN32
+// What a file of the type in `mode` (st_mode) is, for messages: "a folder", "a FIFO (named pipe)".
+std::string_view fileKind(unsigned mode);
+// The refusal of a file that is not a regular file where one is read or written: a FIFO would
+// block every read, a device never end.
+Status notRegularFile(const std::filesystem::path& path, unsigned mode);
+#endif
 
 // Reads a little-endian int32 at offset.
 Status readInt32At(File& file, std::uint64_t offset, std::int32_t& out);

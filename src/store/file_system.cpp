@@ -79,15 +79,43 @@ int lastError() {
     return errno != 0 ? errno : EIO;
 }
 
+#ifndef _WIN32
+// Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; anything but a
+// regular file is refused (EINVAL) once open.
+std::FILE* openRegularFile(const fs::path& path, OpenMode mode) {
+    const int flags = (mode == OpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    const int descriptor = ::open(path.c_str(), flags | O_NONBLOCK);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (fstat(descriptor, &info) != 0) {
+        // errno tells why
+    } else if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+    } else if (fcntl(descriptor, F_SETFL, flags) == 0) {
+        file = fdopen(descriptor, mode == OpenMode::Read ? "rb" : "r+b");
+    }
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(descriptor);
+        errno = code;
+    }
+    return file;
+}
+#endif
+
 class SystemFiles final : public FileSystem {
 public:
     int open(const fs::path& path, OpenMode mode, std::FILE*& out) override {
 #ifdef _WIN32
         out = _wfopen(path.c_str(), mode == OpenMode::Read ? L"rb" : L"r+b");
-#else
-        out = std::fopen(path.c_str(), mode == OpenMode::Read ? "rb" : "r+b");
-#endif
         return out == nullptr ? lastError() : 0;
+#else
+        out = openRegularFile(path, mode);
+        return out == nullptr ? lastError() : 0;
+#endif
     }
 
     int create(const fs::path& path, unsigned permissions, std::FILE*& out) override {

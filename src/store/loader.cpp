@@ -74,6 +74,7 @@ public:
         finishDirectory();
         LoadResult loaded = result(changeStatus);
         loaded.directory = std::move(m_directory);
+        loaded.unbuiltBase = std::move(m_unbuilt);
         return loaded;
     }
 
@@ -181,6 +182,9 @@ private:
         }
         const std::uint64_t at = offset;
         offset += block.packedSize;
+        if (!isWanted(block.table)) {
+            return true;
+        }
         return receiveBaseBlock(
             block, [&](std::span<std::uint8_t> into) { return m_source.read(at, into); },
             m_directory->table(block.table).store);
@@ -192,6 +196,18 @@ private:
     bool buildStores(const BaseBlock& residential, const BaseBlock& organisation) {
         Table& res = m_directory->residential;
         Table& org = m_directory->organisation;
+        if (m_options.onlyTable && m_options.leaveBaseUnbuilt) {
+            const BaseBlock& only = isWanted(TableKind::Residential) ? residential : organisation;
+            m_unbuilt = {only, &m_directory->table(only.table).store};
+            return true;
+        }
+        if (!isWanted(TableKind::Residential) || !isWanted(TableKind::Organisation)) {
+            const BaseBlock& only = isWanted(TableKind::Residential) ? residential : organisation;
+            Table& table = m_directory->table(only.table);
+            return m_options.buildTablesTogether && only.plainSize >= kParallelBuildMinimum
+                       ? buildStoreWithPagesAhead(only, table.changes, table.store)
+                       : buildStore(only, table.changes, table.store);
+        }
         if (!m_options.buildTablesTogether ||
             std::min(residential.plainSize, organisation.plainSize) < kParallelBuildMinimum) {
             return buildStore(residential, res.changes, res.store) &&
@@ -204,6 +220,10 @@ private:
         });
         const bool residentialBuilt = buildStore(residential, res.changes, res.store);
         return organisationBuilt.get() && residentialBuilt;
+    }
+
+    bool isWanted(TableKind table) const {
+        return !m_options.onlyTable || *m_options.onlyTable == table;
     }
 
     void finishDirectory() {
@@ -251,6 +271,7 @@ private:
     std::string m_displayPath;
     const LoadOptions& m_options;
     std::unique_ptr<Directory> m_directory;
+    PackedBase m_unbuilt;
     std::uint64_t m_changeOffset = 0;  // X
     std::uint64_t m_baseOffset = 0;    // X - Y
 };

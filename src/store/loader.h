@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "store/base_walk.h"
 #include "store/directory.h"
 #include "store/file_system.h"
 
@@ -33,6 +35,7 @@ struct LoadResult {
     MessageKind kind = MessageKind::None;
     std::string message;                   // UTF-8, exactly as the window shows it
     std::unique_ptr<Directory> directory;  // set for Ok, VersionMismatch and DamagedChangeBlock
+    PackedBase unbuiltBase;                // the block LoadOptions::leaveBaseUnbuilt left
 
     bool usable() const { return directory != nullptr; }
     // The file cannot be shown at all: the window keeps the directory it shows, and at start-up
@@ -48,6 +51,12 @@ struct LoadOptions {
     // Builds two large tables on two threads. Off where every processor already loads a file of
     // its own: the second thread would only add its cost.
     bool buildTablesTogether = true;
+    // When set, only this table's base data is inflated and built; the other table keeps its
+    // changes but an empty store. For a reader that asks one table only.
+    std::optional<TableKind> onlyTable;
+    // With onlyTable: that table's base block is read into its store but not inflated; the
+    // result names it for walkBaseRecords or buildBaseStore. The store is not usable before.
+    bool leaveBaseUnbuilt = false;
 };
 
 // The content is read through a file opened by `files`.

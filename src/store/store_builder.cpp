@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +14,7 @@
 #include "store/byte_order.h"
 #include "store/format.h"
 #include "store/packing.h"
+#include "store/page_buffer.h"
 
 namespace qd {
 
@@ -253,6 +256,22 @@ bool buildStore(const BaseBlock& block, const ChangeList& changes, RecordStore& 
     }
     builder.finish();
     return true;
+}
+
+bool buildStoreWithPagesAhead(const BaseBlock& block, const ChangeList& changes,
+                              RecordStore& store) {
+    const std::span<std::uint8_t> text = baseTextRoom(block, store);
+    std::thread helper;
+    try {
+        helper = std::thread([text] { populateForWriting(text); });
+    } catch (const std::system_error&) {
+        // without a thread the pages come one by one, as the inflating meets them
+    }
+    const bool built = buildStore(block, changes, store);
+    if (helper.joinable()) {
+        helper.join();
+    }
+    return built;
 }
 
 }  // namespace qd

@@ -42,4 +42,9 @@ std::span<std::uint8_t> baseTextRoom(const BaseBlock& block, RecordStore& store)
 // records than a record number can count. The store comes out with the growth step of free room.
 bool buildStore(const BaseBlock& block, const ChangeList& changes, RecordStore& store);
 
+// buildStore, with a second thread having the kernel provide the base text's fresh pages
+// meanwhile, which would otherwise stop the inflating at every page: for one table built alone.
+bool buildStoreWithPagesAhead(const BaseBlock& block, const ChangeList& changes,
+                              RecordStore& store);
+
 }  // namespace qd

@@ -50,8 +50,9 @@ void handle(int signal) {
 
 void installTemporaryFileCleanup() {
 #ifndef _WIN32
-    handle(SIGINT);
-    handle(SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        handle(signal);
+    }
 #endif
 }
 

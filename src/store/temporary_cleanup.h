@@ -1,8 +1,9 @@
 #pragma once
 
-// A program stopped by SIGINT or SIGTERM (Ctrl-C, kill) in the middle of a write removes the
-// temporary file of that write, then ends as the signal would have ended it. The handler only
-// unlinks names kept in fixed buffers, which is safe inside a signal handler.
+// A program stopped by SIGINT, SIGTERM, SIGHUP or SIGQUIT (Ctrl-C, kill, a closed terminal,
+// Ctrl-\) in the middle of a write removes the temporary file of that write, then ends as the
+// signal would have ended it. The handler only unlinks names kept in fixed buffers, which is safe
+// inside a signal handler.
 
 #include <filesystem>
 

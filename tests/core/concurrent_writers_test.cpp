@@ -287,10 +287,10 @@ int inChild(const std::function<void()>& work) {
     return status;
 }
 
-// SIGINT and SIGTERM in the middle of a write remove its temporary file and end the program as
-// the signal does.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT in the middle of a write remove its temporary file and end
+// the program as the signal does.
 TEST_F(ConcurrentWriters, SignalsRemoveTheTemporaryFileOfTheWriteInProgress) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signal);
         const int status = inChild([&] {
             installTemporaryFileCleanup();

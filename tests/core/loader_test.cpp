@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,24 @@ LoadResult load(const DirectoryFileParts& parts) {
     return loadImage(test::buildDirectoryFile(parts).bytes);
 }
 
+// The records a walk of the table left unbuilt passes, or nothing when it finds damage.
+std::optional<Records> walkedRecords(const Bytes& image, TableKind table) {
+    LoadOptions options;
+    options.onlyTable = table;
+    options.leaveBaseUnbuilt = true;
+    LoadResult loaded = loadImage(image, options);
+    if (!loaded.usable()) {
+        return std::nullopt;
+    }
+    Records records;
+    const WalkEnd end = walkBaseRecords(loaded.unbuiltBase, loaded.directory->table(table).changes,
+                                        [&records](std::uint32_t number, std::string_view text) {
+                                            records.emplace_back(number, std::string(text));
+                                            return true;
+                                        });
+    return end == WalkEnd::Ended ? std::optional<Records>(records) : std::nullopt;
+}
+
 void expectMessage(const LoadResult& result, LoadStatus status, MessageKind kind,
                    const std::string& message) {
     EXPECT_EQ(result.status, status);
@@ -189,6 +208,90 @@ TEST(LoaderTest, MergesChangesIntoTheBaseInNumberOrder) {
         EXPECT_EQ(storeRecords(result.directory->organisation.store),
                   expectedRecords(organisation, {{2, person(2)}}));
         EXPECT_EQ(result.directory->residential.changes.entries(), c.changes);
+        // A walk of the base as it is inflated passes what the store holds, in its order.
+        const Bytes image = test::buildDirectoryFile(parts).bytes;
+        EXPECT_EQ(walkedRecords(image, TableKind::Residential),
+                  storeRecords(result.directory->residential.store));
+        EXPECT_EQ(walkedRecords(image, TableKind::Organisation),
+                  storeRecords(result.directory->organisation.store));
+    }
+}
+
+// A walk that stops inflates no further, and a base longer than one piece of inflated text
+// (with the longest record across a piece's end) walks as the store holds it; a walk at its
+// limit leaves the packed block fit to build the store from.
+TEST(LoaderTest, WalkStopsWhereItsReaderStopsAndCrossesPieces) {
+    std::vector<std::string> base = people(30000, 40);
+    base[9000] = "\x01" + std::string(65528, 'z') + "\x1F";  // the longest record
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(base);
+    parts.changeText = changeTextOf({{2, kDeletion}, {9000, person(9000, 3)}, {40000, person(4)}});
+    const Bytes image = test::buildDirectoryFile(parts).bytes;
+    const LoadResult whole = loadImage(image);
+    ASSERT_TRUE(whole.usable());
+    EXPECT_EQ(walkedRecords(image, TableKind::Residential),
+              storeRecords(whole.directory->residential.store));
+
+    LoadOptions options;
+    options.onlyTable = TableKind::Residential;
+    options.leaveBaseUnbuilt = true;
+    LoadResult loaded = loadImage(image, options);
+    ASSERT_TRUE(loaded.usable());
+    const ChangeList& changes = loaded.directory->residential.changes;
+    std::vector<std::uint32_t> numbers;
+    EXPECT_EQ(walkBaseRecords(loaded.unbuiltBase, changes,
+                              [&numbers](std::uint32_t number, std::string_view) {
+                                  numbers.push_back(number);
+                                  return numbers.size() < 3;
+                              }),
+              WalkEnd::Stopped);
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 3, 4}));
+
+    // A walk that reaches its limit ends unfinished; the store is then built as loading builds it.
+    numbers.clear();
+    EXPECT_EQ(walkBaseRecords(
+                  loaded.unbuiltBase, changes,
+                  [&numbers](std::uint32_t number, std::string_view) {
+                      numbers.push_back(number);
+                      return true;
+                  },
+                  1),
+              WalkEnd::Unfinished);
+    EXPECT_LT(numbers.size(), base.size());
+    ASSERT_TRUE(buildBaseStore(loaded.unbuiltBase, changes));
+    EXPECT_EQ(storeRecords(loaded.directory->residential.store),
+              storeRecords(whole.directory->residential.store));
+}
+
+// A reader of one table gets that table as a whole load gives it; the other keeps its changes but
+// no store.
+TEST(LoaderTest, OnlyTableBuildsThatTableAlone) {
+    const auto residents = people(5);
+    const std::vector<std::string> organisations = {test::recordText({"1", "Org"}),
+                                                    test::recordText({"2", "Shop"})};
+    DirectoryFileParts parts;
+    parts.residentialBase = baseTextOf(residents);
+    parts.organisationBase = baseTextOf(organisations);
+    parts.changeText = changeTextOf({{2, kDeletion}, {7, person(7)}}, {{3, person(3)}});
+    const Bytes image = test::buildDirectoryFile(parts).bytes;
+    const LoadResult whole = loadImage(image);
+    ASSERT_TRUE(whole.usable());
+    for (const TableKind wanted : {TableKind::Residential, TableKind::Organisation}) {
+        SCOPED_TRACE(static_cast<int>(wanted));
+        const TableKind other =
+            wanted == TableKind::Residential ? TableKind::Organisation : TableKind::Residential;
+        LoadOptions options;
+        options.onlyTable = wanted;
+        const LoadResult one = loadImage(image, options);
+        ASSERT_TRUE(one.usable()) << one.message;
+        EXPECT_EQ(one.status, LoadStatus::Ok);
+        EXPECT_EQ(storeRecords(one.directory->table(wanted).store),
+                  storeRecords(whole.directory->table(wanted).store));
+        EXPECT_EQ(one.directory->table(other).store.length(), 0U);
+        EXPECT_EQ(one.directory->table(other).changes.entries(),
+                  whole.directory->table(other).changes.entries());
+        EXPECT_EQ(one.directory->table(wanted).columnCount,
+                  whole.directory->table(wanted).columnCount);
     }
 }
 
@@ -497,6 +600,9 @@ TEST(LoaderTest, DamagedBaseData) {
                       messages::damagedDirectoryFile(kPath));
         EXPECT_TRUE(result.fatal());
         EXPECT_FALSE(result.usable());
+        // A walk to the end finds the same damage.
+        EXPECT_FALSE(walkedRecords(c.bytes, TableKind::Residential) &&
+                     walkedRecords(c.bytes, TableKind::Organisation));
     }
 }
 

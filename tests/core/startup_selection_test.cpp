@@ -1,6 +1,7 @@
 #include "selection/startup_selection.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(StartupSelectionTest, ListingTakesEveryKindOfEntryEndingInQd) {
+TEST(StartupSelectionTest, ListingTakesRegularFilesEndingInQdAndNamesTheOthers) {
     test::TempDir temp;
     for (const char* name :
          {"Town.qd", "Мурманск.qd", ".hidden.qd", "upper.QD", "notes.qd.txt", "st*r.qd"}) {
@@ -23,11 +24,20 @@ TEST(StartupSelectionTest, ListingTakesEveryKindOfEntryEndingInQd) {
     }
     fs::create_directory(temp.path() / "folder.qd");
     fs::create_directory(temp.path() / "plain");
+    fs::create_symlink("Town.qd", temp.path() / "link.qd");
+    fs::create_symlink("missing", temp.path() / "dangling.qd");
+    fs::create_symlink("/dev/null", temp.path() / "device.qd");
+    ASSERT_EQ(mkfifo((temp.path() / "pipe.qd").c_str(), 0600), 0);
 
-    std::vector<std::string> names = listDirectoryFiles(temp.path());
+    std::vector<std::string> others;
+    std::vector<std::string> names = listDirectoryFiles(temp.path(), &others);
     std::sort(names.begin(), names.end());
-    const std::vector<std::string> expected = {".hidden.qd", "Town.qd", "folder.qd", "Мурманск.qd"};
+    std::sort(others.begin(), others.end());
+    const std::vector<std::string> expected = {".hidden.qd", "Town.qd", "dangling.qd", "link.qd",
+                                               "Мурманск.qd"};
     EXPECT_EQ(names, expected);
+    EXPECT_EQ(others, (std::vector<std::string>{"device.qd", "folder.qd", "pipe.qd"}));
+    EXPECT_EQ(listDirectoryFiles(temp.path()).size(), expected.size());
     EXPECT_TRUE(listDirectoryFiles(temp.path() / "missing").empty());
 }
 

@@ -32,8 +32,9 @@ struct EventLog {
                              add("edit " + cellName(col, row) + " '" + text + "' cell '" +
                                  grid.cell(col, row) + "'");
                          });
-        QObject::connect(&grid, &StringGrid::keyPress,
-                         [this](int key) { add("key " + std::to_string(key)); });
+        QObject::connect(&grid, &StringGrid::keyPress, [this](Qt::Key key) {
+            add("key " + QKeySequence(key).toString().toStdString());
+        });
     }
     void add(std::string line) { lines.push_back(std::move(line)); }
     std::vector<std::string> take() { return std::exchange(lines, {}); }
@@ -106,9 +107,9 @@ private slots:
         QTest::keyClick(focus(), Qt::Key_Return);
 
         QVERIFY(!grid.isEditorOpen());
-        COMPARE_LOG(log.take(), "key 120", "edit 1,1 'x' cell 'x'", "key 121",
-                    "edit 1,1 'xy' cell 'xy'", "key 8", "edit 1,1 'x' cell 'x'", "key 13",
-                    "edit 1,1 'x' cell 'x'");
+        COMPARE_LOG(log.take(), "key X", "edit 1,1 'x' cell 'x'", "key Y",
+                    "edit 1,1 'xy' cell 'xy'", "key Backspace", "edit 1,1 'x' cell 'x'",
+                    "key Return", "edit 1,1 'x' cell 'x'");
     }
 
     void closingWithoutTypingReportsOnce_data() {
@@ -149,7 +150,7 @@ private slots:
         QVERIFY(!grid->isEditorOpen());
         std::vector<std::string> expected{"edit 1,1 'a1' cell 'a1'"};
         if (CloseBy(way) == CloseBy::Enter) {
-            expected.insert(expected.begin(), "key 13");
+            expected.insert(expected.begin(), "key Enter");
         }
         QCOMPARE(logText(log.take()), logText(expected));
     }
@@ -183,8 +184,8 @@ private slots:
         showGrid(grid);
         EventLog log;
         log.watch(grid);
-        QObject::connect(&grid, &StringGrid::keyPress, [&grid](int key) {
-            if (key == 27) {
+        QObject::connect(&grid, &StringGrid::keyPress, [&grid](Qt::Key key) {
+            if (key == Qt::Key_Escape) {
                 grid.setCell(grid.col(), grid.row(), "saved");
             }
         });
@@ -194,9 +195,9 @@ private slots:
 
         QVERIFY(grid.isEditorOpen());
         QCOMPARE(editor(grid)->text(), QString("saved"));
-        COMPARE_LOG(log.take(), "key 122", "edit 1,1 'z' cell 'z'", "key 27");
+        COMPARE_LOG(log.take(), "key Z", "edit 1,1 'z' cell 'z'", "key Esc");
         QTest::keyClick(focus(), Qt::Key_Return);
-        COMPARE_LOG(log.take(), "key 13", "edit 1,1 'saved' cell 'saved'");
+        COMPARE_LOG(log.take(), "key Return", "edit 1,1 'saved' cell 'saved'");
     }
 
     void selectCellComesBeforeTheChangeAndOnlyForAChange() {

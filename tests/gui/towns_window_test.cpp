@@ -2,6 +2,8 @@
 // continuation row and the counters, keys while towns load and while a search runs, and a chosen
 // record opened in the main window.
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QListWidget>
 #include <QTabBar>
@@ -109,6 +111,7 @@ private slots:
     void cleanup() { m_f.reset(); }
 
     void resultsAreTheSingleTownSearchesTogether();
+    void entriesThatAreNoFilesAreNamedNotSearched();
     void limitSpansTownsWithTheContinuationRow();
     void keysWhileTownsLoadAndWhileASearchRuns();
     void chosenRecordOpensItsTownInTheMainWindow();
@@ -319,6 +322,27 @@ void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
     QCOMPARE(reached, (QList<QWidget*>{line, window->findChild<QTabBar*>(),
                                        grid(window, TableKind::Residential),
                                        window->findChild<QListWidget*>("TownsFailures")}));
+}
+
+// A folder or a FIFO named like a directory file could only fail or hang when opened: the chooser
+// leaves it out, and the all-towns window says so.
+void TownsWindowTest::entriesThatAreNoFilesAreNamedNotSearched() {
+    m_f->addDirectory(QStringLiteral("Альфа"), alpha());
+    QVERIFY(m_f->folder().mkdir(QStringLiteral("Пруд.qd")));
+    const QByteArray fifo = m_f->folder().filePath(QStringLiteral("Канал.qd")).toLocal8Bit();
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    m_f->start();
+    QCOMPARE(m_f->townBox()->count(), 1);
+    TownsWindow* window = open();
+    awaitTowns(window, QStringLiteral("1 из 1 справочника"));
+    auto* failures = window->findChild<QListWidget*>(QStringLiteral("TownsFailures"));
+    QStringList named;
+    for (int row = 0; row < failures->count(); ++row) {
+        named << failures->item(row)->text();
+    }
+    named.sort();
+    QCOMPARE(named, (QStringList{QStringLiteral("Канал.qd: это не обычный файл, он пропущен."),
+                                 QStringLiteral("Пруд.qd: это не обычный файл, он пропущен.")}));
 }
 
 }  // namespace qd

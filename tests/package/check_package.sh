@@ -11,6 +11,15 @@ fail() {
     exit 1
 }
 trap 'dpkg --purge "$package" >/dev/null || true' EXIT
+
+# Debian's own checks of the package: no error, no warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian: see above"
+contents=$(dpkg-deb --contents "$deb")
+for file in copyright changelog.gz; do
+    grep -q "/usr/share/doc/$package/$file\$" <<<"$contents" || fail "no $file"
+done
+[[ $(dpkg-deb --field "$deb" Recommends) == *bash-completion* ]] || fail "bash-completion not recommended"
+
 dpkg -i "$deb"
 
 # One version everywhere: the programs, the AppStream release and the package.
@@ -25,6 +34,7 @@ man -w qd >/dev/null || fail "no manual page qd"
 
 entry=$(dpkg -L "$package" | grep '^/usr/share/applications/.*\.desktop$')
 desktop-file-validate "$entry"
+grep -qx 'StartupWMClass=qd' "$entry" || fail "$entry lacks StartupWMClass=qd"
 appstreamcli validate --no-net "$metainfo"
 
 # The default application of the type, asked in a fresh environment that sees only the system's

@@ -32,6 +32,10 @@ d = json.load(sys.stdin)
 assert d["pendingJournal"] is True and d["changeBlock"] == "none", d
 ' || fail "info with a pending journal"
 [[ ! -e "$demo.journal" ]] || fail "a journal cut short stays after loading"
+printf 'cut short' >"$demo.journal"
+q check "$demo" 2>err || fail "check with a journal cut short: $(cat err)"
+[[ $(cat err) == "qdtool: the journal beside the file held no complete save of it (the file was not touched yet): it was removed" ]] ||
+    fail "check with a journal cut short: $(cat err)"
 
 # dump: number, TAB, 7 values; --raw keeps the stored bytes
 q dump "$demo" --table residential >dump.txt
@@ -56,6 +60,59 @@ q search "$demo" --table residential --detailed "HnumbEd=$number" HfioEd=zzz >on
 [[ $(wc -l <one.txt) -eq 1 ]] || fail "a complete number should empty the other edits"
 q search "$demo" --table residential --detailed "HfioEd=$surname" HulEd=zzzz >none.txt
 [[ ! -s none.txt ]] || fail "detailed terms should all have to match: $(head -1 none.txt)"
+
+# field names and captions search as the edit names do, given with --field or after --detailed
+street=$(sed -n 9p dump.txt | cut -f4 | cut -d' ' -f1)
+q dump "$demo" --table organisation | sed -n 3p >organisation.txt
+organisation=$(cut -f3 organisation.txt | cut -d' ' -f1)
+house=$(cut -f6 organisation.txt)
+department=$(cut -f4 organisation.txt | cut -d' ' -f1)
+while IFS='|' read -r table by_name by_edit; do
+    q search "$demo" --table "$table" --detailed $by_edit >by_edit.txt
+    [[ -s by_edit.txt ]] || fail "$by_edit found nothing"
+    q search "$demo" --table "$table" --detailed $by_name >by_name.txt
+    cmp -s by_name.txt by_edit.txt || fail "--detailed $by_name differs from $by_edit"
+    fields=()
+    for item in $by_name; do fields+=(--field "$item"); done
+    q search "$demo" --table "$table" "${fields[@]}" >by_field.txt
+    cmp -s by_field.txt by_edit.txt || fail "${fields[*]} differs from $by_edit"
+done <<CASES
+residential|subscriber=^$surname|HfioEd=^$surname
+residential|Subscriber=$surname street=$street|HfioEd=$surname HulEd=$street
+residential|ФИО=${surname:0:3}|HfioEd=${surname:0:3}
+residential|улица=$street|HulEd=$street
+residential|ул.=^$street|HulEd=^$street
+residential|number=$number|HnumbEd=$number
+organisation|organisation=$organisation|OorgEd=$organisation
+organisation|Организация=^$organisation|OorgEd=^$organisation
+organisation|house=$house подразделение=$department|OdomEd=$house OpodrEd=$department
+CASES
+expect_exit 2 "an unknown field" q search "$demo" --table residential --field colour=x
+expect_in err "unknown field 'colour' of the residential table: use number, subscriber, street,"
+expect_exit 2 "a field given twice" q search "$demo" --table residential --field ФИО=a HfioEd=b
+expect_in err "the field HfioEd is given twice"
+
+# one search walks the base as it is inflated and stops after the rows it lists; it lists what
+# the search over the whole store (one line of --queries) does, changes included
+cp "$demo" walked.qd
+q export walked.qd --table residential | sed -n '2,30p' | sed 's/^\([0-9]*\)\t/\1\tНовый /' |
+    q import walked.qd --table residential >/dev/null
+while IFS='|' read -r table options query; do
+    # shellcheck disable=SC2086
+    q search walked.qd --table "$table" $options $query >walked.txt
+    # shellcheck disable=SC2086
+    printf '%s\n' "$query" | tr ' ' '\t' | q search walked.qd --table "$table" $options \
+        --queries - | sed '$d' >stored.txt
+    cmp -s walked.txt stored.txt || fail "search $options $query: $(diff walked.txt stored.txt | head -3)"
+done <<CASES
+residential||$surname
+residential||новый
+residential||
+residential||щщщщщ
+residential|--detailed|HfioEd=^$surname HulEd=$street
+organisation||$organisation
+organisation||
+CASES
 
 # --queries: one result per line, each followed by an empty line
 printf '%s\n%s\n' "$surname" "$number" | q search "$demo" --table residential --queries - >multi.txt

@@ -38,6 +38,10 @@ done
 [[ $(offered qdtool export x.qd --table residential --format c) == csv ]] || fail "formats"
 [[ $(offered qdtool search x.qd --table residential --detailed Hf) == HfioEd= ]] ||
     fail "detailed edit names"
+[[ $(offered qdtool search x.qd --table organisation --field o) == $'office=\norganisation=' ]] ||
+    fail "field names of the organisation table: $(offered qdtool search x.qd --table organisation --field o)"
+[[ $(offered qdtool search x.qd --table residential --detailed s) == $'street=\nsubscriber=' ]] ||
+    fail "field names of the residential table"
 
 mkdir -p towns/sub
 touch "towns/Новый город.qd" towns/notes.txt
@@ -46,5 +50,7 @@ touch "towns/Новый город.qd" towns/notes.txt
     fail ".qd file after options"
 [[ $(offered qdtool import x.qd --table residential towns/n) == towns/notes.txt ]] ||
     fail "import reads any file"
-[[ -z $(offered qdtool search x.qd --table residential towns/) ]] || fail "a query is no file"
+[[ $(offered qdtool search x.qd --table residential towns/) == $'towns/sub\ntowns/Новый город.qd' ]] ||
+    fail "a second directory file for search"
+[[ -z $(offered qdtool search x.qd --table residential word towns/) ]] || fail "a query is no file"
 echo "completion checks passed"

@@ -76,7 +76,7 @@ line 3: not CSV|bad.csv|12345\n\n23456,"ab"c\n
 TABLE
 mkdir folder.tsv
 expect_exit 1 "a folder as input" q import small.qd --table residential folder.tsv
-expect_in err "folder.tsv is a folder, not a file"
+expect_in err "cannot read folder.tsv: it is a folder, not a file"
 expect_exit 1 "a missing input file" q import small.qd --table residential missing.tsv
 expect_in err "cannot read missing.tsv: No such file or directory"
 if [[ $(id -u) -ne 0 ]]; then

@@ -88,4 +88,27 @@ q demo town --residential 30 --organisations 5 --force >/dev/null
 expect_exit 1 "create over an existing file without .qd" q create town
 expect_in err "town.qd already exists"
 
+# output that cannot be written fails with the system's reason
+for command in "--help" "--version" "info town.qd" "check --help" "dump town/Демоград.qd --table residential" \
+    "search town/Демоград.qd --table residential ''"; do
+    # shellcheck disable=SC2086
+    expect_exit 1 "$command into a full device" eval q $command '>/dev/full'
+    [[ $(cat err) == "qdtool: cannot write the output: No space left on device" ]] ||
+        fail "$command into a full device: $(cat err)"
+done
+
+# an empty file is called empty; a file name that starts with '-' is shown how to be given
+: >empty.qd
+expect_exit 1 "an empty file" q check empty.qd
+[[ $(cat err) == "qdtool: empty.qd is empty: it is no directory file" ]] || fail "$(cat err)"
+cp town.qd ./-town.qd
+expect_exit 2 "a name that starts with '-'" q check -town.qd
+expect_in err "qdtool: a file name that starts with '-' is given after -- or as ./-town.qd"
+q check -- -town.qd || fail "check -- -town.qd"
+
+# counts in their number
+printf '1\tОдин\n' >one.tsv
+expect_exit 1 "one line that does not fit" q import town.qd --table residential one.tsv
+expect_in err "1 line does not fit the residential table"
+
 echo "qdtool messages: all checks passed"

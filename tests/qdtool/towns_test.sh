@@ -56,9 +56,17 @@ grep -v '^\. \. ' all.txt >rows.txt
 printf 'not a directory' >towns/Вега.qd
 expect_exit 1 "a damaged town" q search towns "$word"
 [[ $(grep -c 'Вега' err) -ge 1 ]] || fail "the damaged town is not named: $(cat err)"
+# in qdtool's English, as check words it, not in the window's Russian
+expect_in err "qdtool: Вега: the header of towns/Вега.qd is damaged: the file cannot be used"
 grep -q '^Вега' out && fail "the damaged town listed records"
 expected "$word" | cmp -s - out || fail "a damaged town changed the other towns' results"
 rm towns/Вега.qd
+chmod 000 towns/Бета.qd
+if ! head -c1 towns/Бета.qd >/dev/null 2>&1; then
+    expect_exit 1 "an unreadable town" q search towns "$word"
+    expect_in err "qdtool: Бета: cannot open \"towns/Бета.qd\": Permission denied"
+fi
+chmod 644 towns/Бета.qd
 
 # Detailed search over several files needs its table; the query's first word may not be a file.
 expect_exit 2 "--detailed without --table" q search towns --detailed HfioEd=x

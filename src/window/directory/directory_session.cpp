@@ -228,7 +228,11 @@ bool DirectorySession::save() {
         return false;
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
-    const WriteResult result = saveChanges(filePath(), *m_directory);
+    const WriteResult result = [this] {
+        const auto residential = m_directory->residential.guard.write();
+        const auto organisation = m_directory->organisation.guard.write();
+        return saveChanges(filePath(), *m_directory);
+    }();
     if (result.outcome() == WriteOutcome::BaseRebuilt) {
         return settleRebuiltBase();
     }
@@ -325,6 +329,8 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
     runJob<OptimisationResult>(
         kRebuildingCaption,
         [path = filePath(), directory = m_directory, residential, organisation, indexing] {
+            const auto residentialHeld = directory->residential.guard.write();
+            const auto organisationHeld = directory->organisation.guard.write();
             return optimiseDirectory(path, *directory, residential, organisation, indexing);
         },
         [this, done](const OptimisationResult& result) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editing/action_state.h"
 #include "store/directory.h"
@@ -173,6 +174,9 @@ private:
     QFrame* m_toDetailedPanel = nullptr;   // lies over it, shown in universal mode
     TownListModel* m_towns = nullptr;      // the chooser's entries
     QComboBox* m_chooser = nullptr;
+    // Names of the working folder's entries that look like directory files but are no regular
+    // files: the all-towns window names them.
+    std::vector<std::string> m_skippedEntries;
     QLabel* m_counterLabel = nullptr;
     QLabel* m_counterCaption = nullptr;
     QTimer* m_savedNoteTimer = nullptr;

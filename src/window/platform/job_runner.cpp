@@ -4,6 +4,7 @@ namespace qd {
 
 JobRunner::JobRunner(int threads, QObject* parent) : QObject(parent) {
     m_pool.setMaxThreadCount(threads);
+    m_pool.setExpiryTimeout(-1);  // the threads wait for the next job rather than start anew
 }
 
 JobRunner::~JobRunner() {
@@ -25,6 +26,38 @@ bool JobRunner::takeResult(std::uint64_t generation) {
     }
     m_running = false;
     return true;
+}
+
+void JobRunner::ready(std::uint64_t generation, std::function<void()> delivery) {
+    {
+        const std::lock_guard lock(m_readyMutex);
+        m_readyGeneration = generation;
+        m_readyDelivery = std::move(delivery);
+    }
+    m_readyChanged.notify_all();
+}
+
+bool JobRunner::deliverWithin(std::chrono::microseconds slice) {
+    const std::uint64_t generation = m_generation;
+    std::function<void()> delivery;
+    {
+        std::unique_lock lock(m_readyMutex);
+        if (!m_readyChanged.wait_for(lock, slice,
+                                     [&] { return m_readyGeneration == generation; })) {
+            return false;
+        }
+        delivery = std::move(m_readyDelivery);
+    }
+    if (!m_running || !delivery) {
+        return false;
+    }
+    delivery();  // the queued delivery finds the result taken
+    return true;
+}
+
+void JobRunner::halt() {
+    cancel();
+    m_pool.waitForDone();
 }
 
 void JobRunner::cancel() {

@@ -142,9 +142,9 @@ signals:
     void currentCellChanged();
     // The editor's text, already stored in the cell: after every change and once on closing.
     void setEditText(int col, int row, const std::string& text);
-    // A character key pressed in the grid or its editor, as a Windows-1251 byte; Enter is 13,
-    // Esc 27, Backspace 8. Raised before the grid acts on the key; Esc never reverts a cell.
-    void keyPress(int key);
+    // A key that types or ends an edit (a character, Enter, Esc, Backspace), pressed in the grid
+    // or its editor; raised before the grid acts on it. Esc never reverts a cell by itself.
+    void keyPress(Qt::Key key);
     // Every mouse press on the grid, also one that starts a column resize and each press of a
     // double-click, after the grid has moved the current cell for it (left button only).
     void mouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kMinColWidth = 2;
 
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEsc = 27;
-
 bool isPrintable(const QString& text) {
     return !text.isEmpty() && text.front() >= QChar(0x20) && text.front() != QChar(0x7F);
 }
@@ -30,23 +26,19 @@ bool isPrintable(const QString& text) {
 }  // namespace
 
 void StringGrid::emitKeyPress(const QKeyEvent* event) {
-    switch (event->key()) {
+    const auto key = static_cast<Qt::Key>(event->key());
+    switch (key) {
         case Qt::Key_Escape:
-            emit keyPress(kKeyEsc);
-            return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            emit keyPress(kKeyEnter);
-            return;
         case Qt::Key_Backspace:
-            emit keyPress(kKeyBackspace);
+            emit keyPress(key);
             return;
         default:
             break;
     }
-    const QString text = event->text();
-    if (isPrintable(text)) {
-        emit keyPress(unicodeToCp1251(text.toUcs4().front()));
+    if (isPrintable(event->text())) {
+        emit keyPress(key);
     }
 }
 

@@ -81,7 +81,7 @@ public:
     std::optional<int> editLimit(int column, int row) const;
     void rememberCellText(int column, int row);
     void rememberCurrentCellText();
-    void revertCellOnEscape(int key);
+    void revertCellOnEscape(Qt::Key key);
     // A double-click: with Shift pins or unpins a row, else carries the cell into the search.
     void takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mousePos);
     // True when the grid, hidden before, now shows the added row.
@@ -130,7 +130,7 @@ private:
     SearchCache m_cache;
     std::unique_ptr<LocalSource> m_source;  // the loaded directory's table, over m_cache
     GridModel m_rows;                       // what the grid shows, read through m_source
-    FillJob m_fill{*this};
+    FillJob m_fill;
     std::optional<CursorGuard> m_hourglass;  // while a fill runs
     bool m_refillAfterChange = false;
     int m_firstDataRow = 1;

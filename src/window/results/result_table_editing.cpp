@@ -30,11 +30,7 @@
 #include "window/services/window_services.h"
 
 namespace qd {
-namespace {
-
-constexpr int kEscape = 27;  // as the grid reports the key
-
-}  // namespace
+namespace {}  // namespace
 
 void ResultTable::writeEditedCell(int column, int row, const std::string& text) {
     RecordSource* records = source();
@@ -65,8 +61,8 @@ void ResultTable::rememberCurrentCellText() {
     rememberCellText(m_grid.col(), m_grid.row());
 }
 
-void ResultTable::revertCellOnEscape(int key) {
-    if (key != kEscape || !m_grid.isEditorOpen()) {
+void ResultTable::revertCellOnEscape(Qt::Key key) {
+    if (key != Qt::Key_Escape || !m_grid.isEditorOpen()) {
         return;
     }
     const std::string saved = m_savedCellText;

@@ -96,6 +96,13 @@ void TownCollection::followSession() {
     emit townsChanged();
 }
 
+void TownCollection::leaveSession() {
+    if (m_current != SIZE_MAX) {
+        m_towns[m_current] = nullptr;
+        emit townsChanged();
+    }
+}
+
 // A directory new to the chooser (created or dropped meanwhile) joins at the end.
 std::size_t TownCollection::placeOf(const std::string& entry, const std::filesystem::path& file) {
     const auto found =

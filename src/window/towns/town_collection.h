@@ -41,6 +41,8 @@ public:
 
     // The session loaded a directory: it becomes its town's directory.
     void followSession();
+    // Long work changes the session's directory: its town is not searched until it is back.
+    void leaveSession();
 
 signals:
     // A town arrived from its file, or another directory became the current one.

@@ -4,18 +4,13 @@
 // for it and none runs inside it. The search runs on a worker thread (which splits it across
 // the processors by town); the handler that starts it waits one short slice, so that a quick
 // search lists at once and a longer one lists on a later turn of the event loop. A newer start
-// or a halt stops it; a generation number drops results that arrive after that.
+// or a halt stops it; its results are then dropped.
 
-#include <QObject>
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 #include "source/town_search.h"
+#include "window/platform/job_runner.h"
 
 namespace qd {
 
@@ -24,8 +19,8 @@ public:
     // The towns searched are handed back with the results, since the rows point into them.
     using Finished = std::function<void(const TownList& towns, const TownResults& results)>;
 
-    // Results are delivered on `owner`'s thread, and never after `owner` is gone.
-    explicit TownSearchJob(QObject& owner) : m_owner(owner) {}
+    // Results are delivered on the thread the job lives on.
+    TownSearchJob() = default;
     ~TownSearchJob() { halt(); }
     TownSearchJob(const TownSearchJob&) = delete;
     TownSearchJob& operator=(const TownSearchJob&) = delete;
@@ -34,27 +29,14 @@ public:
     // search completes within the first slice, else on a later turn unless halted before.
     void start(TownList towns, TownQuery query, Finished finished);
     // Stops the running search and waits for its thread; its results never arrive.
-    void halt();
-    bool running() const { return m_running; }
+    void halt() { m_runner.halt(); }
+    bool running() const { return m_runner.running(); }
 
     static constexpr std::chrono::microseconds kFirstSlice{4000};
 
 private:
-    void search(std::uint64_t generation, const TownList& towns, const TownQuery& query,
-                const Finished& finished, std::stop_token stop);
-    void deliver(std::uint64_t generation, const TownList& towns, const TownResults& results,
-                 const Finished& finished);
-
-    QObject& m_owner;
     TownSearch m_search;
-    std::jthread m_worker;
-    std::uint64_t m_generation = 0;
-    bool m_running = false;
-    // The worker's end, for the wait of the first slice.
-    std::mutex m_endMutex;
-    std::condition_variable m_ended;
-    bool m_workerEnded = false;
-    std::optional<TownResults> m_completed;
+    JobRunner m_runner;
 };
 
 }  // namespace qd

@@ -22,7 +22,6 @@
 namespace qd {
 namespace {
 
-constexpr int kEnter = 13;
 constexpr QSize kStartSize{760, 420};
 
 }  // namespace
@@ -91,8 +90,8 @@ void TownsWindow::buildControls() {
     for (const auto& grid : m_grids) {
         StringGrid* shown = &grid->grid();
         connect(shown, &StringGrid::doubleClicked, this, [this, &grid] { choose(*grid); });
-        connect(shown, &StringGrid::keyPress, this, [this, &grid](int key) {
-            if (key == kEnter) {
+        connect(shown, &StringGrid::keyPress, this, [this, &grid](Qt::Key key) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 choose(*grid);
             }
         });
@@ -114,6 +113,10 @@ void TownsWindow::connectSession(DirectorySession& session) {
     connect(&session, &DirectorySession::tableAboutToChange, this, [this] {
         m_job.halt();
         searchAfterChange();
+    });
+    connect(&session, &DirectorySession::directoryLent, this, [this](bool lent) {
+        m_job.halt();
+        lent ? m_towns->leaveSession() : m_towns->followSession();
     });
     connect(&session, &DirectorySession::directoryLoaded, this, [this] {
         m_job.halt();

@@ -1,0 +1,140 @@
+#include "qdtool/input_lines.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "qdtool/command_support.h"
+#include "store/file_io.h"
+
+namespace qd::tool {
+
+namespace {
+
+[[noreturn]] void cannotRead(const std::string& name, int code) {
+    throw CommandError("cannot read " + name + ": " + std::strerror(code));
+}
+
+[[noreturn]] void notInput(const std::string& name, unsigned mode) {
+    throw CommandError("cannot read " + name + ": it is " + std::string(fileKind(mode)) +
+                       ", not a file");
+}
+
+// Opened without waiting first, to see what it is. A FIFO so opened would read as empty until a
+// writer comes, so it is opened again to wait for one (no lock is held yet); regular files and
+// character devices (a terminal) are read as they are; anything else is refused.
+int openInput(const std::string& name) {
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int code = errno;
+        struct stat info {};
+        if (::stat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            notInput(name, info.st_mode);  // a socket cannot be opened at all
+        }
+        cannotRead(name, code);
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        cannotRead(name, code);
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        ::close(descriptor);
+        const int waiting = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (waiting < 0) {
+            cannotRead(name, errno);
+        }
+        return waiting;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
+        ::close(descriptor);
+        notInput(name, info.st_mode);
+    }
+    if (fcntl(descriptor, F_SETFL, O_RDONLY) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        cannotRead(name, code);
+    }
+    return descriptor;
+}
+
+}  // namespace
+
+InputLines::InputLines(const std::string& source, std::size_t maxLine, std::string what,
+                       std::string limitNote)
+    : m_name(source == "-" ? "standard input" : source),
+      m_what(std::move(what)),
+      m_limitNote(std::move(limitNote)),
+      m_maxLine(maxLine) {
+    if (source == "-") {
+        m_file = stdin;
+        return;
+    }
+    const int descriptor = openInput(source);
+    m_file = fdopen(descriptor, "rb");
+    if (m_file == nullptr) {
+        const int code = errno;
+        ::close(descriptor);
+        cannotRead(m_name, code);
+    }
+    m_owned = true;
+}
+
+InputLines::~InputLines() {
+    if (m_owned) {
+        std::fclose(m_file);
+    }
+}
+
+int InputLines::get() {
+    if (m_pending != EOF) {
+        const int ch = m_pending;
+        m_pending = EOF;
+        return ch;
+    }
+    const int ch = getc_unlocked(m_file);
+    if (ch == EOF && std::ferror(m_file) != 0) {
+        cannotRead(m_name, errno != 0 ? errno : EIO);
+    }
+    return ch;
+}
+
+void InputLines::unget(int ch) {
+    m_pending = ch;
+}
+
+bool InputLines::next(std::string& line) {
+    line.clear();
+    int ch = get();
+    if (ch == EOF) {
+        return false;
+    }
+    ++m_number;
+    for (; ch != EOF; ch = get()) {
+        if (line.size() >= m_maxLine) {
+            throw CommandError(m_what + " " + std::to_string(m_number) + " is longer than " +
+                               std::to_string(m_maxLine) + " bytes" + m_limitNote);
+        }
+        line += static_cast<char>(ch);
+        if (ch == '\n') {
+            break;
+        }
+        if (ch == '\r') {
+            const int after = get();
+            if (after == '\n') {
+                line += '\n';
+            } else if (after != EOF) {
+                unget(after);
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace qd::tool
