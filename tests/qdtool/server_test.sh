@@ -129,6 +129,8 @@ HulEd=.?1
 QUERIES
 same "detailed residential" towns --table residential --detailed --queries residential.txt -- \
     --server "$operator" --table residential --detailed --queries residential.txt
+same "field terms" towns --table residential --field subscriber=^ива --field street=лен -- \
+    --server "$operator" --table residential --field subscriber=^ива --field street=лен
 printf '%s\n' 'OorgEd=администрация' 'OpodrEd=отдел	OofisEd=1' 'OulEd=^кор' 'OorgEd=?а?' \
     'OofisEd=2$' >organisation.txt
 same "detailed organisation" towns --table organisation --detailed --queries organisation.txt -- \
