@@ -50,39 +50,58 @@ double percentile(std::vector<double> samples, double share) {
     return samples[at];
 }
 
-std::vector<double> serverTimes(const std::string& conninfo, const std::vector<TownQuery>& queries,
-                                std::size_t shift) {
+struct Times {
+    std::vector<double> ms;  // each keystroke's wall time, a failed one's included
+    std::size_t failed = 0;  // keystrokes the server refused, such as at the statement timeout
+};
+
+Times serverTimes(const std::string& conninfo, const std::vector<TownQuery>& queries,
+                  std::size_t shift) {
     server::Connection connection(conninfo, server::ConnectionLimits{});
     server::requireSchema(connection);
-    std::vector<double> times;
+    Times times;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Stopwatch stopwatch;
-        server::searchServer(connection, queries[(i + shift) % queries.size()]);
-        times.push_back(stopwatch.lap().wall);
+        try {
+            server::searchServer(connection, queries[(i + shift) % queries.size()]);
+        } catch (const server::ServerError&) {
+            ++times.failed;
+        }
+        times.ms.push_back(stopwatch.lap().wall);
     }
     return times;
 }
 
 // Every client types every keystroke, each starting at another one; the wall time of all.
-std::vector<double> concurrentTimes(const std::string& conninfo,
-                                    const std::vector<TownQuery>& queries, int clients,
-                                    double& seconds) {
-    std::vector<std::vector<double>> each(static_cast<std::size_t>(clients));
+Times concurrentTimes(const std::string& conninfo, const std::vector<TownQuery>& queries,
+                      int clients, double& seconds) {
+    std::vector<Times> each(static_cast<std::size_t>(clients));
+    std::vector<std::string> errors(static_cast<std::size_t>(clients));
     const Stopwatch stopwatch;
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
-            each[static_cast<std::size_t>(c)] =
-                serverTimes(conninfo, queries, static_cast<std::size_t>(c) * 7);
+            const auto at = static_cast<std::size_t>(c);
+            try {
+                each[at] = serverTimes(conninfo, queries, at * 7);
+            } catch (const server::ServerError& e) {
+                errors[at] = e.what();  // no connection
+            }
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
     seconds = stopwatch.lap().wall / 1000;
-    std::vector<double> all;
-    for (const auto& times : each) {
-        all.insert(all.end(), times.begin(), times.end());
+    for (const std::string& error : errors) {
+        if (!error.empty()) {
+            throw server::ServerError(error);
+        }
+    }
+    Times all;
+    for (const Times& times : each) {
+        all.ms.insert(all.ms.end(), times.ms.begin(), times.ms.end());
+        all.failed += times.failed;
     }
     return all;
 }
@@ -98,6 +117,13 @@ void addFigures(const std::string& name, const std::vector<double>& times, const
     figures.push_back({name + ": median", median(times), "ms", targets.median});
     figures.push_back({name + ": p99", percentile(times, 0.99), "ms", targets.p99});
     figures.push_back({name + ": worst", worst(times), "ms", targets.worst});
+}
+
+void addServerFigures(const std::string& name, const Times& times, const Targets& targets,
+                      std::vector<Figure>& figures) {
+    addFigures(name, times.ms, targets, figures);
+    figures.push_back(
+        {name + ": refused (statement timeout)", static_cast<double>(times.failed), "keys", 0});
 }
 
 // Each typed query's median and worst keystroke, on the server and in memory.
@@ -128,20 +154,21 @@ int main() {
     }
     const std::vector<qd::TownQuery> queries = keystrokes();
     std::vector<Figure> figures;
-    std::vector<double> one;
+    Times one;
     std::vector<double> memory;
     try {
         serverTimes(conninfo, queries, 0);  // warms the server's caches
         one = serverTimes(conninfo, queries, 0);
-        addFigures("server, 1 client", one, {kMedianTarget, kP99Target, kWorstTarget}, figures);
+        addServerFigures("server, 1 client", one, {kMedianTarget, kP99Target, kWorstTarget},
+                         figures);
         for (const int clients : {10, 50}) {
             double seconds = 0;
             const auto times = concurrentTimes(conninfo, queries, clients, seconds);
             const std::string name = "server, " + std::to_string(clients) + " clients";
-            addFigures(name, times, clients == 10 ? Targets{0, kP99TargetTen, 0} : Targets{},
-                       figures);
+            addServerFigures(name, times, clients == 10 ? Targets{0, kP99TargetTen, 0} : Targets{},
+                             figures);
             figures.push_back({name + ": queries per second",
-                               static_cast<double>(times.size()) / seconds, "/s", 0});
+                               static_cast<double>(times.ms.size()) / seconds, "/s", 0});
         }
         const qd::TownList towns = loadOneByOne(townFiles());
         qd::TownSearch search;
@@ -152,7 +179,7 @@ int main() {
         }
         addFigures("in memory", memory, {}, figures);
         figures.push_back(
-            {"server median / in-memory median", median(one) / median(memory), "x", 0});
+            {"server median / in-memory median", median(one.ms) / median(memory), "x", 0});
     } catch (const qd::server::ServerError& e) {
         std::fprintf(stderr, "server_benchmark: %s\n", e.what());
         return 1;
@@ -160,6 +187,6 @@ int main() {
     std::printf("%zu keystrokes of %zu typed queries, both tables, every town\n", queries.size(),
                 kTyped.size());
     printFigures(figures);
-    printByQuery(one, memory);
+    printByQuery(one.ms, memory);
     return 0;
 }
