@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra xvfb xauth
     scdoc librsvg2-bin dpkg-dev file
     desktop-file-utils appstream shared-mime-info xdg-utils man-db lintian
+    libpq-dev postgresql postgresql-contrib util-linux
 )
 
 missing=()
