@@ -37,18 +37,18 @@ DirectorySession::~DirectorySession() {
 template <class Result>
 void DirectorySession::runJob(const char* caption, std::function<Result()> work,
                               std::function<void(Result)> done) {
-    // The work starts first: the splash is made and shown while it runs.
-    m_jobs->start<Result>([work = std::move(work)](std::stop_token) { return work(); },
-                          [this, done = std::move(done)](Result result) {
-                              m_splash.reset();
-                              done(std::move(result));
-                          });
+    // The splash first: showing a window may run events, the work's delivery among them.
     setBusy(true);
     m_splash = std::make_unique<SplashWindow>();
     if (caption != nullptr) {
         m_splash->setSplashCaption(QString::fromUtf8(caption));
     }
     m_splash->showModal();
+    m_jobs->start<Result>([work = std::move(work)](std::stop_token) { return work(); },
+                          [this, done = std::move(done)](Result result) {
+                              m_splash.reset();
+                              done(std::move(result));
+                          });
 }
 
 void DirectorySession::lend(bool lent) {
