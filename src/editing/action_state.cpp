@@ -33,6 +33,14 @@ ActionStates actionStates(const ActionInputs& in) {
     states.optimise = in.changeCount > kOptimiseThreshold;
     states.towns = true;
     states.chooseDirectory = true;
+    states.open = true;
+    // Sorting needs two listed rows below the caption and the pinned rows.
+    states.sortColumn = in.gridVisible && in.gridRowCount - 1 - in.pinnedRows >= 2;
+    states.pinRow = in.gridVisible && in.currentRecord;
+    states.unpinRow = in.gridVisible && in.pinnedRows > 0;
+    states.carryCell = in.gridVisible;
+    states.clearSearch = true;
+    states.resizeColumn = in.gridVisible;
     states.dial = in.gridVisible && !in.number.empty() && in.freeModemFound && in.freeModemFound();
     return states;
 }

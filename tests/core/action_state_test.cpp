@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace qd {
 namespace {
@@ -104,6 +105,51 @@ TEST(ActionStates, EachFactWithdrawsItsCommands) {
         ActionInputs inputs = everythingOffered();
         c.change(inputs);
         EXPECT_EQ(offered(actionStates(inputs)), c.offered) << c.name;
+    }
+}
+
+// The keyboard's ways to what the mouse does on a grid, and opening a file.
+std::string keyboardOffered(const ActionStates& states) {
+    std::string names;
+    for (const auto& [on, name] :
+         {std::pair{states.open, "open"}, std::pair{states.sortColumn, "sort"},
+          std::pair{states.pinRow, "pin"}, std::pair{states.unpinRow, "unpin"},
+          std::pair{states.carryCell, "carry"}, std::pair{states.clearSearch, "clear"},
+          std::pair{states.resizeColumn, "widths"}}) {
+        if (on) {
+            names += names.empty() ? "" : " ";
+            names += name;
+        }
+    }
+    return names;
+}
+
+TEST(ActionStates, KeyboardCommandsFollowTheGrid) {
+    struct Case {
+        const char* name;
+        void (*change)(ActionInputs&);
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"one pinned row", [](ActionInputs&) {}, "open sort pin unpin carry clear widths"},
+        {"nothing pinned", [](ActionInputs& s) { s.pinnedRows = 0; },
+         "open sort pin carry clear widths"},
+        {"grid hidden during a refill", [](ActionInputs& s) { s.gridVisible = false; },
+         "open clear"},
+        {"continuation row", [](ActionInputs& s) { s.currentRecord = false; },
+         "open sort unpin carry clear widths"},
+        // Caption, one pinned row and two listed rows are the fewest that sort.
+        {"two listed rows", [](ActionInputs& s) { s.gridRowCount = 4; },
+         "open sort pin unpin carry clear widths"},
+        {"one listed row", [](ActionInputs& s) { s.gridRowCount = 3; },
+         "open pin unpin carry clear widths"},
+        {"long work runs", [](ActionInputs& s) { s.busy = true; }, ""},
+    };
+    for (const Case& c : cases) {
+        ActionInputs inputs = everythingOffered();
+        inputs.pinnedRows = 1;
+        c.change(inputs);
+        EXPECT_EQ(keyboardOffered(actionStates(inputs)), c.offered) << c.name;
     }
 }
 

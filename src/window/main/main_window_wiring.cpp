@@ -117,6 +117,7 @@ void MainWindow::connectHandlers() {
         }
     }
     buildWindowShortcuts();
+    connectKeyboardCommands();
 }
 
 void MainWindow::connectGrid(ResultTable& table) {

@@ -28,6 +28,7 @@ QAction* addSeparator(QMenu* menu, std::string_view name) {
 
 WindowActions::WindowActions(QWidget& window) : m_window(window) {
     buildActions();
+    buildKeyboardActions();
     buildPopupMenu();
     apply(actionStates({}));  // nothing is offered before a directory is shown
 }
@@ -60,15 +61,51 @@ void WindowActions::buildActions() {
     towns = buildAction("AcTowns", messages::kAllTownsSearch.data(),
                         "Искать во всех справочниках сразу", QStyle::SP_FileDialogDetailedView);
     towns->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    open = buildAction("AcOpen", "Открыть справочник...", "Открыть файл справочника (*.qd)",
+                       QStyle::SP_DirOpenIcon);
+    open->setShortcut(QKeySequence::Open);
+}
+
+// Each mouse gesture on a grid has its key; Shift+F10 is matched before AcExit's F10.
+void WindowActions::buildKeyboardActions() {
+    const auto keyed = [this](const char* name, const char* caption, const char* hint,
+                              QList<QKeySequence> keys) {
+        QAction* action = buildCommand(name, caption, hint);
+        action->setShortcuts(keys);
+        return action;
+    };
+    contextMenu = keyed("AcContextMenu", "Меню таблицы", "Меню у текущей ячейки таблицы",
+                        {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    sortColumn =
+        keyed("AcSortColumn", "Сортировать по столбцу", "Упорядочить строки по текущему столбцу",
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    pinRow = keyed("AcPinRow", "Закрепить строку", "Закрепить текущую строку над списком",
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+    unpinRow =
+        keyed("AcUnpinRow", "Открепить строку", "Вернуть в список последнюю закреплённую строку",
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)});
+    carryCell = keyed("AcCarryCell", "Искать по ячейке", "Перенести текст текущей ячейки в поиск",
+                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    clearSearch = keyed("AcClearSearch", "Очистить поиск", "Очистить условия поиска",
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)});
+    widenColumn = keyed("AcWidenColumn", "Расширить столбец", "Расширить текущий столбец",
+                        {QKeySequence(Qt::ALT | Qt::Key_Right)});
+    narrowColumn = keyed("AcNarrowColumn", "Сузить столбец", "Сузить текущий столбец",
+                         {QKeySequence(Qt::ALT | Qt::Key_Left)});
 }
 
 QAction* WindowActions::buildAction(const char* name, const char* caption, const char* hint,
                                     QStyle::StandardPixmap icon) {
+    QAction* action = buildCommand(name, caption, hint);
+    action->setIcon(m_window.style()->standardIcon(icon));
+    return action;
+}
+
+QAction* WindowActions::buildCommand(const char* name, const char* caption, const char* hint) {
     auto* action = named(new QAction(QString::fromUtf8(caption), &m_window), name);
     action->setProperty(kHintProperty, QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     action->setStatusTip(action->toolTip());
-    action->setIcon(m_window.style()->standardIcon(icon));
     // Shortcuts act anywhere in the window.
     m_window.addAction(action);
     return action;
@@ -88,9 +125,11 @@ void WindowActions::buildPopupMenu() {
     popup->addAction(copyResultItem);
     popup->addAction(linkedItem(paste, "N14"));
     popup->addAction(linkedItem(towns, "N18"));
+    popup->addAction(linkedItem(sortColumn, "N19"));
     rowColoursSeparator = addSeparator(popup, "N10");
     rowColoursSeparator->setVisible(false);
     newDirectoryItem = addItem(popup, "N15", "Создать новый справочник...");
+    popup->addAction(linkedItem(open, "N20"));
     popup->addAction(linkedItem(save, "N5"));
     restoreItem = addItem(popup, "N12", "Восстановить исходное состояние базы");
     popup->addAction(linkedItem(storeWidths, "N16"));
@@ -112,6 +151,15 @@ void WindowActions::apply(const ActionStates& states) {
     storeWidths->setEnabled(states.storeWidths);
     optimise->setEnabled(states.optimise);
     towns->setEnabled(states.towns);
+    open->setEnabled(states.open);
+    contextMenu->setEnabled(states.open);
+    sortColumn->setEnabled(states.sortColumn);
+    pinRow->setEnabled(states.pinRow);
+    unpinRow->setEnabled(states.unpinRow);
+    carryCell->setEnabled(states.carryCell);
+    clearSearch->setEnabled(states.clearSearch);
+    widenColumn->setEnabled(states.resizeColumn);
+    narrowColumn->setEnabled(states.resizeColumn);
     dialItem->setEnabled(states.dial);
     if (!states.dialCaption.empty()) {
         dialItem->setText(QString::fromStdString(states.dialCaption));
