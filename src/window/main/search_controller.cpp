@@ -75,7 +75,7 @@ void SearchController::toggleMode() {
     }
     m_inputs.setUniversal(toUniversal);
     m_controls.searchStrip->setVisible(toUniversal);
-    m_controls.toDetailedPanel->setVisible(toUniversal);
+    showModeButton();
     focusSearchInput();
     fillActive();
 }
@@ -90,7 +90,13 @@ void SearchController::applyPanels() {
         }
         m_controls.searchStrip->setVisible(universal());
     }
+    showModeButton();
+}
+
+// The covered button hides too: it would be a Tab stop the user cannot see.
+void SearchController::showModeButton() {
     m_controls.toDetailedPanel->setVisible(universal());
+    m_controls.toUniversalPanel->setVisible(!universal());
 }
 
 void SearchController::clearSearch() {

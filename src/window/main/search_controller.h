@@ -32,6 +32,7 @@ public:
         QTabWidget* pages;
         QLineEdit* searchLine;
         QFrame* searchStrip;
+        QFrame* toUniversalPanel;             // shown in detailed mode
         QFrame* toDetailedPanel;              // lies over the button to universal
         std::array<QFrame*, 2> detailPanels;  // by table
         QLabel* counter;
@@ -73,6 +74,7 @@ signals:
     void counted();
 
 private:
+    void showModeButton();
     void afterFill(TableKind table, int listed, const std::string& numberText);
     void handOverNumber(TableKind table, int listed, const std::string& numberText);
     void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);
