@@ -3,6 +3,7 @@
 
 #include "window/main/search_controller.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 
 #include "search/number_handover.h"
+#include "search/result_counter.h"
 #include "search/text_match.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/string_grid.h"
@@ -154,7 +156,7 @@ void SearchController::relistTables() {
 
 void SearchController::afterFill(TableKind table, int listed, const std::string& numberText) {
     handOverNumber(table, listed, numberText);
-    updateCounter();
+    showCount(true);
     for (ResultTable* each : m_tables) {
         // A cell being edited in the other table keeps the text it had when it became current,
         // or Esc would put back what was typed so far.
@@ -203,10 +205,29 @@ void SearchController::handOverNumber(TableKind filled, int listed, const std::s
 }
 
 void SearchController::updateCounter() {
+    showCount(false);
+}
+
+void SearchController::showCount(bool announce) {
     const CounterState state = activeTable().counter();
     m_controls.counter->setText(fromUtf8(state.text));
     m_controls.counter->setToolTip(state.hintShown ? m_counterHint : QString());
+    if (!activeTable().fillRunning()) {
+        nameCounter(fromUtf8(counterAnnouncement(state)), announce);
+    }
     emit counted();
+}
+
+// A new name is announced as it is set; after a search, one that listed as many records as the
+// last is announced all the same.
+void SearchController::nameCounter(const QString& name, bool announce) {
+    QLabel* counter = m_controls.counter;
+    if (counter->accessibleName() != name) {
+        counter->setAccessibleName(name);
+    } else if (announce) {
+        QAccessibleEvent event(counter, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 }  // namespace qd

@@ -75,6 +75,8 @@ signals:
 
 private:
     void showModeButton();
+    void showCount(bool announce);
+    void nameCounter(const QString& name, bool announce);
     void afterFill(TableKind table, int listed, const std::string& numberText);
     void handOverNumber(TableKind table, int listed, const std::string& numberText);
     void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);
