@@ -1,5 +1,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -41,7 +42,7 @@ private slots:
     void textShownDependsOnTheHelp();
     void enterAndEscClose_data();
     void enterAndEscClose();
-    void tabStaysInTheText();
+    void tabReachesTheButton();
 };
 
 void InformationWindowTest::informationTextIsRestored() {
@@ -156,14 +157,21 @@ void InformationWindowTest::enterAndEscClose() {
     QVERIFY(!dialog.findChild<QPlainTextEdit*>("Memo2")->isHidden());
 }
 
-void InformationWindowTest::tabStaysInTheText() {
+// Tab goes between the text shown and «Все ясно», which Space then presses.
+void InformationWindowTest::tabReachesTheButton() {
     InformationWindow dialog;
     dialog.showInformation();
     auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_Tab);
+    auto* ok = dialog.findChild<QPushButton*>("OKBtn");
+    QCOMPARE(dialog.focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Tab);
     QCOMPARE(dialog.focusWidget(), memo);
-    QVERIFY(dialog.isVisible());
+    QTest::keyClick(memo, Qt::Key_Backtab);
+    QCOMPARE(dialog.focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Space);
+    QVERIFY(!dialog.isVisible());
 }
 
 }  // namespace qd

@@ -1,5 +1,6 @@
 #include "window/dialogs/information_window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,6 +51,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
     memo->setObjectName(QString::fromLatin1(name));
     memo->setGeometry(place);
     memo->setReadOnly(true);
+    memo->setTabChangesFocus(true);
     memo->setUndoRedoEnabled(false);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -149,7 +151,15 @@ void InformationWindow::showNewDirectoryHelp() {
     showWindow();
 }
 
+// Over a modal dialog (F1 in the new-directory dialog) the window is modal itself: that dialog
+// would block it otherwise, and it could be neither scrolled nor closed.
 void InformationWindow::showWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool overModal = modal != nullptr && modal != this;
+    if (isModal() != overModal) {
+        hide();
+        setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
+    }
     show();
     raise();
     activateWindow();
@@ -168,7 +178,7 @@ void InformationWindow::insertDescription(std::string_view description) {
     insertLine(document, kDescriptionLine, fromCp1251(description));
 }
 
-// Enter and Esc close the window from either text; Tab stays inside the text.
+// Enter and Esc close the window from either text; Tab moves on to the button.
 bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QDialog::eventFilter(watched, event);
@@ -178,9 +188,6 @@ bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
         case Qt::Key_Escape:
             close();
-            return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
             return true;
         default:
             return QDialog::eventFilter(watched, event);
