@@ -134,6 +134,10 @@ void WindowOnXServer::everyFocusableControlIsNamedWithItsRole() {
         return QAccessible::queryAccessibleInterface(f.control<QWidget>(control))
             ->text(QAccessible::Name);
     };
+    for (const char* panel : {"Panel6", "Panel2", "Panel4", "Panel10", "TabSheet1"}) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.control<QWidget>(panel))->role(),
+                 QAccessible::Grouping);
+    }
     QCOMPARE(nameOf("FullEd"), QStringLiteral("Универсальный поиск"));
     QCOMPARE(nameOf("HraspEd"), QStringLiteral("район"));
     QCOMPARE(nameOf("ToolButton7"), QStringLiteral("Переход в детальный режим поиска"));
