@@ -41,7 +41,11 @@ ActionStates actionStates(const ActionInputs& in) {
     states.carryCell = in.gridVisible;
     states.clearSearch = true;
     states.resizeColumn = in.gridVisible;
-    states.dial = in.gridVisible && !in.number.empty() && in.freeModemFound && in.freeModemFound();
+    const bool dialAsked = in.gridVisible && !in.number.empty() && in.freeModemFound;
+    states.dial = dialAsked && in.freeModemFound();
+    if (dialAsked && !states.dial) {
+        states.dialHint = kNoFreeModemHint;
+    }
     return states;
 }
 

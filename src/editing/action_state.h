@@ -51,6 +51,7 @@ struct ActionStates {
     bool chooseDirectory = false;  // the directory chooser
     bool dial = false;             // N3
     std::string dialCaption;       // N3, UTF-8
+    std::string dialHint;          // N3, UTF-8: why it is greyed, when the modem was asked
     // Keyboard commands for what the mouse does on a grid, and opening a file.
     bool open = false;          // AcOpen
     bool sortColumn = false;    // AcSortColumn, N19

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "editing/popup_menu.h"
+
 namespace qd {
 namespace {
 
@@ -171,6 +173,19 @@ TEST(ActionStates, PortsAreProbedOnlyWhenTheDialItemCouldBeOffered) {
     EXPECT_TRUE(actionStates(inputs).dial);
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(actionStates(inputs).dialCaption, "Набрать номер 12-34-56");
+    EXPECT_EQ(actionStates(inputs).dialHint, "");
+}
+
+// A greyed dial item says why only when the modem was asked and none answered.
+TEST(ActionStates, DialItemSaysWhenNoModemAnswered) {
+    ActionInputs inputs = everythingOffered();
+    inputs.freeModemFound = [] { return false; };
+    EXPECT_EQ(actionStates(inputs).dialHint, kNoFreeModemHint);
+    inputs.number = "";
+    EXPECT_EQ(actionStates(inputs).dialHint, "");
+    inputs = everythingOffered();
+    inputs.freeModemFound = nullptr;
+    EXPECT_EQ(actionStates(inputs).dialHint, "");
 }
 
 }  // namespace

@@ -164,6 +164,8 @@ void WindowActions::apply(const ActionStates& states) {
     if (!states.dialCaption.empty()) {
         dialItem->setText(QString::fromStdString(states.dialCaption));
     }
+    dialItem->setToolTip(QString::fromStdString(states.dialHint));
+    dialItem->setStatusTip(dialItem->toolTip());
     copyRowItem->setEnabled(states.copyRow);
     restoreItem->setEnabled(states.restore);
     newDirectoryItem->setEnabled(states.newDirectory);
