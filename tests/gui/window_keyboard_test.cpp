@@ -26,8 +26,12 @@ private slots:
     void openChoosesAFileAsADropDoes();
     void tabVisitsOnlyControlsInSight_data();
     void tabVisitsOnlyControlsInSight();
+    void tabInTheTownsWindowVisitsOnlyControlsInSight();
 
 private:
+    // Forty Tab presses from the focus in `window`: the controls visited, or none when one of
+    // them is hidden or covered.
+    static QSet<QWidget*> walkTab(QWidget* window);
     // The residential grid with the focus and its current cell at (col, row).
     StringGrid* focusCell(int col, int row) const {
         StringGrid* grid = m_f->homeTB();
@@ -151,20 +155,40 @@ void WindowKeyboardTest::tabVisitsOnlyControlsInSight() {
     if (!universal) {
         m_f->key(Qt::Key_F12);
     }
-    QSet<QWidget*> visited;
-    for (int stop = 0; stop < 40; ++stop) {
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused != nullptr);
-        visited.insert(focused);
-        QVERIFY2(focused->isVisible(), qPrintable(focused->objectName()));
-        const QPoint centre = focused->mapTo(m_f->window.get(), focused->rect().center());
-        QWidget* seen = m_f->window->childAt(centre);
-        QVERIFY2(seen == focused || focused->isAncestorOf(seen), qPrintable(focused->objectName()));
-        m_f->key(Qt::Key_Tab);
-    }
+    const QSet<QWidget*> visited = walkTab(m_f->window.get());
     // The button that offers the other mode is among them.
     const char* modeButton = universal ? "ToolButton7" : "ToolButton5";
     QVERIFY(visited.contains(m_f->control<QToolButton>(modeButton)));
+}
+
+void WindowKeyboardTest::tabInTheTownsWindowVisitsOnlyControlsInSight() {
+    m_f->startWithSmallTown();
+    m_f->key(Qt::Key_F, Qt::ControlModifier);
+    QWidget* towns = nullptr;
+    QTRY_VERIFY((towns = QApplication::activeWindow()) != m_f->window.get() && towns != nullptr);
+    QCOMPARE(towns->objectName(), QStringLiteral("TownsForm"));
+    QVERIFY(walkTab(towns).size() >= 3);  // the search line, the tabs, the grid
+}
+
+QSet<QWidget*> WindowKeyboardTest::walkTab(QWidget* window) {
+    QSet<QWidget*> visited;
+    for (int stop = 0; stop < 40; ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) {
+            qWarning("no focus");
+            return {};
+        }
+        visited.insert(focused);
+        const QByteArray name = focused->objectName().toUtf8();
+        const QPoint centre = focused->mapTo(window, focused->rect().center());
+        QWidget* seen = window->childAt(centre);
+        if (!focused->isVisible() || (seen != focused && !focused->isAncestorOf(seen))) {
+            qWarning("Tab stops at %s, which is out of sight", name.constData());
+            return {};
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return visited;
 }
 
 }  // namespace qd
