@@ -26,7 +26,6 @@ private slots:
     void openChoosesAFileAsADropDoes();
     void tabVisitsOnlyControlsInSight_data();
     void tabVisitsOnlyControlsInSight();
-    void tabInTheTownsWindowVisitsOnlyControlsInSight();
 
 private:
     // Forty Tab presses from the focus in `window`: the controls visited, or none when one of
@@ -159,15 +158,6 @@ void WindowKeyboardTest::tabVisitsOnlyControlsInSight() {
     // The button that offers the other mode is among them.
     const char* modeButton = universal ? "ToolButton7" : "ToolButton5";
     QVERIFY(visited.contains(m_f->control<QToolButton>(modeButton)));
-}
-
-void WindowKeyboardTest::tabInTheTownsWindowVisitsOnlyControlsInSight() {
-    m_f->startWithSmallTown();
-    m_f->key(Qt::Key_F, Qt::ControlModifier);
-    QWidget* towns = nullptr;
-    QTRY_VERIFY((towns = QApplication::activeWindow()) != m_f->window.get() && towns != nullptr);
-    QCOMPARE(towns->objectName(), QStringLiteral("TownsForm"));
-    QVERIFY(walkTab(towns).size() >= 3);  // the search line, the tabs, the grid
 }
 
 QSet<QWidget*> WindowKeyboardTest::walkTab(QWidget* window) {

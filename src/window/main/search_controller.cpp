@@ -113,6 +113,19 @@ void SearchController::clearSearch() {
     active.fill();
 }
 
+// A record listed alone shows in the search what lists it: its number, nothing else.
+void SearchController::showListedNumber(TableKind kind) {
+    ResultTable& shown = table(kind);
+    const QString number = fromCp1251(shown.grid().cell(1, shown.firstDataRow()));
+    if (universal()) {
+        setTextQuietly(m_controls.searchLine, number);
+        return;
+    }
+    for (std::size_t field = 0; field < fieldCount(kind); ++field) {
+        setTextQuietly(shown.detailEdit(field), field == kNumberField ? number : QString());
+    }
+}
+
 void SearchController::highlightCounter(bool inside) {
     QPalette palette = m_controls.counter->palette();
     palette.setColor(QPalette::WindowText, inside ? Qt::blue : Qt::black);

@@ -64,6 +64,8 @@ public:
     void fillInTurn(TableKind first, TableKind second);
     // Both tables listed again: the directory was read again in place.
     void relistTables();
+    // After a record was listed alone: the search holds its number, quietly.
+    void showListedNumber(TableKind kind);
     void clearSearch();
     void focusSearchInput();
     void updateCounter();
