@@ -3,12 +3,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
+#include "editing/key_table.h"
 #include "store/field_tables.h"
 #include "window/main/main_window.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/string_grid.h"
 
 namespace qd {
@@ -37,6 +41,7 @@ private slots:
     void actions();
     void popupMenuItemsInOrder();
     void menuItemsFollowTheirActions();
+    void everyKeyComesFromTheKeyTable();
 
 private:
     template <class T>
@@ -228,6 +233,32 @@ void MainWindowTest::menuItemsFollowTheirActions() {
         item->trigger();
         QCOMPARE(triggered.count(), 1);
     }
+}
+
+// The window answers exactly the keys its table lists, so the information window lists them all.
+void MainWindowTest::everyKeyComesFromTheKeyTable() {
+    QList<QKeySequence> answered;
+    for (const QAction* action : m_window->actions()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (!key.isEmpty()) {
+                answered << key;
+            }
+        }
+    }
+    for (const QShortcut* shortcut : m_window->findChildren<QShortcut*>()) {
+        answered << shortcut->key();
+    }
+    QList<QKeySequence> listed;
+    for (const WindowKey& key : windowKeys()) {
+        if (!key.command.empty()) {
+            listed << keySequencesOf(key.keys);
+        }
+    }
+    const auto sorted = [](QList<QKeySequence> keys) {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    QCOMPARE(sorted(answered), sorted(listed));
 }
 
 }  // namespace qd

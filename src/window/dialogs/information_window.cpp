@@ -10,7 +10,9 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "editing/key_table.h"
 #include "store/information_text.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
 
@@ -138,7 +140,32 @@ void InformationWindow::start() {
             makeBold(m_memo1->document()->lastBlock());
         }
     }
+    listKeys();
     m_memo1->moveCursor(QTextCursor::Start);
+}
+
+// The keys section lists every key of the main window, from the table its actions take them
+// from: its lines after the heading and an empty line, up to the next empty line, are replaced.
+void InformationWindow::listKeys() {
+    QTextDocument& document = *m_memo1->document();
+    const QTextBlock heading = document.find(QStringLiteral("КЛАВИШИ")).block();
+    if (!heading.isValid()) {
+        return;
+    }
+    int line = heading.blockNumber() + 2;
+    while (line < document.blockCount() && !document.findBlockByNumber(line).text().isEmpty()) {
+        removeLine(document, line);
+    }
+    for (const WindowKey& key : windowKeys()) {
+        QStringList keys;
+        for (const QKeySequence& sequence : keySequencesOf(key.keys)) {
+            keys << sequence.toString(QKeySequence::NativeText);
+        }
+        const QString what = QString::fromUtf8(key.what.data(), std::ssize(key.what));
+        insertLine(
+            document, line++,
+            keys.isEmpty() ? what : keys.join(QStringLiteral(", ")) + QStringLiteral(" — ") + what);
+    }
 }
 
 void InformationWindow::showInformation() {

@@ -33,6 +33,7 @@ protected:
 
 private:
     void start();
+    void listKeys();
     void showWindow();
 
     QPlainTextEdit* m_memo1;

@@ -8,6 +8,7 @@
 #include "editing/popup_menu.h"
 #include "store/messages.h"
 #include "window/platform/action_link.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 
 namespace qd {
@@ -36,13 +37,10 @@ WindowActions::WindowActions(QWidget& window) : m_window(window) {
 void WindowActions::buildActions() {
     save = buildAction("AcSave", "Сохранить изменения", "Сохранить изменения",
                        QStyle::SP_DialogSaveButton);
-    save->setShortcut(QKeySequence::Save);
     add = buildAction("AcAdd", "Добавить запись", "Добавить запись в справочник",
                       QStyle::SP_FileDialogNewFolder);
-    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     remove = buildAction("AcDelete", "Удалить запись", "Удалить текущую строку из справочника",
                          QStyle::SP_TrashIcon);
-    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     copyResults = buildAction("AcCopy", "Копировать результат выборки в буфер обмена",
                               "Содержимое выборки помещаются в буфер обмена",
                               QStyle::SP_FileDialogContentsView);
@@ -57,41 +55,25 @@ void WindowActions::buildActions() {
     help = buildAction("AcHelp", "Информация", "Информация", QStyle::SP_MessageBoxInformation);
     exit = buildAction("AcExit", "&Выход", "Завершить работу с программой",
                        QStyle::SP_DialogCloseButton);
-    exit->setShortcut(QKeySequence(Qt::Key_F10));
     towns = buildAction("AcTowns", messages::kAllTownsSearch.data(),
                         "Искать во всех справочниках сразу", QStyle::SP_FileDialogDetailedView);
-    towns->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     open = buildAction("AcOpen", "Открыть справочник...", "Открыть файл справочника (*.qd)",
                        QStyle::SP_DirOpenIcon);
-    open->setShortcut(QKeySequence::Open);
 }
 
-// Each mouse gesture on a grid has its key; Shift+F10 is matched before AcExit's F10.
+// The keyboard's ways to what the mouse does on a grid; Shift+F10 is matched before AcExit's F10.
 void WindowActions::buildKeyboardActions() {
-    const auto keyed = [this](const char* name, const char* caption, const char* hint,
-                              QList<QKeySequence> keys) {
-        QAction* action = buildCommand(name, caption, hint);
-        action->setShortcuts(keys);
-        return action;
-    };
-    contextMenu = keyed("AcContextMenu", "Меню таблицы", "Меню у текущей ячейки таблицы",
-                        {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
-    sortColumn =
-        keyed("AcSortColumn", "Сортировать по столбцу", "Упорядочить строки по текущему столбцу",
-              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
-    pinRow = keyed("AcPinRow", "Закрепить строку", "Закрепить текущую строку над списком",
-                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
-    unpinRow =
-        keyed("AcUnpinRow", "Открепить строку", "Вернуть в список последнюю закреплённую строку",
-              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)});
-    carryCell = keyed("AcCarryCell", "Искать по ячейке", "Перенести текст текущей ячейки в поиск",
-                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
-    clearSearch = keyed("AcClearSearch", "Очистить поиск", "Очистить условия поиска",
-                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)});
-    widenColumn = keyed("AcWidenColumn", "Расширить столбец", "Расширить текущий столбец",
-                        {QKeySequence(Qt::ALT | Qt::Key_Right)});
-    narrowColumn = keyed("AcNarrowColumn", "Сузить столбец", "Сузить текущий столбец",
-                         {QKeySequence(Qt::ALT | Qt::Key_Left)});
+    contextMenu = buildCommand("AcContextMenu", "Меню таблицы", "Меню у текущей ячейки таблицы");
+    sortColumn = buildCommand("AcSortColumn", "Сортировать по столбцу",
+                              "Упорядочить строки по текущему столбцу");
+    pinRow = buildCommand("AcPinRow", "Закрепить строку", "Закрепить текущую строку над списком");
+    unpinRow = buildCommand("AcUnpinRow", "Открепить строку",
+                            "Вернуть в список последнюю закреплённую строку");
+    carryCell =
+        buildCommand("AcCarryCell", "Искать по ячейке", "Перенести текст текущей ячейки в поиск");
+    clearSearch = buildCommand("AcClearSearch", "Очистить поиск", "Очистить условия поиска");
+    widenColumn = buildCommand("AcWidenColumn", "Расширить столбец", "Расширить текущий столбец");
+    narrowColumn = buildCommand("AcNarrowColumn", "Сузить столбец", "Сузить текущий столбец");
 }
 
 QAction* WindowActions::buildAction(const char* name, const char* caption, const char* hint,
@@ -106,6 +88,7 @@ QAction* WindowActions::buildCommand(const char* name, const char* caption, cons
     action->setProperty(kHintProperty, QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     action->setStatusTip(action->toolTip());
+    action->setShortcuts(keySequences(name));
     // Shortcuts act anywhere in the window.
     m_window.addAction(action);
     return action;

@@ -14,6 +14,7 @@
 #include "window/main/main_window.h"
 #include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/string_grid.h"
 #include "window/results/result_table.h"
@@ -28,23 +29,25 @@ constexpr int kNarrowestColumn = 8;
 
 // The window's own keys, wherever its focus is; a popup menu or a modal window has them first.
 void MainWindow::buildWindowShortcuts() {
-    const auto onKey = [this](QKeySequence keys, auto handler) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, handler);
+    const auto onKey = [this](std::string_view command, auto handler) {
+        for (const QKeySequence& keys : keySequences(command)) {
+            auto* shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, this, handler);
+        }
     };
-    onKey(QKeySequence(Qt::Key_F1), [this] { showInformation(); });
-    onKey(QKeySequence(Qt::Key_F9), [this] { openMenuFromKeyboard(); });
-    onKey(QKeySequence(Qt::Key_F12), [this] { m_search->toggleMode(); });
-    onKey(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Slash), [this] {
+    onKey("ShowInformation", [this] { showInformation(); });
+    onKey("OpenMenu", [this] { openMenuFromKeyboard(); });
+    onKey("ToggleMode", [this] { m_search->toggleMode(); });
+    onKey("ToggleRowColours", [this] {
         if (m_actions->rowColoursItem->isVisible()) {
             m_actions->rowColoursItem->setChecked(!m_actions->rowColoursItem->isChecked());
             toggleRowColours();
         }
     });
-    for (const auto& [key, contrastKey] : {std::pair{Qt::Key_Asterisk, ContrastKey::Reset},
-                                           std::pair{Qt::Key_Plus, ContrastKey::Raise},
-                                           std::pair{Qt::Key_Minus, ContrastKey::Lower}}) {
-        onKey(QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | key), [this, contrastKey] {
+    for (const auto& [command, contrastKey] : {std::pair{"ResetContrast", ContrastKey::Reset},
+                                               std::pair{"RaiseContrast", ContrastKey::Raise},
+                                               std::pair{"LowerContrast", ContrastKey::Lower}}) {
+        onKey(command, [this, contrastKey] {
             if (const auto level = contrastAfterKey(contrastKey, m_contrast, m_rowColours)) {
                 applyContrast(*level);
             }
