@@ -34,6 +34,7 @@ ActionStates actionStates(const ActionInputs& in) {
     states.towns = true;
     states.chooseDirectory = true;
     states.open = true;
+    states.contextMenu = true;
     // Sorting needs two listed rows below the caption and the pinned rows.
     states.sortColumn = in.gridVisible && in.gridRowCount - 1 - in.pinnedRows >= 2;
     states.pinRow = in.gridVisible && in.currentRecord;

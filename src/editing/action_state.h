@@ -54,6 +54,7 @@ struct ActionStates {
     std::string dialHint;          // N3, UTF-8: why it is greyed, when the modem was asked
     // Keyboard commands for what the mouse does on a grid, and opening a file.
     bool open = false;          // AcOpen
+    bool contextMenu = false;   // AcContextMenu
     bool sortColumn = false;    // AcSortColumn, N19
     bool pinRow = false;        // AcPinRow
     bool unpinRow = false;      // AcUnpinRow

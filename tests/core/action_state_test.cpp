@@ -114,10 +114,10 @@ TEST(ActionStates, EachFactWithdrawsItsCommands) {
 std::string keyboardOffered(const ActionStates& states) {
     std::string names;
     for (const auto& [on, name] :
-         {std::pair{states.open, "open"}, std::pair{states.sortColumn, "sort"},
-          std::pair{states.pinRow, "pin"}, std::pair{states.unpinRow, "unpin"},
-          std::pair{states.carryCell, "carry"}, std::pair{states.clearSearch, "clear"},
-          std::pair{states.resizeColumn, "widths"}}) {
+         {std::pair{states.open, "open"}, std::pair{states.contextMenu, "menu"},
+          std::pair{states.sortColumn, "sort"}, std::pair{states.pinRow, "pin"},
+          std::pair{states.unpinRow, "unpin"}, std::pair{states.carryCell, "carry"},
+          std::pair{states.clearSearch, "clear"}, std::pair{states.resizeColumn, "widths"}}) {
         if (on) {
             names += names.empty() ? "" : " ";
             names += name;
@@ -133,18 +133,18 @@ TEST(ActionStates, KeyboardCommandsFollowTheGrid) {
         const char* offered;
     };
     const Case cases[] = {
-        {"one pinned row", [](ActionInputs&) {}, "open sort pin unpin carry clear widths"},
+        {"one pinned row", [](ActionInputs&) {}, "open menu sort pin unpin carry clear widths"},
         {"nothing pinned", [](ActionInputs& s) { s.pinnedRows = 0; },
-         "open sort pin carry clear widths"},
+         "open menu sort pin carry clear widths"},
         {"grid hidden during a refill", [](ActionInputs& s) { s.gridVisible = false; },
-         "open clear"},
+         "open menu clear"},
         {"continuation row", [](ActionInputs& s) { s.currentRecord = false; },
-         "open sort unpin carry clear widths"},
+         "open menu sort unpin carry clear widths"},
         // Caption, one pinned row and two listed rows are the fewest that sort.
         {"two listed rows", [](ActionInputs& s) { s.gridRowCount = 4; },
-         "open sort pin unpin carry clear widths"},
+         "open menu sort pin unpin carry clear widths"},
         {"one listed row", [](ActionInputs& s) { s.gridRowCount = 3; },
-         "open pin unpin carry clear widths"},
+         "open menu pin unpin carry clear widths"},
         {"long work runs", [](ActionInputs& s) { s.busy = true; }, ""},
     };
     for (const Case& c : cases) {

@@ -135,7 +135,7 @@ void WindowActions::apply(const ActionStates& states) {
     optimise->setEnabled(states.optimise);
     towns->setEnabled(states.towns);
     open->setEnabled(states.open);
-    contextMenu->setEnabled(states.open);
+    contextMenu->setEnabled(states.contextMenu);
     sortColumn->setEnabled(states.sortColumn);
     pinRow->setEnabled(states.pinRow);
     unpinRow->setEnabled(states.unpinRow);
