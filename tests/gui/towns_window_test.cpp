@@ -271,6 +271,8 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Гамма"));
     QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Иванов Новый"});
     QCOMPARE(m_f->counter(), QStringLiteral("1 зап."));
+    // The search shows what lists the record: its number.
+    QCOMPARE(m_f->edit("FullEd")->text(), WindowFixture::cell(m_f->homeTB(), 1, 1));
 
     // Another town's organisation: the save question first (answered No), then the switch.
     line->setText(QStringLiteral("касса"));
@@ -288,6 +290,9 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     QCOMPARE(m_f->activeTab(), 1);
     QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
     QCOMPARE(m_f->orgTb()->row(), 1);
+    QCOMPARE(m_f->edit("FullEd")->text(), WindowFixture::cell(m_f->orgTb(), 1, 1));
+    m_f->edit("FullEd")->setText(m_f->edit("FullEd")->text() + QLatin1Char(' '));  // searched again
+    QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
 
     // Beta is now shared; Gamma's changes were given up, so it is searched as its file holds it.
     QCOMPARE(window->towns().towns()[1].get(), m_f->window->directory());

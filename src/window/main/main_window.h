@@ -109,6 +109,11 @@ private:
     // window_keys.cpp
     void buildWindowShortcuts();
     bool moveOnEnter(QObject* watched, const QKeyEvent& key);
+    void connectKeyboardCommands();
+    void openPopupAtCurrentCell();
+    void pinOrUnpin(int pinnedRow);
+    void resizeCurrentColumn(int delta);
+    void chooseFileToOpen();
 
     // grid_appearance.cpp
     void applyContrast(int level);

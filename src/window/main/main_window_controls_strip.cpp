@@ -29,6 +29,8 @@ QToolButton* makeModeButton(QFrame* panel, const char* name, QStyle::StandardPix
     button->setAutoRaise(true);
     button->setIcon(panel->style()->standardIcon(icon));
     button->setToolTip(QString::fromUtf8(hint));
+    // Named by what it does, without the key the tool tip adds.
+    button->setAccessibleName(button->toolTip().section(QStringLiteral(" ("), 0, 0));
     return button;
 }
 
@@ -46,7 +48,9 @@ void MainWindow::buildSearchStrip() {
     m_searchLine->setToolTip(
         QStringLiteral("Введите набор ключевых слов по любым полям. Учитывается порядок "
                        "следования. Разделитель пробел."));
-    m_searchLine->setAccessibleName(m_searchLine->toolTip());
+    caption->setBuddy(m_searchLine);
+    m_searchLine->setAccessibleName(caption->text());
+    m_searchLine->setAccessibleDescription(m_searchLine->toolTip());
     anchor(m_searchLine, kSearchStrip.size(), Anchor::Left | Anchor::Right | Anchor::Top);
 }
 
@@ -74,6 +78,7 @@ void MainWindow::buildChooser() {
     m_chooser->setFont(designFont(8, true));
     m_chooser->setMaxVisibleItems(kChooserVisibleEntries);
     m_chooser->setToolTip(QStringLiteral("Выбор города"));
+    // The tool tip becomes the loaded directory's description.
     m_chooser->setAccessibleName(m_chooser->toolTip());
 }
 

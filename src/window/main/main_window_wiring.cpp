@@ -29,6 +29,7 @@ void MainWindow::buildResultTables() {
     m_search = new SearchController({m_pages,
                                      m_searchLine,
                                      m_searchStrip,
+                                     m_toUniversalPanel,
                                      m_toDetailedPanel,
                                      {m_residentialSearchPanel, m_organisationSearchPanel},
                                      m_counterLabel},
@@ -117,6 +118,7 @@ void MainWindow::connectHandlers() {
         }
     }
     buildWindowShortcuts();
+    connectKeyboardCommands();
 }
 
 void MainWindow::connectGrid(ResultTable& table) {

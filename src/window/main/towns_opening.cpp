@@ -33,7 +33,9 @@ void MainWindow::openTownsWindow() {
 void MainWindow::openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number) {
     const auto showChosen = [this, table, number] {
         m_search->activateTab(table);
-        this->table(table).showRecord(number);
+        if (this->table(table).showRecord(number)) {
+            m_search->showListedNumber(table);
+        }
         m_search->updateCounter();
         activateWindow();
         raise();
