@@ -28,12 +28,18 @@ const std::vector<std::string> kTyped = {
     "кузнецов", "петров ленина", "ъъйщ", "о.", "тд", "№", ". .", "ул$", "иванов 12", "к",
 };
 
+// The bytes of the UTF-8 character that starts with `lead`.
+std::size_t characterLength(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    return (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+}
+
 std::vector<TownQuery> keystrokes() {
     std::vector<TownQuery> queries;
     for (const std::string& text : kTyped) {
         std::string typed;
         for (std::size_t i = 0; i < text.size();) {
-            const std::size_t length = (static_cast<unsigned char>(text[i]) & 0x80) != 0 ? 2 : 1;
+            const std::size_t length = characterLength(text[i]);
             typed += text.substr(i, length);
             i += length;
             TownQuery query;
