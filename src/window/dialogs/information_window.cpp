@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "store/information_text.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
 
@@ -58,7 +59,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
     memo->setFont(designFont(8));
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Text, readableColour(palette.color(QPalette::ButtonText),
+                                                    palette.color(QPalette::Button)));
     memo->setPalette(palette);
     return memo;
 }

@@ -10,6 +10,7 @@
 #include "window/dialogs/information_window.h"
 #include "window/main/main_window.h"
 #include "window/main/window_actions.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
@@ -24,16 +25,16 @@ Rgb displayable(Rgb colour) {
     return colour;
 }
 
-Rgb toRgb(const QColor& colour) {
-    return {colour.red(), colour.green(), colour.blue()};
-}
-
 }  // namespace
 
 void MainWindow::applyContrast(int level) {
-    m_baseColour = m_residentialGrid->palette().color(QPalette::Button);
-    const Rgb alternate = alternateRowColour(toRgb(m_baseColour), level, displayable);
-    m_alternateColour = QColor(alternate.red, alternate.green, alternate.blue);
+    const QPalette& palette = m_residentialGrid->palette();
+    const GridColours colours =
+        gridColours(toRgb(palette.color(QPalette::Button)),
+                    toRgb(palette.color(QPalette::ButtonText)), level, displayable);
+    m_baseColour = toQColor(colours.base);
+    m_alternateColour = toQColor(colours.alternate);
+    m_textColour = toQColor(colours.text);
     m_contrast = level;
     if (m_rowColours) {
         activeTable().grid().invalidate();
@@ -60,7 +61,7 @@ void MainWindow::drawCell(const StringGrid& grid, QPainter& painter, GridCell ce
     if (state.focused && grid.hasFocus()) {
         background = grid.palette().color(QPalette::Highlight);
     } else {
-        painter.setPen(Qt::black);
+        painter.setPen(m_textColour);
         if (m_rowColours && cell.row != 0 && cell.row % 2 == 0) {
             background = m_alternateColour;
         }

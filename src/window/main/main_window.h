@@ -191,6 +191,7 @@ private:
     // Grid appearance.
     QColor m_baseColour;
     QColor m_alternateColour;
+    QColor m_textColour;
     int m_contrast = 3;
     bool m_rowColours = false;
 

@@ -10,6 +10,7 @@
 #include "window/directory/town_list_model.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/window_look.h"
 
 namespace qd {
@@ -27,7 +28,7 @@ QToolButton* makeModeButton(QFrame* panel, const char* name, QStyle::StandardPix
     auto* button = named(new QToolButton(panel), name);
     button->setGeometry(kModeButton);
     button->setAutoRaise(true);
-    button->setIcon(panel->style()->standardIcon(icon));
+    button->setIcon(paletteIcon(*panel, icon));
     button->setToolTip(QString::fromUtf8(hint));
     return button;
 }

@@ -13,6 +13,7 @@
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/window_look.h"
 
 namespace qd {
@@ -47,7 +48,7 @@ void MainWindow::buildToolPanel() {
     m_menuButton = addToolButton(left, "ToolButton3", kToolBar1ButtonWidth, nullptr);
     m_menuButton->setText(QStringLiteral("Меню"));
     m_menuButton->setToolTip(QStringLiteral("Меню"));
-    m_menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+    m_menuButton->setIcon(paletteIcon(*this, QStyle::SP_TitleBarUnshadeButton));
     m_menuButton->setMenu(m_actions->popup);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     addToolButton(left, "ToolButton1", kToolBar1ButtonWidth, m_actions->add);

@@ -12,6 +12,7 @@
 #include "search/number_handover.h"
 #include "search/text_match.h"
 #include "window/directory/directory_session.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
@@ -106,8 +107,13 @@ void SearchController::clearSearch() {
 }
 
 void SearchController::highlightCounter(bool inside) {
+    // The panel's palette, not the counter's own, which the last highlight changed.
+    const QPalette& around = m_controls.counter->parentWidget()->palette();
+    const QColor background = around.color(QPalette::Window);
     QPalette palette = m_controls.counter->palette();
-    palette.setColor(QPalette::WindowText, inside ? Qt::blue : Qt::black);
+    palette.setColor(
+        QPalette::WindowText,
+        readableColour(inside ? QColor(Qt::blue) : around.color(QPalette::WindowText), background));
     m_controls.counter->setPalette(palette);
 }
 

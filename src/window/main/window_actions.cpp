@@ -9,6 +9,7 @@
 #include "store/messages.h"
 #include "window/platform/action_link.h"
 #include "window/platform/object_names.h"
+#include "window/platform/palette_colours.h"
 
 namespace qd {
 namespace {
@@ -68,7 +69,7 @@ QAction* WindowActions::buildAction(const char* name, const char* caption, const
     action->setProperty(kHintProperty, QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     action->setStatusTip(action->toolTip());
-    action->setIcon(m_window.style()->standardIcon(icon));
+    action->setIcon(paletteIcon(m_window, icon));
     // Shortcuts act anywhere in the window.
     m_window.addAction(action);
     return action;
