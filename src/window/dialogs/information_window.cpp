@@ -56,7 +56,6 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setLineWrapMode(wrap);
-    memo->setFont(designFont(8));
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     palette.setColor(QPalette::Text, readableColour(palette.color(QPalette::ButtonText),
@@ -106,17 +105,20 @@ void makeBold(const QTextBlock& block) {
 
 InformationWindow::InformationWindow(QWidget* parent)
     : QDialog(parent),
-      m_memo1(makeMemo(this, "Memo1", QRect(42, 8, 377, 360), QPlainTextEdit::WidgetWidth)),
-      m_memo2(makeMemo(this, "Memo2", QRect(43, 8, 377, 358), QPlainTextEdit::NoWrap)) {
+      m_memo1(makeMemo(this, "Memo1", scaled(QRect(42, 8, 377, 360), formScale(font())),
+                       QPlainTextEdit::WidgetWidth)),
+      m_memo2(makeMemo(this, "Memo2", scaled(QRect(43, 8, 377, 358), formScale(font())),
+                       QPlainTextEdit::NoWrap)) {
     setObjectName(QStringLiteral("HelpDlg"));
     setWindowTitle(QStringLiteral("Информация"));
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    setFixedSize(420, 394);
+    const double scale = formScale(font());
+    setFixedSize(scaled(QSize(420, 394), scale));
 
     auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                                QStringLiteral("Все ясно"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setGeometry(1, 369, 417, 25);
+    ok->setGeometry(scaled(QRect(1, 369, 417, 25), scale));
     ok->setFlat(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
 

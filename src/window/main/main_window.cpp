@@ -18,8 +18,8 @@ namespace qd {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("qd"));
-    setFont(designFont(8));
-    resize(kDesignSize);
+    m_formScale = formScale(font());
+    resize(designSize());
 
     // Built from the bottom of the stack up: the later panels lie over the page control.
     m_actions = std::make_unique<WindowActions>(*this);
@@ -31,6 +31,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     centreOnScreen(this);
     buildResultTables();
     connectHandlers();
+}
+
+int MainWindow::scaled(int pixels) const {
+    return qd::scaled(pixels, m_formScale);
+}
+
+QRect MainWindow::scaled(const QRect& rect) const {
+    return qd::scaled(rect, m_formScale);
+}
+
+QSize MainWindow::designSize() const {
+    return qd::scaled(kDesignSize, m_formScale);
 }
 
 // The grids go first, and an editor still open writes its cell as it closes: nothing of that may

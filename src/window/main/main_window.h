@@ -59,7 +59,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The size the controls are placed for.
+    // The size the controls are placed for, in the design's pixels; the window grows them with
+    // the desktop's face (formScale).
     static constexpr QSize kDesignSize{614, 344};
 
     // Start-up: settings, the directory list, the first load, both fills, drops and the file
@@ -83,6 +84,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Design geometry in the window's face.
+    int scaled(int pixels) const;
+    QRect scaled(const QRect& rect) const;
+    QSize designSize() const;
+
     // main_window_controls_pages.cpp
     void buildPages();
     QWidget* buildTab(TableKind table, StringGrid*& grid, QFrame*& panel);
@@ -187,6 +193,8 @@ private:
     SearchController* m_search = nullptr;
     bool m_switching = false;
     bool m_closeAfterWork = false;  // closing was asked for while long work ran
+
+    double m_formScale = 1.0;
 
     // Grid appearance.
     QColor m_baseColour;

@@ -41,8 +41,8 @@ QLabel* makeCentredLabel(QWidget* parent, const char* name, const QRect& place) 
 }  // namespace
 
 void MainWindow::buildToolPanel() {
-    QFrame* panel = makePanel(this, "Panel4", kToolPanel);
-    anchor(panel, kDesignSize, Anchor::Right | Anchor::Bottom);
+    QFrame* panel = makePanel(this, "Panel4", scaled(kToolPanel));
+    anchor(panel, designSize(), Anchor::Right | Anchor::Bottom);
 
     QWidget* left = buildToolBar(panel, "ToolBar1", kToolBar1At);
     m_menuButton = addToolButton(left, "ToolButton3", kToolBar1ButtonWidth, nullptr);
@@ -54,15 +54,15 @@ void MainWindow::buildToolPanel() {
     addToolButton(left, "ToolButton1", kToolBar1ButtonWidth, m_actions->add);
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_actions->remove);
 
-    m_counterCaption = makeCentredLabel(panel, "Label14", kSelectedCaption);
+    m_counterCaption = makeCentredLabel(panel, "Label14", scaled(kSelectedCaption));
     m_counterCaption->setText(QString::fromUtf8(kSelectedText));
     m_savedNoteTimer = named(new QTimer(this), "SavedNoteTimer");
     m_savedNoteTimer->setSingleShot(true);
     m_savedNoteTimer->setInterval(kSavedNoteShown);
     connect(m_savedNoteTimer, &QTimer::timeout, m_counterCaption,
             [this] { m_counterCaption->setText(QString::fromUtf8(kSelectedText)); });
-    m_counterLabel = makeCentredLabel(panel, "Label12", kCounter);
-    m_counterLabel->setFont(designFont(8, true));
+    m_counterLabel = makeCentredLabel(panel, "Label12", scaled(kCounter));
+    m_counterLabel->setFont(boldened(font()));
 
     QWidget* right = buildToolBar(panel, "ToolBar2", kToolBar2At);
     addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_actions->help);
@@ -80,7 +80,7 @@ QWidget* MainWindow::buildToolBar(QWidget* panel, const char* name, QPoint at) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    bar->move(at);
+    bar->move(scaled(at.x()), scaled(at.y()));
     return bar;
 }
 
@@ -88,7 +88,7 @@ QWidget* MainWindow::buildToolBar(QWidget* panel, const char* name, QPoint at) {
 QToolButton* MainWindow::addToolButton(QWidget* bar, const char* name, int width, QAction* action) {
     auto* button = named(new QToolButton(bar), name);
     button->setAutoRaise(true);
-    button->setFixedSize(width, kToolButtonHeight);
+    button->setFixedSize(scaled(width), scaled(kToolButtonHeight));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (action != nullptr) {
         button->setDefaultAction(action);

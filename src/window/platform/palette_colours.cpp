@@ -14,8 +14,6 @@ bool isGlyph(QStyle::StandardPixmap icon) {
         case QStyle::SP_TitleBarUnshadeButton:
         case QStyle::SP_DialogCloseButton:
         case QStyle::SP_ToolBarHorizontalExtensionButton:
-        case QStyle::SP_FileDialogListView:
-        case QStyle::SP_FileDialogDetailedView:
             return true;
         default:
             return false;

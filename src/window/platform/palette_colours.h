@@ -19,8 +19,8 @@ QColor toQColor(const Rgb& colour);
 // `preferred`, or the nearest colour to it that reads on `background`.
 QColor readableColour(const QColor& preferred, const QColor& background);
 
-// The style's standard icon for `widget`; the one-colour glyphs among them (arrows, the cross,
-// the list views), which vanish on a dark theme, are drawn in its palette's button text colour.
+// The style's standard icon for `widget`; the one-colour glyphs among them (arrows, the cross),
+// which vanish on a dark theme, are drawn in its palette's button text colour.
 QIcon paletteIcon(const QWidget& widget, QStyle::StandardPixmap icon);
 
 }  // namespace qd
