@@ -25,10 +25,11 @@ constexpr QRect kChooserPanel{-6, 317, 147, 25};
 constexpr QRect kChooser{8, 2, 138, 21};
 constexpr int kChooserVisibleEntries = 25;
 
-QToolButton* makeModeButton(QFrame* panel, const QRect& place, const char* name,
+QToolButton* makeModeButton(QFrame* panel, const QRect& place, double scale, const char* name,
                             QStyle::StandardPixmap icon, const char* hint) {
     auto* button = named(new QToolButton(panel), name);
     button->setGeometry(place);
+    button->setIconSize(scaled(button->iconSize(), scale));
     button->setAutoRaise(true);
     button->setIcon(paletteIcon(*panel, icon));
     button->setToolTip(QString::fromUtf8(hint));
@@ -57,10 +58,10 @@ void MainWindow::buildSearchStrip() {
 // in universal mode.
 void MainWindow::buildModeButtons() {
     m_toUniversalPanel = makePanel(this, "Panel9", scaled(kModeButtonPanel));
-    makeModeButton(m_toUniversalPanel, scaled(kModeButton), "ToolButton5",
+    makeModeButton(m_toUniversalPanel, scaled(kModeButton), m_formScale, "ToolButton5",
                    QStyle::SP_FileDialogListView, "Переход в универсальный режим поиска (F12)");
     m_toDetailedPanel = makePanel(this, "Panel10", scaled(kModeButtonPanel));
-    makeModeButton(m_toDetailedPanel, scaled(kModeButton), "ToolButton7",
+    makeModeButton(m_toDetailedPanel, scaled(kModeButton), m_formScale, "ToolButton7",
                    QStyle::SP_FileDialogDetailedView, "Переход в детальный режим поиска (F12)");
     for (QFrame* panel : {m_toUniversalPanel, m_toDetailedPanel}) {
         anchor(panel, designSize(), Anchor::Right | Anchor::Bottom);

@@ -89,6 +89,7 @@ QToolButton* MainWindow::addToolButton(QWidget* bar, const char* name, int width
     auto* button = named(new QToolButton(bar), name);
     button->setAutoRaise(true);
     button->setFixedSize(scaled(width), scaled(kToolButtonHeight));
+    button->setIconSize(qd::scaled(button->iconSize(), m_formScale));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (action != nullptr) {
         button->setDefaultAction(action);
