@@ -28,6 +28,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildModeButtons();
     buildChooser();
     buildToolPanel();
+    applyMinimumSize();
     centreOnScreen(this);
     buildResultTables();
     connectHandlers();
@@ -77,6 +78,7 @@ void MainWindow::start(WindowServices& services) {
     applyGridLines();
 
     openAtStartup();
+    placeAtStart(settings.place);
     m_search->applyPanels();
     m_search->fillInTurn(TableKind::Organisation, TableKind::Residential);
     setAcceptDrops(true);

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "editing/action_state.h"
+#include "selection/window_geometry.h"
 #include "store/directory.h"
 #include "store/field_tables.h"
 #include "window/directory/directory_chooser.h"
@@ -88,6 +89,12 @@ private:
     int scaled(int pixels) const;
     QRect scaled(const QRect& rect) const;
     QSize designSize() const;
+
+    // window_placement.cpp
+    void applyMinimumSize();
+    void placeAtStart(const std::optional<Box>& lastPlace);
+    Box place() const;
+    void placeBesideThis(QWidget& other) const;
 
     // main_window_controls_pages.cpp
     void buildPages();
@@ -174,6 +181,7 @@ private:
     std::array<std::array<QLineEdit*, kMaxFields>, 2> m_detailEdits{};
 
     QFrame* m_searchStrip = nullptr;
+    QFrame* m_toolPanel = nullptr;
     QLineEdit* m_searchLine = nullptr;
     QFrame* m_toUniversalPanel = nullptr;  // shown in detailed mode
     QFrame* m_toDetailedPanel = nullptr;   // lies over it, shown in universal mode

@@ -42,6 +42,7 @@ QLabel* makeCentredLabel(QWidget* parent, const char* name, const QRect& place) 
 
 void MainWindow::buildToolPanel() {
     QFrame* panel = makePanel(this, "Panel4", scaled(kToolPanel));
+    m_toolPanel = panel;
     anchor(panel, designSize(), Anchor::Right | Anchor::Bottom);
 
     QWidget* left = buildToolBar(panel, "ToolBar1", kToolBar1At);

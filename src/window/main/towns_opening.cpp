@@ -18,6 +18,7 @@ void MainWindow::openTownsWindow() {
         m_townsWindow =
             new TownsWindow(*m_session, m_towns->places(m_session->workingFolder()), this);
         connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
+        placeBesideThis(*m_townsWindow);
     }
     m_townsWindow->show();
     m_townsWindow->raise();
