@@ -30,8 +30,9 @@ double formScale(double averageCharWidth, double lineHeight) {
         {1.0, averageCharWidth / kStoredAverageCharWidth, lineHeight / kDesignLineHeight});
 }
 
-Extent minimumSize(const MinimumParts& parts) {
-    return {std::max(parts.bottomRow, parts.searchRow), parts.belowGrid + parts.gridAndPanel};
+Extent minimumSize(const MinimumParts& parts, const Box& available) {
+    return {std::min(std::max(parts.bottomRow, parts.searchRow), available.width),
+            std::min(parts.belowGrid + parts.gridAndPanel, available.height)};
 }
 
 Extent firstStartSize(Extent design, Extent minimum, int columnsWidth, const Box& available) {

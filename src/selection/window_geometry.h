@@ -40,7 +40,9 @@ struct MinimumParts {
     int gridAndPanel = 0;  // the caption row, two listed rows, the scroll bar, the detail panel
 };
 
-Extent minimumSize(const MinimumParts& parts);
+// What the parts need, yet no more than the screen's `available` area: on a screen too small
+// for them the window still fits, and the tool panel may cover the end of the tabs.
+Extent minimumSize(const MinimumParts& parts, const Box& available);
 
 // The size at first start: the design size, widened so that the wider table shows every column
 // at its own width (`columnsWidth`, with the grid's frame and scroll bar), never below `minimum`,

@@ -28,9 +28,10 @@ TEST(FormScaleTest, GrowsWithTheWiderMeasureAndNeverShrinks) {
     EXPECT_DOUBLE_EQ(formScale(9.0, 26.0), 2.0);
 }
 
-TEST(MinimumSizeTest, TheWiderRowAndEverythingStackedBelowTheGrid) {
-    EXPECT_EQ(minimumSize({400, 450, 55, 100}), (Extent{450, 155}));
-    EXPECT_EQ(minimumSize({500, 450, 55, 100}), (Extent{500, 155}));
+TEST(MinimumSizeTest, TheWiderRowAndEverythingStackedBelowTheGridWithinTheScreen) {
+    EXPECT_EQ(minimumSize({400, 450, 55, 100}, kScreen), (Extent{450, 155}));
+    EXPECT_EQ(minimumSize({500, 450, 55, 100}, kScreen), (Extent{500, 155}));
+    EXPECT_EQ(minimumSize({750, 450, 55, 100}, {0, 0, 640, 120}), (Extent{640, 120}));
 }
 
 struct FirstStartCase {

@@ -41,7 +41,7 @@ void MainWindow::applyMinimumSize() {
     parts.belowGrid = designSize().height() - m_searchStrip->y();
     parts.gridAndPanel = (1 + kListedRowsKept) * (m_residentialGrid->defaultRowHeight() + 1) +
                          scrollBar + m_residentialSearchPanel->height();
-    const Extent minimum = qd::minimumSize(parts);
+    const Extent minimum = qd::minimumSize(parts, availableBox(*this));
     setMinimumSize(minimum.width, minimum.height);
 }
 
