@@ -100,15 +100,19 @@ void MainWindowTest::pages() {
 
 void MainWindowTest::controlsFollowTheFace_data() {
     QTest::addColumn<int>("pointSize");
-    QTest::newRow("small") << 6;
-    QTest::newRow("the desktop's") << QApplication::font().pointSize();
-    QTest::newRow("large") << 16;
+    QTest::addColumn<bool>("atMinimum");
+    const int desktops = QApplication::font().pointSize();
+    QTest::newRow("small") << 6 << false;
+    QTest::newRow("the desktop's") << desktops << false;
+    QTest::newRow("the desktop's at the minimum size") << desktops << true;
+    QTest::newRow("large") << 16 << false;
 }
 
 // The fault seen: every control kept its 8-point place, so a larger face cut texts and laid
 // controls over one another.
 void MainWindowTest::controlsFollowTheFace() {
     QFETCH(int, pointSize);
+    QFETCH(bool, atMinimum);
     const QFont before = QApplication::font();
     QFont face = before;
     face.setPointSize(pointSize);
@@ -116,6 +120,10 @@ void MainWindowTest::controlsFollowTheFace() {
     m_window = std::make_unique<MainWindow>();
     QApplication::setFont(before);
     m_window->show();
+    if (atMinimum) {
+        m_window->resize(1, 1);
+        QCOMPARE(m_window->size(), m_window->minimumSize());
+    }
     const QFontMetrics metrics(face);
     QFont bold = face;
     bold.setBold(true);
@@ -153,6 +161,10 @@ void MainWindowTest::controlsFollowTheFace() {
                                 bar->tabRect(1).size());
     QVERIFY(organisationTab.right() < place("Panel4").left());
     QVERIFY(organisationTab.height() <= place("Panel4").height() + 3);
+    // However small the window is made, the controls at its right and bottom edges stay in it.
+    for (const char* name : {"FullEd", "Panel10", "ToolBar2"}) {
+        QVERIFY2(!atMinimum || m_window->rect().contains(place(name)), name);
+    }
 }
 
 // Labels and edits of every field, with the captions of the field table, hidden until a

@@ -76,10 +76,13 @@ Box MainWindow::place() const {
     return {x(), y(), width(), height()};
 }
 
+// The other window has no frame yet: it will have one as wide as this window's.
 void MainWindow::placeBesideThis(QWidget& other) const {
+    const QSize frame = frameGeometry().size() - size();
+    const QSize framed = other.size() + frame;
     const Box placed =
-        placeBeside(toBox(frameGeometry()), {other.width(), other.height()}, availableBox(*this));
-    other.resize(placed.width, placed.height);
+        placeBeside(toBox(frameGeometry()), {framed.width(), framed.height()}, availableBox(*this));
+    other.resize(placed.width - frame.width(), placed.height - frame.height());
     other.move(placed.x, placed.y);
 }
 

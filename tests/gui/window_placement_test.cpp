@@ -1,0 +1,101 @@
+// The window's size and place: at first start as wide as its tables, afterwards where it was
+// left when that is on a screen, and the all-towns window beside it inside the screen.
+
+#include <QScreen>
+
+#include "window/towns/towns_window.h"
+#include "window_fixture.h"
+
+namespace qd {
+
+using test::WindowFixture;
+
+namespace {
+
+QRect available(const QWidget& window) {
+    return window.screen()->availableGeometry();
+}
+
+}  // namespace
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_f = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void firstStartShowsEveryColumnOfBothTables();
+    void lastPlaceIsRestoredOnlyOntoAScreen_data();
+    void lastPlaceIsRestoredOnlyOntoAScreen();
+    void closingWritesThePlace();
+    void townsWindowOpensBesideInsideTheScreen();
+
+private:
+    std::unique_ptr<WindowFixture> m_f;
+};
+
+void WindowPlacementTest::firstStartShowsEveryColumnOfBothTables() {
+    m_f->startWithSmallTown();
+    QVERIFY(available(*m_f->window).contains(m_f->window->frameGeometry()));
+    for (int tab : {0, 1}) {
+        m_f->clickTab(tab);
+        StringGrid* grid = tab == 0 ? m_f->homeTB() : m_f->orgTb();
+        QVERIFY2(grid->columnsExtent() <= grid->viewport()->width(), grid->objectName().toLatin1());
+    }
+}
+
+void WindowPlacementTest::lastPlaceIsRestoredOnlyOntoAScreen_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("on the screen") << QStringLiteral("20 30 780 450") << true;
+    QTest::newRow("on no screen") << QStringLiteral("-5000 -5000 700 400") << false;
+}
+
+void WindowPlacementTest::lastPlaceIsRestoredOnlyOntoAScreen() {
+    QFETCH(QString, saved);
+    QFETCH(bool, restored);
+    QSize firstStart;
+    {
+        WindowFixture first;
+        first.startWithSmallTown();
+        firstStart = first.window->size();
+    }
+    m_f->settings.setText(QStringLiteral("Position"), saved);
+    m_f->startWithSmallTown();
+    if (restored) {
+        QCOMPARE(m_f->window->pos(), QPoint(20, 30));
+        QCOMPARE(m_f->window->size(), QSize(780, 450));
+    } else {
+        QCOMPARE(m_f->window->size(), firstStart);
+        QVERIFY(available(*m_f->window).contains(m_f->window->frameGeometry()));
+    }
+}
+
+void WindowPlacementTest::closingWritesThePlace() {
+    m_f->startWithSmallTown();
+    m_f->window->resize(m_f->window->minimumSize() + QSize(10, 20));
+    m_f->window->move(15, 25);
+    m_f->window->close();
+    const QSize size = m_f->window->size();
+    QCOMPARE(m_f->settings.text(QStringLiteral("Position")),
+             QStringLiteral("15 25 %1 %2").arg(size.width()).arg(size.height()));
+}
+
+void WindowPlacementTest::townsWindowOpensBesideInsideTheScreen() {
+    m_f->startWithSmallTown();
+    const QRect screen = available(*m_f->window);
+    m_f->window->resize(m_f->window->minimumSize());
+    m_f->window->move(screen.topLeft());
+    m_f->control<QAction>("AcTowns")->trigger();
+    auto* towns = m_f->window->findChild<TownsWindow*>(QStringLiteral("TownsForm"));
+    QVERIFY(screen.contains(towns->frameGeometry()));
+    QCOMPARE(towns->y(), m_f->window->y());
+    // Right of the main window where there is room, over its right part where there is not.
+    QCOMPARE(towns->frameGeometry().right(), screen.right());
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::WindowPlacementTest)
+#include "window_placement_test.moc"
