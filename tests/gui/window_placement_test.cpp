@@ -35,8 +35,15 @@ private:
     std::unique_ptr<WindowFixture> m_f;
 };
 
+// Enough records in both tables for the grids' scroll bars to take their room.
 void WindowPlacementTest::firstStartShowsEveryColumnOfBothTables() {
-    m_f->startWithSmallTown();
+    test::TestDirectory town;
+    for (int i = 0; i < 60; ++i) {
+        town.residential << QStringLiteral("%1\tЖитель %1\tУлица\t1\t\t\t").arg(100000 + i);
+        town.organisation << QStringLiteral("%1\tФирма\tОтдел\tУлица\t1\t\t\t").arg(200000 + i);
+    }
+    m_f->addDirectory(QStringLiteral("Город"), town);
+    m_f->start();
     QVERIFY(available(*m_f->window).contains(m_f->window->frameGeometry()));
     for (int tab : {0, 1}) {
         m_f->clickTab(tab);

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <vector>
@@ -23,6 +24,19 @@ constexpr int kListedRowsKept = 2;
 
 Box toBox(const QRect& rect) {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+// The width the tab widget's frame takes from its pages, as its style lays them out.
+int pageFrameWidth(const QTabWidget& pages) {
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(&pages);
+    option.rect = QRect(QPoint(0, 0), pages.size());
+    option.shape = QTabBar::RoundedSouth;
+    option.tabBarSize = pages.tabBar()->sizeHint();
+    option.lineWidth = pages.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &pages);
+    const QRect contents =
+        pages.style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, &pages);
+    return option.rect.width() - contents.width();
 }
 
 Box availableBox(const QWidget& window) {
@@ -60,8 +74,7 @@ void MainWindow::placeAtStart(const std::optional<Box>& lastPlace) {
             return;
         }
     }
-    const int chrome = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                       2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int chrome = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + pageFrameWidth(*m_pages);
     const int columns =
         std::max(m_residentialGrid->columnsExtent(), m_organisationGrid->columnsExtent());
     const QSize design = designSize();
