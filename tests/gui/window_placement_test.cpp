@@ -30,6 +30,7 @@ private slots:
     void lastPlaceIsRestoredOnlyOntoAScreen();
     void closingWritesThePlace();
     void townsWindowOpensBesideInsideTheScreen();
+    void detailEditsAndTheirLabelsApartInALargeFace();
 
 private:
     std::unique_ptr<WindowFixture> m_f;
@@ -100,6 +101,35 @@ void WindowPlacementTest::townsWindowOpensBesideInsideTheScreen() {
     QCOMPARE(towns->y(), m_f->window->y());
     // Right of the main window where there is room, over its right part where there is not.
     QCOMPARE(towns->frameGeometry().right(), screen.right());
+}
+
+// The header places them in the design's pixels; the fault seen: a 16-point face laid each label
+// over its edit.
+void WindowPlacementTest::detailEditsAndTheirLabelsApartInALargeFace() {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    m_f->settings.setText(QStringLiteral("USearch"), QStringLiteral("0"));
+    m_f->startWithSmallTown();
+    QApplication::setFont(before);
+    std::vector<QWidget*> shown;
+    for (const FieldDescriptor& field : fieldDescriptors(TableKind::Residential)) {
+        for (std::string_view name : {field.labelName, field.editName}) {
+            auto* widget = m_f->control<QWidget>(std::string(name).c_str());
+            if (widget->isVisible()) {
+                shown.push_back(widget);
+            }
+        }
+    }
+    QVERIFY(shown.size() >= 4);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const auto* label = qobject_cast<QLabel*>(shown[i - 1]);
+        const int right = label != nullptr
+                              ? label->x() + label->fontMetrics().horizontalAdvance(label->text())
+                              : shown[i - 1]->geometry().right();
+        QVERIFY2(right < shown[i]->x(), qPrintable(shown[i]->objectName()));
+    }
 }
 
 }  // namespace qd
