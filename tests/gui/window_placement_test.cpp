@@ -31,6 +31,7 @@ private slots:
     void closingWritesThePlace();
     void townsWindowOpensBesideInsideTheScreen();
     void detailEditsAndTheirLabelsApartInALargeFace();
+    void townsGridColumnsFitTheirCaptionsAndNumbersInALargeFace();
 
 private:
     std::unique_ptr<WindowFixture> m_f;
@@ -129,6 +130,27 @@ void WindowPlacementTest::detailEditsAndTheirLabelsApartInALargeFace() {
                               ? label->x() + label->fontMetrics().horizontalAdvance(label->text())
                               : shown[i - 1]->geometry().right();
         QVERIFY2(right < shown[i]->x(), qPrintable(shown[i]->objectName()));
+    }
+}
+
+// The fault seen: the all-towns grids took the stored widths as pixels, cutting the numbers.
+void WindowPlacementTest::townsGridColumnsFitTheirCaptionsAndNumbersInALargeFace() {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    m_f->startWithSmallTown();
+    m_f->control<QAction>("AcTowns")->trigger();
+    QApplication::setFont(before);
+    auto* towns = m_f->window->findChild<TownsWindow*>(QStringLiteral("TownsForm"));
+    auto* grid = towns->findChild<StringGrid*>(QStringLiteral("TownsHomeTB"));
+    QTRY_VERIFY(grid->rowCount() > 1);
+    const QFontMetrics metrics(grid->font());
+    for (int col = 1; col < grid->colCount(); ++col) {
+        for (int row : {0, 1}) {
+            const QString text = WindowFixture::cell(grid, col, row);
+            QVERIFY2(metrics.horizontalAdvance(text) + 4 <= grid->colWidth(col), qPrintable(text));
+        }
     }
 }
 
