@@ -91,21 +91,42 @@ class WindowThemeTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void darkPaletteReadsEverywhere_data();
     void darkPaletteReadsEverywhere();
     void lightPaletteKeepsTheFirstFormsColours();
     void informationTextFollowsThePalette();
 };
 
+void WindowThemeTest::darkPaletteReadsEverywhere_data() {
+    QTest::addColumn<bool>("whileRunning");
+    QTest::newRow("from the start") << false;
+    QTest::newRow("a theme changed while the program runs") << true;
+}
+
 void WindowThemeTest::darkPaletteReadsEverywhere() {
+    QFETCH(bool, whileRunning);
     const QPalette before = QApplication::palette();
-    QApplication::setPalette(darkPalette());
     WindowFixture f;
-    f.startWithSmallTown();
-    const std::vector<Ink> inks = paintedInks(f);
-    QApplication::setPalette(before);
-    for (const Ink& ink : inks) {
-        QVERIFY2(ink.contrast() >= kReadableContrast, qPrintable(QString::number(ink.contrast())));
+    if (!whileRunning) {
+        QApplication::setPalette(darkPalette());
     }
+    f.startWithSmallTown();
+    if (whileRunning) {
+        QApplication::setPalette(darkPalette());
+        QCoreApplication::processEvents();  // the change reaches the windows as an event
+    }
+    const std::vector<Ink> inks = paintedInks(f);
+    // The glyph of the exit button shows on the face as a graphic must (3:1).
+    const QIcon exit = f.control<QAction>("AcExit")->icon();
+    const Ink glyph =
+        inkOf(exit.pixmap(16).toImage().convertToFormat(QImage::Format_RGB32), QRect(0, 0, 16, 16));
+    QApplication::setPalette(before);
+    QVERIFY(contrastRatio(glyph.text, toRgb(darkPalette().color(QPalette::Button))) >= 3.0);
+    for (std::size_t i = 0; i < inks.size(); ++i) {
+        QVERIFY2(inks[i].contrast() >= kReadableContrast,
+                 qPrintable(QStringLiteral("%1: %2").arg(i).arg(inks[i].contrast())));
+    }
+    QCOMPARE(inks[0].background, toRgb(darkPalette().color(QPalette::Button)));
     // The alternate row stands apart from the others.
     QVERIFY(contrastRatio(inks[2].background, inks[1].background) > 1.05);
 }
@@ -127,16 +148,18 @@ void WindowThemeTest::lightPaletteKeepsTheFirstFormsColours() {
     QCOMPARE(inks[4].text, (Rgb{0, 0, 255}));
 }
 
+// The theme changes while the window exists, as it does when the desktop switches.
 void WindowThemeTest::informationTextFollowsThePalette() {
     const QPalette before = QApplication::palette();
-    QApplication::setPalette(darkPalette());
     InformationWindow help;
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
     const auto* memo = help.findChild<QPlainTextEdit*>();
-    const QPalette& palette = memo->palette();
-    const double contrast =
-        contrastRatio(toRgb(palette.color(QPalette::Text)), toRgb(palette.color(QPalette::Base)));
+    const QPalette palette = memo->palette();
     QApplication::setPalette(before);
-    QVERIFY(contrast >= kReadableContrast);
+    QCOMPARE(toRgb(palette.color(QPalette::Base)), toRgb(darkPalette().color(QPalette::Button)));
+    QVERIFY(contrastRatio(toRgb(palette.color(QPalette::Text)),
+                          toRgb(palette.color(QPalette::Base))) >= kReadableContrast);
 }
 
 }  // namespace qd

@@ -45,6 +45,16 @@ constexpr std::string_view kNewDirectoryHelp[] = {
     "для определения полей в новой базе данных. ",
 };
 
+// The texts lie on the window's face, in a colour that reads there. The colours are read from
+// the window: a new palette reaches the controls inside only after the window.
+void showOnTheButtonFace(QPlainTextEdit& memo) {
+    QPalette palette = memo.window()->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    palette.setColor(QPalette::Text, readableColour(palette.color(QPalette::ButtonText),
+                                                    palette.color(QPalette::Button)));
+    memo.setPalette(palette);
+}
+
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
                          QPlainTextEdit::LineWrapMode wrap) {
     auto* memo = new QPlainTextEdit(parent);
@@ -56,11 +66,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setLineWrapMode(wrap);
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, readableColour(palette.color(QPalette::ButtonText),
-                                                    palette.color(QPalette::Button)));
-    memo->setPalette(palette);
+    showOnTheButtonFace(*memo);
     return memo;
 }
 
@@ -188,6 +194,16 @@ bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         default:
             return QDialog::eventFilter(watched, event);
+    }
+}
+
+// A theme changed while the program runs.
+void InformationWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (QPlainTextEdit* memo : {m_memo1, m_memo2}) {
+            showOnTheButtonFace(*memo);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "search/contrast.h"
 #include "window/dialogs/information_window.h"
 #include "window/main/main_window.h"
+#include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/string_grid.h"
@@ -27,8 +28,25 @@ Rgb displayable(Rgb colour) {
 
 }  // namespace
 
+// The grids' editor and empty area show the colour the cells are painted on. The colours are
+// read from the window: a new palette reaches the controls inside only after the window.
+void MainWindow::showOnTheButtonFace(StringGrid& grid) const {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Button));
+    grid.setPalette(colours);
+}
+
+// A theme changed while the program runs: the grids and the counter take its colours.
+void MainWindow::followPalette() {
+    for (StringGrid* grid : {m_residentialGrid, m_organisationGrid}) {
+        showOnTheButtonFace(*grid);
+    }
+    applyContrast(m_contrast);
+    m_search->highlightCounter(false);
+}
+
 void MainWindow::applyContrast(int level) {
-    const QPalette& palette = m_residentialGrid->palette();
+    const QPalette& palette = this->palette();
     const GridColours colours =
         gridColours(toRgb(palette.color(QPalette::Button)),
                     toRgb(palette.color(QPalette::ButtonText)), level, displayable);

@@ -117,6 +117,13 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_services != nullptr) {
+        followPalette();
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_services == nullptr) {
         return;

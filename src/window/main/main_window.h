@@ -79,6 +79,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -123,6 +124,8 @@ private:
     bool moveOnEnter(QObject* watched, const QKeyEvent& key);
 
     // grid_appearance.cpp
+    void showOnTheButtonFace(StringGrid& grid) const;
+    void followPalette();
     void applyContrast(int level);
     void toggleRowColours();
     void applyGridLines();

@@ -80,9 +80,7 @@ StringGrid* MainWindow::buildGrid(QWidget* tab, const char* name) {
                      StringGrid::Option::VertLines | StringGrid::Option::RangeSelect);
     grid->setPopupMenu(m_actions->popup);
     grid->setDefaultRowHeight(scaled(StringGrid::kDefaultRowHeight));
-    QPalette palette = grid->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    grid->setPalette(palette);
+    showOnTheButtonFace(*grid);
     grid->hide();
     return grid;
 }

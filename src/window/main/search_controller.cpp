@@ -107,8 +107,9 @@ void SearchController::clearSearch() {
 }
 
 void SearchController::highlightCounter(bool inside) {
-    // The panel's palette, not the counter's own, which the last highlight changed.
-    const QPalette& around = m_controls.counter->parentWidget()->palette();
+    // The window's palette, not the counter's own, which the last highlight changed; the panels
+    // between take the window's, but only after it has taken a new one.
+    const QPalette& around = m_controls.counter->window()->palette();
     const QColor background = around.color(QPalette::Window);
     QPalette palette = m_controls.counter->palette();
     palette.setColor(

@@ -20,7 +20,7 @@ QColor toQColor(const Rgb& colour);
 QColor readableColour(const QColor& preferred, const QColor& background);
 
 // The style's standard icon for `widget`; the one-colour glyphs among them (arrows, the cross),
-// which vanish on a dark theme, are drawn in its palette's button text colour.
+// which vanish on a dark theme, are drawn in the palette's button text colour of the moment.
 QIcon paletteIcon(const QWidget& widget, QStyle::StandardPixmap icon);
 
 }  // namespace qd
