@@ -4,18 +4,23 @@
 # 7-digit numbers allow, which the window benchmark walks. With --huge first, core_benchmark
 # loads and searches that town too. With --towns, a folder of 10 towns of 1 000 000 residential
 # and 100 000 organisation records (different seeds) is written once, and towns_benchmark opens
-# and searches all of them; --towns-only runs that benchmark alone. Further arguments go to
+# and searches all of them; --towns-only runs that benchmark alone. With --server, those towns
+# are published to a throwaway PostgreSQL cluster (timed, with the cluster's disk per million
+# records) and server_benchmark types its queries there, alone. Further arguments go to
 # core_benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 huge=false
 towns=false
 towns_only=false
-while [[ "${1:-}" == --huge || "${1:-}" == --towns || "${1:-}" == --towns-only ]]; do
+server=false
+while [[ "${1:-}" == --huge || "${1:-}" == --towns || "${1:-}" == --towns-only ||
+    "${1:-}" == --server ]]; do
     case "$1" in
         --huge) huge=true ;;
         --towns) towns=true ;;
         --towns-only) towns=true towns_only=true ;;
+        --server) towns=true towns_only=true server=true ;;
     esac
     shift
 done
@@ -53,6 +58,9 @@ if $towns; then
         mv "$data/towns.part" "$data/towns"
     fi
     export QD_BENCH_TOWNS="$data/towns"
+fi
+if $server; then
+    exec bash scripts/bench_server.sh "$qdtool" "$data/towns" build/bench/bench/server_benchmark
 fi
 if $towns_only; then
     exec build/bench/bench/towns_benchmark

@@ -114,6 +114,9 @@ int main(int argc, char* argv[]) {
     splash.reset();
 
     window.show();
+    // The window's keys are its shortcuts, which answer only in the active window; a desktop
+    // without a window manager activates nothing by itself.
+    window.activateWindow();
     if (const QString screenshot = commandLine.screenshot; !screenshot.isEmpty()) {
         QTimer::singleShot(500, &window, [&window, screenshot] {
             const bool saved = window.grab().save(screenshot);

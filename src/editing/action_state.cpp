@@ -33,7 +33,20 @@ ActionStates actionStates(const ActionInputs& in) {
     states.optimise = in.changeCount > kOptimiseThreshold;
     states.towns = true;
     states.chooseDirectory = true;
-    states.dial = in.gridVisible && !in.number.empty() && in.freeModemFound && in.freeModemFound();
+    states.open = true;
+    states.contextMenu = true;
+    // Sorting needs two listed rows below the caption and the pinned rows.
+    states.sortColumn = in.gridVisible && in.gridRowCount - 1 - in.pinnedRows >= 2;
+    states.pinRow = in.gridVisible && in.currentRecord;
+    states.unpinRow = in.gridVisible && in.pinnedRows > 0;
+    states.carryCell = in.gridVisible;
+    states.clearSearch = true;
+    states.resizeColumn = in.gridVisible;
+    const bool dialAsked = in.gridVisible && !in.number.empty() && in.freeModemFound;
+    states.dial = dialAsked && in.freeModemFound();
+    if (dialAsked && !states.dial) {
+        states.dialHint = kNoFreeModemHint;
+    }
     return states;
 }
 

@@ -22,6 +22,7 @@ struct ActionInputs {
     // The active grid: a refill hides it until its rows are listed.
     bool gridVisible = false;
     int gridRowCount = 0;
+    int pinnedRows = 0;           // rows pinned between the caption row and the listed rows
     bool currentRecord = false;   // the current row shows a record (not the continuation row)
     std::string_view number;      // column 1 of the current row, Windows-1251
     bool restoreMarkSet = false;  // the loaded directory's header holds a restore mark
@@ -50,6 +51,16 @@ struct ActionStates {
     bool chooseDirectory = false;  // the directory chooser
     bool dial = false;             // N3
     std::string dialCaption;       // N3, UTF-8
+    std::string dialHint;          // N3, UTF-8: why it is greyed, when the modem was asked
+    // Keyboard commands for what the mouse does on a grid, and opening a file.
+    bool open = false;          // AcOpen
+    bool contextMenu = false;   // AcContextMenu
+    bool sortColumn = false;    // AcSortColumn, N19
+    bool pinRow = false;        // AcPinRow
+    bool unpinRow = false;      // AcUnpinRow
+    bool carryCell = false;     // AcCarryCell
+    bool clearSearch = false;   // AcClearSearch
+    bool resizeColumn = false;  // AcWidenColumn, AcNarrowColumn
 };
 
 ActionStates actionStates(const ActionInputs& inputs);

@@ -15,6 +15,9 @@ namespace qd {
 
 // The dial item's caption before the number is added (UTF-8).
 inline constexpr std::string_view kDialItemCaption = "Набрать номер";
+// Why the dial item is greyed when no modem answered.
+inline constexpr std::string_view kNoFreeModemHint =
+    "Модем не найден: ни один порт из настройки ModemPorts не отвечает или все заняты";
 
 // The current cell of the active grid once the popup opens with the mouse over `underMouse`: a
 // listed row there becomes current, and so does a value column (1..columnCount); otherwise the

@@ -9,6 +9,9 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#ifdef QD_SERVER
+#include "qdtool/server/server_commands.h"
+#endif
 #include "store/temporary_cleanup.h"
 
 namespace {
@@ -77,6 +80,9 @@ int main(int argc, char** argv) {
     qd::tool::addOptimiseCommand(app);
     qd::tool::addRestoreCommand(app);
     qd::tool::addDemoCommand(app);
+#ifdef QD_SERVER
+    qd::tool::addPublishCommand(app);
+#endif
     try {
         requireKnownCommand(app, argc, argv);
         app.parse(argc, argv);

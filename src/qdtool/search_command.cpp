@@ -12,6 +12,9 @@
 #include "qdtool/field_names.h"
 #include "qdtool/input_lines.h"
 #include "qdtool/load_messages.h"
+#ifdef QD_SERVER
+#include "qdtool/server/server_commands.h"
+#endif
 #include "qdtool/text_output.h"
 #include "qdtool/town_listing.h"
 #include "search/record_cells.h"
@@ -44,6 +47,8 @@ struct CommandLine {
     bool raw = false;
     std::string queries;
     std::vector<std::string> fields;  // --field items, searched as detailed items
+    std::string server;               // a directory server's connection string: search its towns
+    std::vector<std::string> towns;   // on the server, only these
 };
 
 struct Places {
@@ -333,13 +338,13 @@ TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& par
     return query;
 }
 
-void searchTowns(const CommandLine& line, const Places& given) {
+// Every query is built before the first search, so a bad line fails without output.
+std::vector<TownQuery> townQueries(const CommandLine& line, const std::vector<std::string>& words) {
     if (line.detailed && !line.table) {
         throw UsageError("--detailed and --field need --table");
     }
-    // Every query is built before the first search, so a bad line fails without output.
     std::vector<TownQuery> queries;
-    const auto parts = queryParts(line, given.words);
+    const auto parts = queryParts(line, words);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         try {
             queries.push_back(townQuery(line, parts[i]));
@@ -350,6 +355,11 @@ void searchTowns(const CommandLine& line, const Places& given) {
             throw CommandError("queries line " + std::to_string(i + 1) + ": " + e.what());
         }
     }
+    return queries;
+}
+
+void searchTowns(const CommandLine& line, const Places& given) {
+    const std::vector<TownQuery> queries = townQueries(line, given.words);
     TownListing listing;
     listing.table = line.table;
     listing.raw = line.raw;
@@ -358,7 +368,35 @@ void searchTowns(const CommandLine& line, const Places& given) {
     listTownSearches(townsOf(given.places), queries, listing);
 }
 
+#ifdef QD_SERVER
+// With --server every argument is the query.
+void searchServer(CommandLine line) {
+    if (!line.queries.empty() && (!line.arguments.empty() || !line.fields.empty())) {
+        throw UsageError("give either QUERY or --queries, not both");
+    }
+    std::vector<std::string> words = line.arguments;
+    if (!line.fields.empty()) {
+        line.detailed = true;
+        words.insert(words.begin(), line.fields.begin(), line.fields.end());
+    }
+    TownListing listing;
+    listing.table = line.table;
+    listing.raw = line.raw;
+    listing.separated = !line.queries.empty();
+    listServerSearches(line.server, line.towns, townQueries(line, words), listing);
+}
+#endif
+
 void search(CommandLine line) {
+#ifdef QD_SERVER
+    if (!line.server.empty()) {
+        searchServer(line);
+        return;
+    }
+#endif
+    if (!line.towns.empty()) {
+        throw UsageError("--town needs --server");
+    }
     Places given = splitArguments(line.arguments);
     if (!line.queries.empty() && (!given.words.empty() || !line.fields.empty())) {
         throw UsageError("give either QUERY or --queries, not both");
@@ -412,11 +450,16 @@ void addSearchCommand(CLI::App& app) {
                      "file with one search per line (detailed items separated by\nTAB), "
                      "or - for standard input")
         ->type_name("FILE|-");
-    command
-        ->add_option("ARGS", line->arguments,
-                     "FILE... QUERY...: directory files or folders, then the words of the\n"
-                     "search line (universal) or NAME=TERM items (detailed)")
-        ->required();
+#ifdef QD_SERVER
+    command->add_option("--server", line->server,
+                        "search the towns of a directory server (a libpq connection\n"
+                        "string) instead of files: every argument is then the query");
+    command->add_option("--town", line->towns, "with --server: search only this town (repeatable)")
+        ->allow_extra_args(false);
+#endif
+    command->add_option("ARGS", line->arguments,
+                        "FILE... QUERY...: directory files or folders, then the words of the\n"
+                        "search line (universal) or NAME=TERM items (detailed)");
     command->callback([line] { search(*line); });
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kMoreThan = "более ";
 constexpr std::string_view kRecordsSuffix = " зап.";
+constexpr std::string_view kNoRecordsFound = "Записей не найдено";
 
 // Rows under the pinned ones; the single empty row of a search without result and a hidden grid
 // list nothing.
@@ -34,6 +35,13 @@ CounterState resultCounter(const CounterInput& grid) {
         state.hintShown ? std::string(kMoreThan) + std::to_string(kLimit) : std::to_string(rows);
     state.text += kRecordsSuffix;
     return state;
+}
+
+std::string counterAnnouncement(const CounterState& state) {
+    if (state.text.empty()) {
+        return std::string(kNoRecordsFound);
+    }
+    return std::string(kCounterCaption) + " " + state.text;
 }
 
 }  // namespace qd

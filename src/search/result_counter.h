@@ -3,6 +3,7 @@
 // The counter of listed records under the result grids and what depends on it.
 
 #include <string>
+#include <string_view>
 
 namespace qd {
 
@@ -20,5 +21,12 @@ struct CounterState {
 };
 
 CounterState resultCounter(const CounterInput& grid);
+
+// The caption over the counter.
+inline constexpr std::string_view kCounterCaption = "Выбрано:";
+
+// What a screen reader says once a search has listed its records: the counter with its caption,
+// or that nothing was found (the counter is then empty).
+std::string counterAnnouncement(const CounterState& state);
 
 }  // namespace qd

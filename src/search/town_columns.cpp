@@ -61,4 +61,8 @@ std::string townFailureText(std::string_view townName, std::string_view loadMess
     return std::string(townName) + ": " + std::string(reason);
 }
 
+std::string skippedEntryText(std::string_view fileName) {
+    return townFailureText(fileName, "это не обычный файл, он пропущен.");
+}
+
 }  // namespace qd

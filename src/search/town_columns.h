@@ -38,5 +38,8 @@ std::string townCounterText(std::size_t searched, std::size_t total);
 
 // UTF-8: why a town is not searched, from its load's message; a missing file has none of its own.
 std::string townFailureText(std::string_view townName, std::string_view loadMessage);
+// UTF-8: an entry of the working folder named like a directory file that is no regular file (a
+// folder, a FIFO, a device), left out of the towns.
+std::string skippedEntryText(std::string_view fileName);
 
 }  // namespace qd

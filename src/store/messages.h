@@ -59,10 +59,10 @@ std::string mergedNotReloaded(std::string_view path);
 // Said when another program optimised or restored the file since it was loaded and nothing was
 // written; the edits stay in the window.
 std::string baseRebuilt(std::string_view path);
-// The same as a question; the answers are the two captions below.
+// The same as a question; the answers are the two captions below, with their Alt letters.
 std::string baseRebuiltQuestion(std::string_view path);
-inline constexpr std::string_view kLoadAgain = "Загрузить заново";
-inline constexpr std::string_view kKeepWorking = "Продолжить работу";
+inline constexpr std::string_view kLoadAgain = "&Загрузить заново";
+inline constexpr std::string_view kKeepWorking = "&Продолжить работу";
 
 // Captions the window shows in more than one place.
 inline constexpr std::string_view kAllTownsSearch = "Поиск по всем справочникам";

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include "editing/popup_menu.h"
 
 namespace qd {
 namespace {
@@ -107,6 +110,51 @@ TEST(ActionStates, EachFactWithdrawsItsCommands) {
     }
 }
 
+// The keyboard's ways to what the mouse does on a grid, and opening a file.
+std::string keyboardOffered(const ActionStates& states) {
+    std::string names;
+    for (const auto& [on, name] :
+         {std::pair{states.open, "open"}, std::pair{states.contextMenu, "menu"},
+          std::pair{states.sortColumn, "sort"}, std::pair{states.pinRow, "pin"},
+          std::pair{states.unpinRow, "unpin"}, std::pair{states.carryCell, "carry"},
+          std::pair{states.clearSearch, "clear"}, std::pair{states.resizeColumn, "widths"}}) {
+        if (on) {
+            names += names.empty() ? "" : " ";
+            names += name;
+        }
+    }
+    return names;
+}
+
+TEST(ActionStates, KeyboardCommandsFollowTheGrid) {
+    struct Case {
+        const char* name;
+        void (*change)(ActionInputs&);
+        const char* offered;
+    };
+    const Case cases[] = {
+        {"one pinned row", [](ActionInputs&) {}, "open menu sort pin unpin carry clear widths"},
+        {"nothing pinned", [](ActionInputs& s) { s.pinnedRows = 0; },
+         "open menu sort pin carry clear widths"},
+        {"grid hidden during a refill", [](ActionInputs& s) { s.gridVisible = false; },
+         "open menu clear"},
+        {"continuation row", [](ActionInputs& s) { s.currentRecord = false; },
+         "open menu sort unpin carry clear widths"},
+        // Caption, one pinned row and two listed rows are the fewest that sort.
+        {"two listed rows", [](ActionInputs& s) { s.gridRowCount = 4; },
+         "open menu sort pin unpin carry clear widths"},
+        {"one listed row", [](ActionInputs& s) { s.gridRowCount = 3; },
+         "open menu pin unpin carry clear widths"},
+        {"long work runs", [](ActionInputs& s) { s.busy = true; }, ""},
+    };
+    for (const Case& c : cases) {
+        ActionInputs inputs = everythingOffered();
+        inputs.pinnedRows = 1;
+        c.change(inputs);
+        EXPECT_EQ(keyboardOffered(actionStates(inputs)), c.offered) << c.name;
+    }
+}
+
 TEST(ActionStates, PortsAreProbedOnlyWhenTheDialItemCouldBeOffered) {
     int probes = 0;
     ActionInputs inputs = everythingOffered();
@@ -125,6 +173,19 @@ TEST(ActionStates, PortsAreProbedOnlyWhenTheDialItemCouldBeOffered) {
     EXPECT_TRUE(actionStates(inputs).dial);
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(actionStates(inputs).dialCaption, "Набрать номер 12-34-56");
+    EXPECT_EQ(actionStates(inputs).dialHint, "");
+}
+
+// A greyed dial item says why only when the modem was asked and none answered.
+TEST(ActionStates, DialItemSaysWhenNoModemAnswered) {
+    ActionInputs inputs = everythingOffered();
+    inputs.freeModemFound = [] { return false; };
+    EXPECT_EQ(actionStates(inputs).dialHint, kNoFreeModemHint);
+    inputs.number = "";
+    EXPECT_EQ(actionStates(inputs).dialHint, "");
+    inputs = everythingOffered();
+    inputs.freeModemFound = nullptr;
+    EXPECT_EQ(actionStates(inputs).dialHint, "");
 }
 
 }  // namespace

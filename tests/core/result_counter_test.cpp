@@ -42,5 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"NoRowUnderTheFixedOnes", {.rowCount = 1, .firstDataRow = 1}, {}}),
     [](const testing::TestParamInfo<CounterCase>& info) { return info.param.name; });
 
+// A screen reader hears the count with its caption, and that nothing was found when the counter
+// stays empty.
+TEST(CounterAnnouncement, SaysTheCountOrThatNothingWasFound) {
+    EXPECT_EQ(counterAnnouncement({"237 зап.", false}), "Выбрано: 237 зап.");
+    EXPECT_EQ(counterAnnouncement({"более 1000 зап.", true}), "Выбрано: более 1000 зап.");
+    EXPECT_EQ(counterAnnouncement({}), "Записей не найдено");
+}
+
 }  // namespace
 }  // namespace qd

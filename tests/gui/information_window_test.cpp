@@ -1,8 +1,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QtTest>
 
+#include "editing/key_table.h"
 #include "store/cp1251.h"
 #include "store/information_text.h"
 #include "window/dialogs/information_window.h"
@@ -41,7 +43,8 @@ private slots:
     void textShownDependsOnTheHelp();
     void enterAndEscClose_data();
     void enterAndEscClose();
-    void tabStaysInTheText();
+    void tabReachesTheButton();
+    void keysSectionListsTheKeyTable();
 };
 
 void InformationWindowTest::informationTextIsRestored() {
@@ -49,7 +52,7 @@ void InformationWindowTest::informationTextIsRestored() {
     const QStringList lines = linesOf(dialog.findChild<QPlainTextEdit*>("Memo1"));
     QVERIFY(markerLine(lines) >= information_text::kDescriptionLine);
     const QString text = lines.join('\n');
-    for (const char* word : {"Ctrl+Insert", "Ctrl+Delete", "F12", "Shift", "телефонный"}) {
+    for (const char* word : {"Ctrl+Ins", "Ctrl+Del", "F12", "Shift", "телефонный"}) {
         QVERIFY2(text.contains(QString::fromUtf8(word)), word);
     }
 }
@@ -156,14 +159,45 @@ void InformationWindowTest::enterAndEscClose() {
     QVERIFY(!dialog.findChild<QPlainTextEdit*>("Memo2")->isHidden());
 }
 
-void InformationWindowTest::tabStaysInTheText() {
+// Tab goes between the text shown and «Все ясно», which Space then presses.
+void InformationWindowTest::tabReachesTheButton() {
     InformationWindow dialog;
     dialog.showInformation();
     auto* memo = dialog.findChild<QPlainTextEdit*>("Memo1");
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_Tab);
+    auto* ok = dialog.findChild<QPushButton*>("OKBtn");
+    QCOMPARE(dialog.focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Tab);
     QCOMPARE(dialog.focusWidget(), memo);
-    QVERIFY(dialog.isVisible());
+    QTest::keyClick(memo, Qt::Key_Backtab);
+    QCOMPARE(dialog.focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Space);
+    QVERIFY(!dialog.isVisible());
+}
+
+// The keys section holds the table the window's actions take their keys from, line by line, and
+// the menu section still follows it.
+void InformationWindowTest::keysSectionListsTheKeyTable() {
+    const InformationWindow dialog;
+    const QStringList lines = linesOf(dialog.findChild<QPlainTextEdit*>("Memo1"));
+    const int heading = lines.indexOf(QStringLiteral("КЛАВИШИ"));
+    QVERIFY(heading > 0);
+    const auto keys = windowKeys();
+    const int end = heading + 2 + static_cast<int>(keys.size());
+    QVERIFY(end + 1 < lines.size());
+    QCOMPARE(lines[end], QString());
+    QCOMPARE(lines[end + 1], QStringLiteral("МЕНЮ ТАБЛИЦЫ"));
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+        QVERIFY2(lines[heading + 2 + i].endsWith(
+                     QString::fromUtf8(keys[i].what.data(), std::ssize(keys[i].what))),
+                 qPrintable(lines[heading + 2 + i]));
+    }
+    for (const char* line :
+         {"Ctrl+S — сохранить изменения", "Ctrl+F — поиск во всех справочниках сразу",
+          "Shift+F10, Menu — меню у текущей ячейки таблицы"}) {
+        QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
+    }
 }
 
 }  // namespace qd

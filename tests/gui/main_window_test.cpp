@@ -4,12 +4,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
+#include "editing/key_table.h"
 #include "store/field_tables.h"
 #include "window/main/main_window.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/string_grid.h"
 
 namespace qd {
@@ -40,6 +44,7 @@ private slots:
     void actions();
     void popupMenuItemsInOrder();
     void menuItemsFollowTheirActions();
+    void everyKeyComesFromTheKeyTable();
 
 private:
     template <class T>
@@ -81,7 +86,12 @@ void MainWindowTest::everyControlIsNamed() {
 void MainWindowTest::pages() {
     const auto* pages = control<QTabWidget>("HomePage");
     QCOMPARE(pages->count(), 2);
-    QCOMPARE(pages->tabText(0), QString(47, ' ') + QStringLiteral("Квартирные"));
+    // The residential caption reads as it is, on a tab as wide as 47 blanks before it would be:
+    // it shows right of the chooser that covers the tab's start.
+    QCOMPARE(pages->tabText(0), QStringLiteral("Квартирные"));
+    QVERIFY(
+        pages->tabBar()->tabRect(0).width() >=
+        pages->fontMetrics().horizontalAdvance(QString(47, ' ') + QStringLiteral("Квартирные")));
     QCOMPARE(pages->tabText(1), QStringLiteral("Организации"));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
     QCOMPARE(pages->tabPosition(), QTabWidget::South);
@@ -255,8 +265,9 @@ void MainWindowTest::popupMenuItemsInOrder() {
     for (const QAction* item : control<QMenu>("PopupMenu1")->actions()) {
         order << item->objectName();
     }
-    QCOMPARE(order, QStringList({"N3", "N6", "N1", "N2", "N4", "N9", "N14", "N18", "N10", "N15",
-                                 "N5", "N12", "N16", "N17", "N13", "N11", "N7", "N8"}));
+    QCOMPARE(order,
+             QStringList({"N3",  "N6",  "N1", "N2",  "N4",  "N9",  "N14", "N18", "N19", "N10",
+                          "N15", "N20", "N5", "N12", "N16", "N17", "N13", "N11", "N7",  "N8"}));
     for (const char* separator : {"N6", "N10", "N13", "N7"}) {
         QVERIFY(control<QAction>(separator)->isSeparator());
     }
@@ -275,8 +286,9 @@ void MainWindowTest::popupMenuItemsInOrder() {
 
 void MainWindowTest::menuItemsFollowTheirActions() {
     const std::pair<const char*, const char*> links[] = {
-        {"N1", "AcAdd"},  {"N2", "AcDelete"},    {"N9", "AcCopy"},      {"N14", "AcPaste"},
-        {"N5", "AcSave"}, {"N16", "AcSaveWide"}, {"N17", "AcOptimize"}, {"N8", "AcHelp"}};
+        {"N1", "AcAdd"},         {"N2", "AcDelete"},    {"N9", "AcCopy"},      {"N14", "AcPaste"},
+        {"N5", "AcSave"},        {"N16", "AcSaveWide"}, {"N17", "AcOptimize"}, {"N8", "AcHelp"},
+        {"N19", "AcSortColumn"}, {"N20", "AcOpen"}};
     for (const auto& [itemName, actionName] : links) {
         auto* item = control<QAction>(itemName);
         auto* action = control<QAction>(actionName);
@@ -294,6 +306,32 @@ void MainWindowTest::menuItemsFollowTheirActions() {
         item->trigger();
         QCOMPARE(triggered.count(), 1);
     }
+}
+
+// The window answers exactly the keys its table lists, so the information window lists them all.
+void MainWindowTest::everyKeyComesFromTheKeyTable() {
+    QList<QKeySequence> answered;
+    for (const QAction* action : m_window->actions()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (!key.isEmpty()) {
+                answered << key;
+            }
+        }
+    }
+    for (const QShortcut* shortcut : m_window->findChildren<QShortcut*>()) {
+        answered << shortcut->key();
+    }
+    QList<QKeySequence> listed;
+    for (const WindowKey& key : windowKeys()) {
+        if (!key.command.empty()) {
+            listed << keySequencesOf(key.keys);
+        }
+    }
+    const auto sorted = [](QList<QKeySequence> keys) {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    QCOMPARE(sorted(answered), sorted(listed));
 }
 
 }  // namespace qd

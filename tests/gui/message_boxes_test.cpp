@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <utility>
 
 #include "doubles/scripted_message_boxes.h"
 #include "window/platform/message_boxes.h"
@@ -20,6 +21,7 @@ private slots:
     void lineBreaksOfMessages();
     void scriptedDoubleRecordsEveryBox();
     void wideEnoughForTheTitle();
+    void altWithTheMarkedLetterAnswers();
 };
 
 void MessageBoxesTest::buttonsOfEachKind_data() {
@@ -31,11 +33,11 @@ void MessageBoxesTest::buttonsOfEachKind_data() {
                            << "ОК";
     QTest::newRow("information") << BoxKind::Information << QStringList{"ОК"} << "ОК"
                                  << "ОК";
-    QTest::newRow("confirm") << BoxKind::Confirm << QStringList{"Да", "Нет"} << "Да"
-                             << "Нет";
+    QTest::newRow("confirm") << BoxKind::Confirm << QStringList{"&Да", "&Нет"} << "&Да"
+                             << "&Нет";
     QTest::newRow("confirm or cancel")
-        << BoxKind::ConfirmOrCancel << QStringList{"Да", "Нет", "Отмена"} << "Да"
-        << "Отмена";
+        << BoxKind::ConfirmOrCancel << QStringList{"&Да", "&Нет", "&Отмена"} << "&Да"
+        << "&Отмена";
 }
 
 void MessageBoxesTest::buttonsOfEachKind() {
@@ -115,6 +117,20 @@ void MessageBoxesTest::wideEnoughForTheTitle() {
         QVERIFY(titleBarWidth(*box) > QFontMetrics(box->font()).horizontalAdvance(shownTitle));
         box->show();
         QVERIFY(box->width() >= titleBarWidth(*box));
+    }
+}
+
+void MessageBoxesTest::altWithTheMarkedLetterAnswers() {
+    for (const auto& [letter, answer] : {std::pair{u'Д', Answer::Yes}, std::pair{u'Н', Answer::No},
+                                         std::pair{u'О', Answer::Cancel}}) {
+        const auto box = makeMessageBox(BoxKind::ConfirmOrCancel, "?", nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        // QTest types Latin keys only; this is the shortcut step of its key press.
+        QVERIFY(qt_sendShortcutOverrideEvent(box.get(), 0, QChar(letter).unicode(), Qt::AltModifier,
+                                             QString(QChar(letter))));
+        QTRY_VERIFY(box->clickedButton() != nullptr);  // a mnemonic clicks a moment later
+        QCOMPARE(answerOf(BoxKind::ConfirmOrCancel, *box, box->clickedButton()), answer);
     }
 }
 

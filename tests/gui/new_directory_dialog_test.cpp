@@ -207,14 +207,22 @@ void NewDirectoryDialogTest::createsTheDirectoryFile() {
     QVERIFY(QFileInfo::exists(QDir(m_folder->path()).filePath("Новоград.qd")));
 }
 
-// The help opens beside the dialog, which stays usable.
+// The help opens over the modal dialog, modal itself so that it can be read and closed; the
+// dialog is then back in front. Shown alone later, the information is modeless again.
 void NewDirectoryDialogTest::f1ShowsTheHelp() {
-    m_dialog->show();
+    m_dialog->open();
     QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_F1);
     QVERIFY(m_help->isVisible());
-    QVERIFY(!m_help->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), m_help.get());
     QVERIFY(m_help->findChild<QPlainTextEdit*>("Memo2")->isVisible());
     QVERIFY(m_dialog->isVisible());
+    QTest::keyClick(m_help->findChild<QPlainTextEdit*>("Memo2"), Qt::Key_Escape);
+    QVERIFY(!m_help->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), m_dialog.get());
+    m_dialog->reject();
+    m_help->showInformation();
+    QVERIFY(!m_help->isModal());
+    m_dialog->open();
 
     m_help->hide();
     QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_F1, Qt::ControlModifier);

@@ -2,6 +2,8 @@
 // continuation row and the counters, keys while towns load and while a search runs, and a chosen
 // record opened in the main window.
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QListWidget>
 #include <QTabBar>
@@ -109,6 +111,7 @@ private slots:
     void cleanup() { m_f.reset(); }
 
     void resultsAreTheSingleTownSearchesTogether();
+    void entriesThatAreNoFilesAreNamedNotSearched();
     void limitSpansTownsWithTheContinuationRow();
     void keysWhileTownsLoadAndWhileASearchRuns();
     void chosenRecordOpensItsTownInTheMainWindow();
@@ -268,6 +271,8 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Гамма"));
     QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Иванов Новый"});
     QCOMPARE(m_f->counter(), QStringLiteral("1 зап."));
+    // The search shows what lists the record: its number.
+    QCOMPARE(m_f->edit("FullEd")->text(), WindowFixture::cell(m_f->homeTB(), 1, 1));
 
     // Another town's organisation: the save question first (answered No), then the switch.
     line->setText(QStringLiteral("касса"));
@@ -285,6 +290,9 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     QCOMPARE(m_f->activeTab(), 1);
     QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
     QCOMPARE(m_f->orgTb()->row(), 1);
+    QCOMPARE(m_f->edit("FullEd")->text(), WindowFixture::cell(m_f->orgTb(), 1, 1));
+    m_f->edit("FullEd")->setText(m_f->edit("FullEd")->text() + QLatin1Char(' '));  // searched again
+    QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
 
     // Beta is now shared; Gamma's changes were given up, so it is searched as its file holds it.
     QCOMPARE(window->towns().towns()[1].get(), m_f->window->directory());
@@ -319,6 +327,27 @@ void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
     QCOMPARE(reached, (QList<QWidget*>{line, window->findChild<QTabBar*>(),
                                        grid(window, TableKind::Residential),
                                        window->findChild<QListWidget*>("TownsFailures")}));
+}
+
+// A folder or a FIFO named like a directory file could only fail or hang when opened: the chooser
+// leaves it out, and the all-towns window says so.
+void TownsWindowTest::entriesThatAreNoFilesAreNamedNotSearched() {
+    m_f->addDirectory(QStringLiteral("Альфа"), alpha());
+    QVERIFY(m_f->folder().mkdir(QStringLiteral("Пруд.qd")));
+    const QByteArray fifo = m_f->folder().filePath(QStringLiteral("Канал.qd")).toLocal8Bit();
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    m_f->start();
+    QCOMPARE(m_f->townBox()->count(), 1);
+    TownsWindow* window = open();
+    awaitTowns(window, QStringLiteral("1 из 1 справочника"));
+    auto* failures = window->findChild<QListWidget*>(QStringLiteral("TownsFailures"));
+    QStringList named;
+    for (int row = 0; row < failures->count(); ++row) {
+        named << failures->item(row)->text();
+    }
+    named.sort();
+    QCOMPARE(named, (QStringList{QStringLiteral("Канал.qd: это не обычный файл, он пропущен."),
+                                 QStringLiteral("Пруд.qd: это не обычный файл, он пропущен.")}));
 }
 
 }  // namespace qd

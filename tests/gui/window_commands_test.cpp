@@ -139,7 +139,9 @@ void WindowCommandsTest::ctrlInsertFromTheSearchLineAddsACountedRecord() {
     QCOMPARE(m_f->counter(), QStringLiteral("4 зап."));
 
     m_f->boxes.answerNext(Answer::Yes);
-    m_f->key(Qt::Key_Delete, Qt::ControlModifier);  // the added record, current in the grid
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Delete, Qt::ControlModifier);  // the added record, current
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});
     QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
 }
 

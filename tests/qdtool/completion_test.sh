@@ -19,10 +19,18 @@ help_options() {  # the long options of a command's help
     q "$1" --help | sed -n '/^Options:/,$p' | grep -oE '^  (-h,)?--[a-z-]+' | sed 's/.*--/--/' | LC_ALL=C sort
 }
 
-diff <(help_commands) <(offered qdtool "" | grep -v '^-') || fail "commands differ from --help"
+# A qdtool built without the server lacks the server's command and options that the completion
+# offers.
+if q publish --help >/dev/null 2>&1; then
+    built() { cat; }
+else
+    built() { grep -vxE 'publish|--server|--town'; }
+fi
+
+diff <(help_commands) <(offered qdtool "" | grep -v '^-' | built) || fail "commands differ from --help"
 [[ $(offered qdtool --v) == --version ]] || fail "--version not offered"
 for command in $(help_commands); do
-    diff <(help_options "$command") <(offered qdtool "$command" --) ||
+    diff <(help_options "$command") <(offered qdtool "$command" -- | built) ||
         fail "options of $command differ from its --help"
 done
 

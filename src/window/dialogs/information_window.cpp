@@ -1,5 +1,6 @@
 #include "window/dialogs/information_window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 #include <QTextCursor>
 #include <vector>
 
+#include "editing/key_table.h"
 #include "store/information_text.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
@@ -61,6 +64,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
     memo->setObjectName(QString::fromLatin1(name));
     memo->setGeometry(place);
     memo->setReadOnly(true);
+    memo->setTabChangesFocus(true);
     memo->setUndoRedoEnabled(false);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -146,7 +150,32 @@ void InformationWindow::start() {
             makeBold(m_memo1->document()->lastBlock());
         }
     }
+    listKeys();
     m_memo1->moveCursor(QTextCursor::Start);
+}
+
+// The keys section lists every key of the main window, from the table its actions take them
+// from: its lines after the heading and an empty line, up to the next empty line, are replaced.
+void InformationWindow::listKeys() {
+    QTextDocument& document = *m_memo1->document();
+    const QTextBlock heading = document.find(QStringLiteral("КЛАВИШИ")).block();
+    if (!heading.isValid()) {
+        return;
+    }
+    int line = heading.blockNumber() + 2;
+    while (line < document.blockCount() && !document.findBlockByNumber(line).text().isEmpty()) {
+        removeLine(document, line);
+    }
+    for (const WindowKey& key : windowKeys()) {
+        QStringList keys;
+        for (const QKeySequence& sequence : keySequencesOf(key.keys)) {
+            keys << sequence.toString(QKeySequence::NativeText);
+        }
+        const QString what = QString::fromUtf8(key.what.data(), std::ssize(key.what));
+        insertLine(
+            document, line++,
+            keys.isEmpty() ? what : keys.join(QStringLiteral(", ")) + QStringLiteral(" — ") + what);
+    }
 }
 
 void InformationWindow::showInformation() {
@@ -159,7 +188,15 @@ void InformationWindow::showNewDirectoryHelp() {
     showWindow();
 }
 
+// Over a modal dialog (F1 in the new-directory dialog) the window is modal itself: that dialog
+// would block it otherwise, and it could be neither scrolled nor closed.
 void InformationWindow::showWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool overModal = modal != nullptr && modal != this;
+    if (isModal() != overModal) {
+        hide();
+        setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
+    }
     show();
     raise();
     activateWindow();
@@ -178,7 +215,7 @@ void InformationWindow::insertDescription(std::string_view description) {
     insertLine(document, kDescriptionLine, fromCp1251(description));
 }
 
-// Enter and Esc close the window from either text; Tab stays inside the text.
+// Enter and Esc close the window from either text; Tab moves on to the button.
 bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) {
         return QDialog::eventFilter(watched, event);
@@ -188,9 +225,6 @@ bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
         case Qt::Key_Escape:
             close();
-            return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
             return true;
         default:
             return QDialog::eventFilter(watched, event);

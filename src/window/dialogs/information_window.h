@@ -2,8 +2,8 @@
 
 // The information window: the information text with the loaded directory's description, or the
 // help for the new-directory dialog. The information text is plain, its paragraphs wrap to the
-// window's width and only its headings are bold. The window lives from start to exit, is never
-// modal, and closing it only hides it.
+// window's width and only its headings are bold. The window lives from start to exit, is modal
+// only over a modal dialog, and closing it only hides it.
 
 #include <QDialog>
 #include <string_view>
@@ -34,6 +34,7 @@ protected:
 
 private:
     void start();
+    void listKeys();
     void showWindow();
 
     QPlainTextEdit* m_memo1;

@@ -37,6 +37,7 @@ DirectorySession::~DirectorySession() {
 template <class Result>
 void DirectorySession::runJob(const char* caption, std::function<Result()> work,
                               std::function<void(Result)> done) {
+    // The splash first: showing a window may run events, the work's delivery among them.
     setBusy(true);
     m_splash = std::make_unique<SplashWindow>();
     if (caption != nullptr) {

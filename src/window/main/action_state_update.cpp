@@ -35,6 +35,7 @@ ActionInputs MainWindow::actionInputs() const {
     const StringGrid& grid = activeTable().grid();
     inputs.gridVisible = !grid.isHidden();
     inputs.gridRowCount = grid.rowCount();
+    inputs.pinnedRows = activeTable().firstDataRow() - 1;
     inputs.currentRecord = grid.record(grid.row()).has_value();
     inputs.number = grid.model().cell(1, grid.row());
     inputs.restoreMarkSet = !directory->header.restoreMark().empty();

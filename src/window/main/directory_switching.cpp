@@ -61,7 +61,8 @@ std::string MainWindow::selectedEntry() const {
 void MainWindow::startupSelection() {
     StartupInput input;
     input.workingFolder = m_session->workingFolder().string();
-    input.listedNames = listDirectoryFiles(m_session->workingFolder());
+    m_skippedEntries.clear();
+    input.listedNames = listDirectoryFiles(m_session->workingFolder(), &m_skippedEntries);
     for (const QString& argument : m_services->arguments) {
         input.arguments.push_back(argument.toStdString());
     }

@@ -7,6 +7,7 @@
 
 #include "window/directory/directory_session.h"
 #include "window/main/window_actions.h"
+#include "window/platform/accessible_roles.h"
 #include "window/platform/settings.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/window_look.h"
@@ -17,6 +18,7 @@ namespace qd {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
+    setAccessibleRole(*this, QAccessible::Window);
     setWindowTitle(QStringLiteral("qd"));
     m_formScale = formScale(font());
     resize(designSize());

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editing/action_state.h"
 #include "selection/window_geometry.h"
@@ -122,6 +123,11 @@ private:
     // window_keys.cpp
     void buildWindowShortcuts();
     bool moveOnEnter(QObject* watched, const QKeyEvent& key);
+    void connectKeyboardCommands();
+    void openPopupAtCurrentCell();
+    void pinOrUnpin(int pinnedRow);
+    void resizeCurrentColumn(int delta);
+    void chooseFileToOpen();
 
     // grid_appearance.cpp
     void showOnTheButtonFace(StringGrid& grid) const;
@@ -190,6 +196,9 @@ private:
     QFrame* m_toDetailedPanel = nullptr;   // lies over it, shown in universal mode
     TownListModel* m_towns = nullptr;      // the chooser's entries
     QComboBox* m_chooser = nullptr;
+    // Names of the working folder's entries that look like directory files but are no regular
+    // files: the all-towns window names them.
+    std::vector<std::string> m_skippedEntries;
     QLabel* m_counterLabel = nullptr;
     QLabel* m_counterCaption = nullptr;
     QTimer* m_savedNoteTimer = nullptr;

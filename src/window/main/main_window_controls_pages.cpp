@@ -10,6 +10,7 @@
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
+#include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 
@@ -21,29 +22,35 @@ constexpr int kSpacerHeight = 3;
 constexpr int kDetailLabelTop = 10;
 constexpr int kDetailEditTop = 6;
 constexpr int kDetailEditHeight = 21;
-// The blanks widen the residential tab so that its caption shows right of the chooser, which
-// covers the start of the tab.
+// The residential tab is widened by this many blanks so that its caption shows right of the
+// chooser, which covers the start of the tab; the caption itself stays as it reads.
 constexpr int kResidentialCaptionIndent = 47;
 
 }  // namespace
 
 void MainWindow::buildPages() {
-    m_pages = named(new QTabWidget(this), "HomePage");
+    m_pages = named(new PageTabs(this), "HomePage");
     m_pages->setTabPosition(QTabWidget::South);
+    setAccessibleRole(*m_pages, QAccessible::Grouping);
+    m_pages->setAccessibleName(QStringLiteral("Таблицы"));
+    m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
     // Narrow tabs, so that the organisation tab ends before the tool panel that lies beside it.
-    m_pages->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 3px 3px; border: 1px solid palette(mid); border-top: none; "
-        "background: palette(button); }"
-        "QTabBar::tab:selected { background: palette(base); }"));
+    const int indent = m_pages->fontMetrics().horizontalAdvance(
+        QString(kResidentialCaptionIndent, QLatin1Char(' ')));
+    m_pages->tabBar()->setStyleSheet(
+        QStringLiteral(
+            "QTabBar::tab { padding: 3px 3px; border: 1px solid palette(mid); border-top: none; "
+            "background: palette(button); }"
+            "QTabBar::tab:first { padding-left: %1px; }"
+            "QTabBar::tab:selected { background: palette(base); }")
+            .arg(indent + 3));
     const QSize design = designSize();
     m_pages->setGeometry(0, 0, design.width(), design.height() - scaled(kSpacerHeight));
     anchor(m_pages, design, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
     QWidget* residential =
         buildTab(TableKind::Residential, m_residentialGrid, m_residentialSearchPanel);
-    m_pages->addTab(named(residential, "TabSheet1"),
-                    QString(kResidentialCaptionIndent, QLatin1Char(' ')) +
-                        fromUtf8(messages::kResidentialCaption));
+    m_pages->addTab(named(residential, "TabSheet1"), fromUtf8(messages::kResidentialCaption));
     QWidget* organisation =
         buildTab(TableKind::Organisation, m_organisationGrid, m_organisationSearchPanel);
     m_pages->addTab(named(organisation, "TabSheet2"), fromUtf8(messages::kOrganisationCaption));
@@ -59,6 +66,7 @@ void MainWindow::buildPages() {
 // at the bottom.
 QWidget* MainWindow::buildTab(TableKind table, StringGrid*& grid, QFrame*& panel) {
     auto* tab = new QWidget;
+    setAccessibleRole(*tab, QAccessible::Grouping);
     const bool residential = table == TableKind::Residential;
     grid = buildGrid(tab, residential ? "HomeTB" : "OrgTb");
     grid->setAccessibleName(
@@ -101,7 +109,9 @@ QFrame* MainWindow::buildDetailPanel(TableKind table, QWidget* tab) {
         labels[f]->move(0, scaled(kDetailLabelTop));
         labels[f]->hide();
         edits[f] = named(new QLineEdit(panel), fields[f].editName);
-        edits[f]->setAccessibleName(labels[f]->text());
+        labels[f]->setBuddy(edits[f]);
+        // The label abbreviates; the column caption says it in full.
+        edits[f]->setAccessibleName(fromUtf8(fields[f].columnCaption));
         edits[f]->setGeometry(0, scaled(kDetailEditTop), edits[f]->width(),
                               scaled(kDetailEditHeight));
         edits[f]->hide();

@@ -33,6 +33,8 @@ QToolButton* makeModeButton(QFrame* panel, const QRect& place, double scale, con
     button->setAutoRaise(true);
     button->setIcon(paletteIcon(*panel, icon));
     button->setToolTip(QString::fromUtf8(hint));
+    // Named by what it does, without the key the tool tip adds.
+    button->setAccessibleName(button->toolTip().section(QStringLiteral(" ("), 0, 0));
     return button;
 }
 
@@ -50,7 +52,9 @@ void MainWindow::buildSearchStrip() {
     m_searchLine->setToolTip(
         QStringLiteral("Введите набор ключевых слов по любым полям. Учитывается порядок "
                        "следования. Разделитель пробел."));
-    m_searchLine->setAccessibleName(m_searchLine->toolTip());
+    caption->setBuddy(m_searchLine);
+    m_searchLine->setAccessibleName(caption->text());
+    m_searchLine->setAccessibleDescription(m_searchLine->toolTip());
     anchor(m_searchLine, m_searchStrip->size(), Anchor::Left | Anchor::Right | Anchor::Top);
 }
 
@@ -78,6 +82,7 @@ void MainWindow::buildChooser() {
     m_chooser->setFont(boldened(font()));
     m_chooser->setMaxVisibleItems(kChooserVisibleEntries);
     m_chooser->setToolTip(QStringLiteral("Выбор города"));
+    // The tool tip becomes the loaded directory's description.
     m_chooser->setAccessibleName(m_chooser->toolTip());
 }
 

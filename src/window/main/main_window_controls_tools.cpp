@@ -9,11 +9,13 @@
 #include <QToolButton>
 #include <chrono>
 
+#include "search/result_counter.h"
 #include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
 #include "window/platform/palette_colours.h"
+#include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
 
 namespace qd {
@@ -28,7 +30,6 @@ constexpr int kToolButtonHeight = 22;
 // "Выбрано:" over the counter, between the two tool bars.
 constexpr QRect kSelectedCaption{116, -1, 112, 12};
 constexpr QRect kCounter{116, 10, 112, 14};
-constexpr auto kSelectedText = "Выбрано:";
 constexpr std::chrono::seconds kSavedNoteShown{4};
 
 QLabel* makeCentredLabel(QWidget* parent, const char* name, const QRect& place) {
@@ -56,12 +57,12 @@ void MainWindow::buildToolPanel() {
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_actions->remove);
 
     m_counterCaption = makeCentredLabel(panel, "Label14", scaled(kSelectedCaption));
-    m_counterCaption->setText(QString::fromUtf8(kSelectedText));
+    m_counterCaption->setText(fromUtf8(kCounterCaption));
     m_savedNoteTimer = named(new QTimer(this), "SavedNoteTimer");
     m_savedNoteTimer->setSingleShot(true);
     m_savedNoteTimer->setInterval(kSavedNoteShown);
     connect(m_savedNoteTimer, &QTimer::timeout, m_counterCaption,
-            [this] { m_counterCaption->setText(QString::fromUtf8(kSelectedText)); });
+            [this] { m_counterCaption->setText(fromUtf8(kCounterCaption)); });
     m_counterLabel = makeCentredLabel(panel, "Label12", scaled(kCounter));
     m_counterLabel->setFont(boldened(font()));
 
@@ -82,6 +83,7 @@ QWidget* MainWindow::buildToolBar(QWidget* panel, const char* name, QPoint at) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     bar->move(scaled(at.x()), scaled(at.y()));
+    setAccessibleRole(*bar, QAccessible::ToolBar);
     return bar;
 }
 

@@ -29,6 +29,7 @@ void MainWindow::buildResultTables() {
     m_search = new SearchController({m_pages,
                                      m_searchLine,
                                      m_searchStrip,
+                                     m_toUniversalPanel,
                                      m_toDetailedPanel,
                                      {m_residentialSearchPanel, m_organisationSearchPanel},
                                      m_counterLabel},
@@ -117,6 +118,7 @@ void MainWindow::connectHandlers() {
         }
     }
     buildWindowShortcuts();
+    connectKeyboardCommands();
 }
 
 void MainWindow::connectGrid(ResultTable& table) {
@@ -138,8 +140,10 @@ void MainWindow::connectGrid(ResultTable& table) {
         });
 }
 
+// The keypad's Delete and Insert count as the others, as the window's shortcuts take them.
 bool MainWindow::isWindowCommandKey(const QKeyEvent& key) const {
-    const QKeySequence pressed(key.keyCombination());
+    const QKeySequence pressed(
+        QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
     return pressed == m_actions->add->shortcut() || pressed == m_actions->remove->shortcut();
 }
 

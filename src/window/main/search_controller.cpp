@@ -3,6 +3,7 @@
 
 #include "window/main/search_controller.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 
 #include "search/number_handover.h"
+#include "search/result_counter.h"
 #include "search/text_match.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/palette_colours.h"
@@ -76,7 +78,7 @@ void SearchController::toggleMode() {
     }
     m_inputs.setUniversal(toUniversal);
     m_controls.searchStrip->setVisible(toUniversal);
-    m_controls.toDetailedPanel->setVisible(toUniversal);
+    showModeButton();
     focusSearchInput();
     fillActive();
 }
@@ -91,7 +93,13 @@ void SearchController::applyPanels() {
         }
         m_controls.searchStrip->setVisible(universal());
     }
+    showModeButton();
+}
+
+// The covered button hides too: it would be a Tab stop the user cannot see.
+void SearchController::showModeButton() {
     m_controls.toDetailedPanel->setVisible(universal());
+    m_controls.toUniversalPanel->setVisible(!universal());
 }
 
 void SearchController::clearSearch() {
@@ -104,6 +112,19 @@ void SearchController::clearSearch() {
         setTextQuietly(active.detailEdit(field), QString());
     }
     active.fill();
+}
+
+// A record listed alone shows in the search what lists it: its number, nothing else.
+void SearchController::showListedNumber(TableKind kind) {
+    ResultTable& shown = table(kind);
+    const QString number = fromCp1251(shown.grid().cell(1, shown.firstDataRow()));
+    if (universal()) {
+        setTextQuietly(m_controls.searchLine, number);
+        return;
+    }
+    for (std::size_t field = 0; field < fieldCount(kind); ++field) {
+        setTextQuietly(shown.detailEdit(field), field == kNumberField ? number : QString());
+    }
 }
 
 void SearchController::highlightCounter(bool inside) {
@@ -155,7 +176,7 @@ void SearchController::relistTables() {
 
 void SearchController::afterFill(TableKind table, int listed, const std::string& numberText) {
     handOverNumber(table, listed, numberText);
-    updateCounter();
+    showCount(true);
     for (ResultTable* each : m_tables) {
         // A cell being edited in the other table keeps the text it had when it became current,
         // or Esc would put back what was typed so far.
@@ -204,10 +225,29 @@ void SearchController::handOverNumber(TableKind filled, int listed, const std::s
 }
 
 void SearchController::updateCounter() {
+    showCount(false);
+}
+
+void SearchController::showCount(bool announce) {
     const CounterState state = activeTable().counter();
     m_controls.counter->setText(fromUtf8(state.text));
     m_controls.counter->setToolTip(state.hintShown ? m_counterHint : QString());
+    if (!activeTable().fillRunning()) {
+        nameCounter(fromUtf8(counterAnnouncement(state)), announce);
+    }
     emit counted();
+}
+
+// A new name is announced as it is set; after a search, one that listed as many records as the
+// last is announced all the same.
+void SearchController::nameCounter(const QString& name, bool announce) {
+    QLabel* counter = m_controls.counter;
+    if (counter->accessibleName() != name) {
+        counter->setAccessibleName(name);
+    } else if (announce) {
+        QAccessibleEvent event(counter, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 }  // namespace qd

@@ -32,6 +32,7 @@ public:
         QTabWidget* pages;
         QLineEdit* searchLine;
         QFrame* searchStrip;
+        QFrame* toUniversalPanel;             // shown in detailed mode
         QFrame* toDetailedPanel;              // lies over the button to universal
         std::array<QFrame*, 2> detailPanels;  // by table
         QLabel* counter;
@@ -63,6 +64,8 @@ public:
     void fillInTurn(TableKind first, TableKind second);
     // Both tables listed again: the directory was read again in place.
     void relistTables();
+    // After a record was listed alone: the search holds its number, quietly.
+    void showListedNumber(TableKind kind);
     void clearSearch();
     void focusSearchInput();
     void updateCounter();
@@ -73,6 +76,9 @@ signals:
     void counted();
 
 private:
+    void showModeButton();
+    void showCount(bool announce);
+    void nameCounter(const QString& name, bool announce);
     void afterFill(TableKind table, int listed, const std::string& numberText);
     void handOverNumber(TableKind table, int listed, const std::string& numberText);
     void carryEdit(TableKind to, std::size_t toField, std::size_t fromField);

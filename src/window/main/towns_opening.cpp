@@ -1,6 +1,7 @@
 // The all-towns search window, opened over the chooser's towns, and a town it chose opened at
 // the chosen record through the window's own switching.
 
+#include "search/town_columns.h"
 #include "selection/directory_entries.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
@@ -18,6 +19,9 @@ void MainWindow::openTownsWindow() {
         m_townsWindow =
             new TownsWindow(*m_session, m_towns->places(m_session->workingFolder()), this);
         connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
+        for (const std::string& name : m_skippedEntries) {
+            m_townsWindow->addFailure(QString::fromStdString(skippedEntryText(name)));
+        }
         placeBesideThis(*m_townsWindow);
     }
     m_townsWindow->show();
@@ -30,7 +34,9 @@ void MainWindow::openTownsWindow() {
 void MainWindow::openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number) {
     const auto showChosen = [this, table, number] {
         m_search->activateTab(table);
-        this->table(table).showRecord(number);
+        if (this->table(table).showRecord(number)) {
+            m_search->showListedNumber(table);
+        }
         m_search->updateCounter();
         activateWindow();
         raise();

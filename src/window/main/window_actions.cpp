@@ -8,6 +8,7 @@
 #include "editing/popup_menu.h"
 #include "store/messages.h"
 #include "window/platform/action_link.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/palette_colours.h"
 
@@ -29,6 +30,7 @@ QAction* addSeparator(QMenu* menu, std::string_view name) {
 
 WindowActions::WindowActions(QWidget& window) : m_window(window) {
     buildActions();
+    buildKeyboardActions();
     buildPopupMenu();
     apply(actionStates({}));  // nothing is offered before a directory is shown
 }
@@ -36,13 +38,10 @@ WindowActions::WindowActions(QWidget& window) : m_window(window) {
 void WindowActions::buildActions() {
     save = buildAction("AcSave", "Сохранить изменения", "Сохранить изменения",
                        QStyle::SP_DialogSaveButton);
-    save->setShortcut(QKeySequence::Save);
     add = buildAction("AcAdd", "Добавить запись", "Добавить запись в справочник",
                       QStyle::SP_FileDialogNewFolder);
-    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     remove = buildAction("AcDelete", "Удалить запись", "Удалить текущую строку из справочника",
                          QStyle::SP_TrashIcon);
-    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     copyResults = buildAction("AcCopy", "Копировать результат выборки в буфер обмена",
                               "Содержимое выборки помещаются в буфер обмена",
                               QStyle::SP_FileDialogContentsView);
@@ -57,19 +56,40 @@ void WindowActions::buildActions() {
     help = buildAction("AcHelp", "Информация", "Информация", QStyle::SP_MessageBoxInformation);
     exit = buildAction("AcExit", "&Выход", "Завершить работу с программой",
                        QStyle::SP_DialogCloseButton);
-    exit->setShortcut(QKeySequence(Qt::Key_F10));
     towns = buildAction("AcTowns", messages::kAllTownsSearch.data(),
                         "Искать во всех справочниках сразу", QStyle::SP_FileDialogDetailedView);
-    towns->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    open = buildAction("AcOpen", "Открыть справочник...", "Открыть файл справочника (*.qd)",
+                       QStyle::SP_DirOpenIcon);
+}
+
+// The keyboard's ways to what the mouse does on a grid; Shift+F10 is matched before AcExit's F10.
+void WindowActions::buildKeyboardActions() {
+    contextMenu = buildCommand("AcContextMenu", "Меню таблицы", "Меню у текущей ячейки таблицы");
+    sortColumn = buildCommand("AcSortColumn", "Сортировать по столбцу",
+                              "Упорядочить строки по текущему столбцу");
+    pinRow = buildCommand("AcPinRow", "Закрепить строку", "Закрепить текущую строку над списком");
+    unpinRow = buildCommand("AcUnpinRow", "Открепить строку",
+                            "Вернуть в список последнюю закреплённую строку");
+    carryCell =
+        buildCommand("AcCarryCell", "Искать по ячейке", "Перенести текст текущей ячейки в поиск");
+    clearSearch = buildCommand("AcClearSearch", "Очистить поиск", "Очистить условия поиска");
+    widenColumn = buildCommand("AcWidenColumn", "Расширить столбец", "Расширить текущий столбец");
+    narrowColumn = buildCommand("AcNarrowColumn", "Сузить столбец", "Сузить текущий столбец");
 }
 
 QAction* WindowActions::buildAction(const char* name, const char* caption, const char* hint,
                                     QStyle::StandardPixmap icon) {
+    QAction* action = buildCommand(name, caption, hint);
+    action->setIcon(paletteIcon(m_window, icon));
+    return action;
+}
+
+QAction* WindowActions::buildCommand(const char* name, const char* caption, const char* hint) {
     auto* action = named(new QAction(QString::fromUtf8(caption), &m_window), name);
     action->setProperty(kHintProperty, QString::fromUtf8(hint));
     action->setToolTip(QString::fromUtf8(hint));
     action->setStatusTip(action->toolTip());
-    action->setIcon(paletteIcon(m_window, icon));
+    action->setShortcuts(keySequences(name));
     // Shortcuts act anywhere in the window.
     m_window.addAction(action);
     return action;
@@ -89,9 +109,11 @@ void WindowActions::buildPopupMenu() {
     popup->addAction(copyResultItem);
     popup->addAction(linkedItem(paste, "N14"));
     popup->addAction(linkedItem(towns, "N18"));
+    popup->addAction(linkedItem(sortColumn, "N19"));
     rowColoursSeparator = addSeparator(popup, "N10");
     rowColoursSeparator->setVisible(false);
     newDirectoryItem = addItem(popup, "N15", "Создать новый справочник...");
+    popup->addAction(linkedItem(open, "N20"));
     popup->addAction(linkedItem(save, "N5"));
     restoreItem = addItem(popup, "N12", "Восстановить исходное состояние базы");
     popup->addAction(linkedItem(storeWidths, "N16"));
@@ -113,10 +135,21 @@ void WindowActions::apply(const ActionStates& states) {
     storeWidths->setEnabled(states.storeWidths);
     optimise->setEnabled(states.optimise);
     towns->setEnabled(states.towns);
+    open->setEnabled(states.open);
+    contextMenu->setEnabled(states.contextMenu);
+    sortColumn->setEnabled(states.sortColumn);
+    pinRow->setEnabled(states.pinRow);
+    unpinRow->setEnabled(states.unpinRow);
+    carryCell->setEnabled(states.carryCell);
+    clearSearch->setEnabled(states.clearSearch);
+    widenColumn->setEnabled(states.resizeColumn);
+    narrowColumn->setEnabled(states.resizeColumn);
     dialItem->setEnabled(states.dial);
     if (!states.dialCaption.empty()) {
         dialItem->setText(QString::fromStdString(states.dialCaption));
     }
+    dialItem->setToolTip(QString::fromStdString(states.dialHint));
+    dialItem->setStatusTip(dialItem->toolTip());
     copyRowItem->setEnabled(states.copyRow);
     restoreItem->setEnabled(states.restore);
     newDirectoryItem->setEnabled(states.newDirectory);

@@ -34,6 +34,16 @@ public:
     QAction* help = nullptr;         // AcHelp
     QAction* exit = nullptr;         // AcExit
     QAction* towns = nullptr;        // AcTowns
+    QAction* open = nullptr;         // AcOpen
+    // The keyboard's ways to what the mouse does on the active grid.
+    QAction* contextMenu = nullptr;   // AcContextMenu: the popup at the current cell
+    QAction* sortColumn = nullptr;    // AcSortColumn
+    QAction* pinRow = nullptr;        // AcPinRow
+    QAction* unpinRow = nullptr;      // AcUnpinRow
+    QAction* carryCell = nullptr;     // AcCarryCell
+    QAction* clearSearch = nullptr;   // AcClearSearch
+    QAction* widenColumn = nullptr;   // AcWidenColumn
+    QAction* narrowColumn = nullptr;  // AcNarrowColumn
 
     QMenu* popup = nullptr;                  // PopupMenu1
     QAction* dialItem = nullptr;             // N3
@@ -46,8 +56,10 @@ public:
 
 private:
     void buildActions();
+    void buildKeyboardActions();
     QAction* buildAction(const char* name, const char* caption, const char* hint,
                          QStyle::StandardPixmap icon);
+    QAction* buildCommand(const char* name, const char* caption, const char* hint);
     void buildPopupMenu();
 
     QWidget& m_window;

@@ -23,9 +23,10 @@ struct BoxButton {
 };
 
 constexpr BoxButton kOk{QMessageBox::Ok, "ОК", Answer::Ok};
-constexpr BoxButton kYes{QMessageBox::Yes, "Да", Answer::Yes};
-constexpr BoxButton kNo{QMessageBox::No, "Нет", Answer::No};
-constexpr BoxButton kCancel{QMessageBox::Cancel, "Отмена", Answer::Cancel};
+// Alt with the marked letter presses a button, as Qt's own translations mark them.
+constexpr BoxButton kYes{QMessageBox::Yes, "&Да", Answer::Yes};
+constexpr BoxButton kNo{QMessageBox::No, "&Нет", Answer::No};
+constexpr BoxButton kCancel{QMessageBox::Cancel, "&Отмена", Answer::Cancel};
 
 constexpr std::array kOkOnly{kOk};
 constexpr std::array kYesNo{kYes, kNo};

@@ -125,7 +125,12 @@ int StringGrid::editLimit(GridCell cell, int shownLength) const {
 
 // A negative cursor position keeps the editor's own, within the new text. The limit is set
 // before the text, which a lower limit would cut.
+// The editor is named by its column's caption, as a screen reader reads the cell.
 void StringGrid::showEditorText(int cursor) {
+    const QString caption = fromCp1251(cell(m_current.col, 0));
+    if (m_editor->accessibleName() != caption) {
+        m_editor->setAccessibleName(caption);
+    }
     const QString text = fromCp1251(cell(m_current.col, m_current.row));
     if (cursor < 0) {
         cursor = m_editor->cursorPosition();

@@ -84,6 +84,10 @@ public:
     void revertCellOnEscape(Qt::Key key);
     // A double-click: with Shift pins or unpins a row, else carries the cell into the search.
     void takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mousePos);
+    // Pins the current row, or unpins `pinnedRow` when that is a pinned row.
+    void pinOrUnpinRow(int pinnedRow);
+    // The current cell's text joins the search line, or fills its detail edit.
+    void carryCurrentCell();
     // True when the grid, hidden before, now shows the added row.
     bool addRecord();
     void deleteCurrentRecord();

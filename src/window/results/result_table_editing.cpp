@@ -71,22 +71,33 @@ void ResultTable::revertCellOnEscape(Qt::Key key) {
 }
 
 void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mousePos) {
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        pinOrUnpinRow(m_grid.cellAt(mousePos).row);
+    } else {
+        carryCurrentCell();
+    }
+}
+
+void ResultTable::pinOrUnpinRow(int pinnedRow) {
+    const Directory* directory = m_session.directory();
+    if (directory == nullptr) {
+        return;
+    }
+    GridModelRows rows(m_rows);
+    const PinnedLayout layout = pinOrUnpin(rows, directory->table(m_kind).columnCount,
+                                           m_firstDataRow, m_grid.row(), pinnedRow);
+    m_firstDataRow = layout.firstDataRow;
+    m_grid.setFixedRows(m_firstDataRow);
+    m_grid.setCurrentCell(m_grid.col(), layout.currentRow);
+}
+
+void ResultTable::carryCurrentCell() {
     const Directory* directory = m_session.directory();
     if (directory == nullptr) {
         return;
     }
     const int column = m_grid.col();
     const std::string text = m_grid.cell(column, m_grid.row());
-    const Table& records = directory->table(m_kind);
-    if (modifiers.testFlag(Qt::ShiftModifier)) {
-        GridModelRows rows(m_rows);
-        const PinnedLayout layout = pinOrUnpin(rows, records.columnCount, m_firstDataRow,
-                                               m_grid.row(), m_grid.cellAt(mousePos).row);
-        m_firstDataRow = layout.firstDataRow;
-        m_grid.setFixedRows(m_firstDataRow);
-        m_grid.setCurrentCell(column, layout.currentRow);
-        return;
-    }
     if (m_inputs.universal()) {
         QLineEdit* line = &m_inputs.searchLine();
         line->setText(fromCp1251(searchLineWithCell(toCp1251(line->text()), text)));
@@ -96,7 +107,7 @@ void ResultTable::takeDoubleClick(Qt::KeyboardModifiers modifiers, QPoint mouseP
     if (IsCompleteNumber(toCp1251(number->text()), directory->header.numberLength())) {
         setTextQuietly(number, QString());
     }
-    if (const auto field = detailFieldOfColumn(records.fields, column)) {
+    if (const auto field = detailFieldOfColumn(directory->table(m_kind).fields, column)) {
         m_edits[*field]->setText(fromCp1251(text));
     }
 }

@@ -14,7 +14,9 @@
 #include "search/town_columns.h"
 #include "store/messages.h"
 #include "window/directory/directory_session.h"
+#include "window/platform/accessible_roles.h"
 #include "window/platform/object_names.h"
+#include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
@@ -29,6 +31,7 @@ constexpr QSize kStartSize{760, 420};
 TownsWindow::TownsWindow(DirectorySession& session, std::vector<TownPlace> places, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("TownsForm"));
+    setAccessibleRole(*this, QAccessible::Window);
     setWindowTitle(fromUtf8(messages::kAllTownsSearch));
     setAttribute(Qt::WA_DeleteOnClose);  // the towns are held only while the window is open
     resize(scaled(kStartSize, formScale(font())));
@@ -54,7 +57,8 @@ void TownsWindow::buildControls() {
     searchRow->addWidget(caption);
     searchRow->addWidget(m_line, 1);
 
-    m_pages = named(new QTabWidget(this), "TownsPages");
+    m_pages = named(new PageTabs(this), "TownsPages");
+    setAccessibleRole(*m_pages, QAccessible::Grouping);
     m_pages->setAccessibleName(QStringLiteral("Таблицы"));
     m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
     m_grids[static_cast<std::size_t>(TableKind::Residential)] = std::make_unique<TownResultGrid>(
@@ -65,9 +69,7 @@ void TownsWindow::buildControls() {
     m_pages->addTab(&m_grids[1]->grid(), fromUtf8(messages::kOrganisationCaption));
 
     m_townCounter = named(new QLabel(this), "TownsCounter");
-    m_townCounter->setAccessibleName(QStringLiteral("Справочники"));
     m_recordCounter = named(new QLabel(this), "TownsRecordCounter");
-    m_recordCounter->setAccessibleName(QStringLiteral("Найдено"));
     auto* counters = new QHBoxLayout;
     counters->addWidget(m_townCounter, 1);
     counters->addWidget(m_recordCounter);
@@ -159,7 +161,9 @@ void TownsWindow::showResults(const TownList& towns, const TownResults& results)
 
 void TownsWindow::showCounters() {
     m_townCounter->setText(fromUtf8(townCounterText(m_towns->loadedCount(), m_towns->count())));
-    m_recordCounter->setText(fromUtf8(activeGrid().counter().text));
+    const CounterState counter = activeGrid().counter();
+    m_recordCounter->setText(fromUtf8(counter.text));
+    m_recordCounter->setAccessibleName(fromUtf8(counterAnnouncement(counter)));
 }
 
 void TownsWindow::addFailure(const QString& text) {

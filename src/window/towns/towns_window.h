@@ -43,6 +43,8 @@ public:
 
     const TownCollection& towns() const { return *m_towns; }
     bool searchRunning() const { return m_job.running(); }
+    // A town not searched, with why (the text names the town); listed once under the tabs.
+    void addFailure(const QString& text);
 
 signals:
     // The user chose a listed record: its town's chooser entry, its table and record number.
@@ -56,7 +58,6 @@ private:
     void searchAfterChange();
     void showResults(const TownList& towns, const TownResults& results);
     void showCounters();
-    void addFailure(const QString& text);
     void choose(const TownResultGrid& grid);
     TownResultGrid& activeGrid();
 

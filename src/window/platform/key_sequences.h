@@ -1,0 +1,24 @@
+#pragma once
+
+// The key table's keys as Qt's key sequences.
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <string_view>
+
+#include "editing/key_table.h"
+
+namespace qd {
+
+inline QList<QKeySequence> keySequencesOf(std::string_view keys) {
+    return QKeySequence::listFromString(QString::fromUtf8(keys.data(), std::ssize(keys)),
+                                        QKeySequence::PortableText);
+}
+
+// The keys of an action or shortcut of the main window.
+inline QList<QKeySequence> keySequences(std::string_view command) {
+    return keySequencesOf(keysOf(command));
+}
+
+}  // namespace qd
