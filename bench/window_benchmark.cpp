@@ -19,7 +19,6 @@
 
 #include "window/figure_table.h"
 #include "window/parts.h"
-#include "window/platform/window_look.h"
 #include "window/window_session.h"
 
 namespace {
@@ -70,7 +69,6 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QApplication app(argc, argv);
-    QApplication::setFont(qd::designFont(8));
     QApplication::setApplicationName(QStringLiteral("qd"));
     const Options options = readOptions(QApplication::arguments());
 

@@ -17,7 +17,6 @@
 #include "window/platform/clipboard.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
-#include "window/platform/window_look.h"
 
 namespace {
 
@@ -91,7 +90,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     qd::installTemporaryFileCleanup();
-    QApplication::setFont(qd::designFont(8));
     auto splash = std::make_unique<qd::SplashWindow>();
     splash->showAndPaint();
 

@@ -21,7 +21,7 @@ std::string resultCopyText(const GridRows& grid, int columnCount) {
             text += grid.cell(column, row);
             text += '\t';
         }
-        text += '\r';
+        text += "\r\n";
     }
     return text;
 }

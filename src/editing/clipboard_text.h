@@ -14,7 +14,8 @@ namespace qd {
 std::string rowCopyText(const GridRows& grid, int row, int columnCount);
 
 // Every row from the caption row down, pinned rows and the continuation row included: each value
-// of columns 1..columnCount followed by TAB, each row ended by CR alone.
+// of columns 1..columnCount followed by TAB, each row ended by CR LF, which every desktop program
+// takes as a line end and the paste reads back as one (it ends a line at CR and drops the LF).
 std::string resultCopyText(const GridRows& grid, int columnCount);
 
 }  // namespace qd

@@ -30,15 +30,15 @@ VectorGrid sampleGrid() {
                        Row{"2:30", "", "Empty number"}, Row{kMore, kMore, kMore}});
 }
 
-TEST(ClipboardText, ResultCopyHoldsEveryRowWithTabsAndCarriageReturns) {
+TEST(ClipboardText, ResultCopyHoldsEveryRowWithTabsAndCrLf) {
     const std::string expected =
-        "Number\tName\t\r"
-        "111111\tPinned\t\r"
+        "Number\tName\t\r\n"
+        "111111\tPinned\t\r\n"
         "222222\t" +
         utf8ToCp1251("Иванов") +
-        "\t\r"
-        "\tEmpty number\t\r" +
-        kMore + "\t" + kMore + "\t\r";
+        "\t\r\n"
+        "\tEmpty number\t\r\n" +
+        kMore + "\t" + kMore + "\t\r\n";
     EXPECT_EQ(resultCopyText(sampleGrid(), kColumns), expected);
 }
 

@@ -4,9 +4,23 @@
 
 #include <climits>
 #include <optional>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 namespace qd {
+namespace {}  // namespace
+
+void PrintTo(const Rgb& c, std::ostream* out) {
+    *out << '(' << c.red << ',' << c.green << ',' << c.blue << ')';
+}
+
+void PrintTo(const GridColours& c, std::ostream* out) {
+    PrintTo(c.base, out);
+    PrintTo(c.alternate, out);
+    PrintTo(c.text, out);
+}
+
 namespace {
 
 Rgb identity(const Rgb& c) {
@@ -73,6 +87,96 @@ TEST(AlternateRowColourDisplayTest, AnUnshowableColourEndsWhenChannelsAreSettled
     EXPECT_EQ(alternateRowColour(base, 3, stuck), base);
     EXPECT_GT(calls, 1);
 }
+
+TEST(ContrastRatioTest, KnownPairs) {
+    EXPECT_DOUBLE_EQ(contrastRatio({0, 0, 0}, {255, 255, 255}), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio({255, 255, 255}, {0, 0, 0}), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio({90, 40, 200}, {90, 40, 200}), 1.0);
+    // The grey that just fails on white, and the one that just reads.
+    EXPECT_LT(contrastRatio({119, 119, 119}, {255, 255, 255}), kReadableContrast);
+    EXPECT_GE(contrastRatio({118, 118, 118}, {255, 255, 255}), kReadableContrast);
+}
+
+TEST(ReadableOnTest, KeepsAReadableColourAndMovesAFaintOneJustFarEnough) {
+    EXPECT_EQ(readableOn({0, 0, 255}, {240, 240, 240}), (Rgb{0, 0, 255}));
+    EXPECT_EQ(readableOn({0, 0, 0}, {240, 240, 240}), (Rgb{0, 0, 0}));
+    for (const auto& [preferred, background] :
+         std::vector<std::pair<Rgb, Rgb>>{{{0, 0, 255}, {53, 53, 53}},
+                                          {{0, 0, 0}, {30, 30, 30}},
+                                          {{200, 200, 200}, {240, 240, 240}},
+                                          {{128, 128, 128}, {120, 120, 120}}}) {
+        const Rgb moved = readableOn(preferred, background);
+        EXPECT_GE(contrastRatio(moved, background), kReadableContrast);
+        // Just far enough: a little less of the way would not read.
+        const Rgb back{(moved.red * 15 + preferred.red) / 16,
+                       (moved.green * 15 + preferred.green) / 16,
+                       (moved.blue * 15 + preferred.blue) / 16};
+        EXPECT_LT(contrastRatio(back, background), kReadableContrast);
+    }
+}
+
+struct PaletteCase {
+    const char* name;
+    Rgb base;
+    Rgb text;
+    int level;
+    GridColours colours;
+};
+
+class GridColoursTest : public testing::TestWithParam<PaletteCase> {};
+
+TEST_P(GridColoursTest, FromThePalette) {
+    const PaletteCase& c = GetParam();
+    const GridColours colours = gridColours(c.base, c.text, c.level, identity);
+    EXPECT_EQ(colours, c.colours);
+    EXPECT_GE(contrastRatio(colours.text, colours.base), kReadableContrast);
+    EXPECT_GE(contrastRatio(colours.text, colours.alternate), kReadableContrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, GridColoursTest,
+    testing::Values(
+        // A light palette keeps the brightened row and its text.
+        PaletteCase{
+            "Light", {239, 239, 239}, {0, 0, 0}, 3, {{239, 239, 239}, {246, 246, 246}, {0, 0, 0}}},
+        PaletteCase{"LightGreyFace",
+                    {212, 208, 200},
+                    {0, 0, 0},
+                    3,
+                    {{212, 208, 200}, {218, 214, 206}, {0, 0, 0}}},
+        PaletteCase{"WhiteHasNoAlternateRow",
+                    {255, 255, 255},
+                    {0, 0, 0},
+                    3,
+                    {{255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+        // 53 + 3% of the 202 to white is 59.06.
+        PaletteCase{"Dark",
+                    {53, 53, 53},
+                    {255, 255, 255},
+                    3,
+                    {{53, 53, 53}, {59, 59, 59}, {255, 255, 255}}},
+        // A black face still has a row towards its text.
+        PaletteCase{
+            "Black", {0, 0, 0}, {255, 255, 255}, 3, {{0, 0, 0}, {8, 8, 8}, {255, 255, 255}}},
+        // Level 0 shows nothing yet; the next 2% does.
+        PaletteCase{"DarkLevelZero",
+                    {53, 53, 53},
+                    {255, 255, 255},
+                    0,
+                    {{53, 53, 53}, {57, 57, 57}, {255, 255, 255}}},
+        // A high level stops where the text would no longer read.
+        PaletteCase{"DarkHighLevel",
+                    {53, 53, 53},
+                    {255, 255, 255},
+                    INT_MAX,
+                    {{53, 53, 53}, {118, 118, 118}, {255, 255, 255}}},
+        // Black text on a dark face (a palette that forgot its text) becomes white.
+        PaletteCase{"DarkWithBlackText",
+                    {40, 40, 40},
+                    {0, 0, 0},
+                    3,
+                    {{40, 40, 40}, {46, 46, 46}, {255, 255, 255}}}),
+    [](const testing::TestParamInfo<PaletteCase>& info) { return info.param.name; });
 
 struct KeyCase {
     ContrastKey key;

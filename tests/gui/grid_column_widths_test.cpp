@@ -1,9 +1,9 @@
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QtTest>
 
 #include "store/directory_creation.h"
 #include "window/platform/grid_column_widths.h"
-#include "window/platform/window_look.h"
 
 namespace qd {
 namespace {
@@ -24,6 +24,14 @@ struct NewDirectory {
     Table organisation{TableKind::Organisation};
 };
 
+// The desktop's face at another size.
+QFont faceAt(int pointSize, bool bold = false) {
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
 }  // namespace
 
 class GridColumnWidthsTest : public QObject {
@@ -37,7 +45,7 @@ private slots:
 };
 
 void GridColumnWidthsTest::measuresOfTheFace() {
-    const QFont font = designFont(8);
+    const QFont font = faceAt(8);
     const QFontMetricsF metrics(font);
     const GridFontMeasures measures = gridFontMeasures(font);
     QCOMPARE(measures.averageCharWidth,
@@ -54,7 +62,7 @@ void GridColumnWidthsTest::measuresOfTheFace() {
 
 void GridColumnWidthsTest::captionsOfTheColumnsInDisplayOrder() {
     const NewDirectory d;
-    const QFont font = designFont(8);
+    const QFont font = faceAt(8);
     const QFontMetricsF metrics(font);
     const ColumnWidths pixels = captionTextPixels(font, d.organisation);
     QCOMPARE(pixels[0], qCeil(metrics.horizontalAdvance(QStringLiteral("Номер"))));
@@ -76,7 +84,7 @@ void GridColumnWidthsTest::numbersAndCaptionsFitTheirColumnsInAnyFace_data() {
 void GridColumnWidthsTest::numbersAndCaptionsFitTheirColumnsInAnyFace() {
     QFETCH(int, pointSize);
     QFETCH(bool, bold);
-    const QFont font = designFont(pointSize, bold);
+    const QFont font = faceAt(pointSize, bold);
     const QFontMetricsF metrics(font);
     const NewDirectory d;
     for (const Table* table : {&d.residential, &d.organisation}) {

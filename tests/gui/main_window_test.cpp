@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,8 @@ private slots:
 
     void everyControlIsNamed();
     void pages();
+    void controlsFollowTheFace_data();
+    void controlsFollowTheFace();
     void detailSearchPanels();
     void searchStripAndTools();
     void actions();
@@ -95,13 +98,83 @@ void MainWindowTest::pages() {
     for (const char* name : {"HomeTB", "OrgTb"}) {
         const auto* grid = control<StringGrid>(name);
         QVERIFY(grid->isHidden());
-        QCOMPARE(grid->defaultRowHeight(), 18);
+        QVERIFY(grid->defaultRowHeight() >= 18);
         QCOMPARE(grid->popupMenu(), control<QMenu>("PopupMenu1"));
         QVERIFY(grid->testOption(StringGrid::Option::Editing));
     }
     QCOMPARE(control<StringGrid>("HomeTB")->parentWidget(), control<QWidget>("TabSheet1"));
     QCOMPARE(control<StringGrid>("OrgTb")->parentWidget(), control<QWidget>("TabSheet2"));
-    QCOMPARE(m_window->size(), MainWindow::kDesignSize);
+    QVERIFY(m_window->width() >= MainWindow::kDesignSize.width());
+    QVERIFY(m_window->height() >= MainWindow::kDesignSize.height());
+}
+
+void MainWindowTest::controlsFollowTheFace_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("atMinimum");
+    const int desktops = QApplication::font().pointSize();
+    QTest::newRow("small") << 6 << false;
+    QTest::newRow("the desktop's") << desktops << false;
+    QTest::newRow("the desktop's at the minimum size") << desktops << true;
+    QTest::newRow("large") << 16 << false;
+}
+
+// The fault seen: every control kept its 8-point place, so a larger face cut texts and laid
+// controls over one another.
+void MainWindowTest::controlsFollowTheFace() {
+    QFETCH(int, pointSize);
+    QFETCH(bool, atMinimum);
+    const QFont before = QApplication::font();
+    QFont face = before;
+    face.setPointSize(pointSize);
+    QApplication::setFont(face);
+    m_window = std::make_unique<MainWindow>();
+    QApplication::setFont(before);
+    m_window->show();
+    if (atMinimum) {
+        m_window->resize(1, 1);
+        QCOMPARE(m_window->size(), m_window->minimumSize());
+    }
+    const QFontMetrics metrics(face);
+    QFont bold = face;
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+
+    const auto place = [this](const char* name) {
+        const auto* widget = control<QWidget>(name);
+        return QRect(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size());
+    };
+    const auto fitsItsText = [&](const char* name, const QString& text, const QFontMetrics& m) {
+        const QRect at = place(name);
+        QVERIFY2(m.horizontalAdvance(text) <= at.width() && m.height() <= at.height(), name);
+    };
+    fitsItsText("Label16", QStringLiteral("Универсальный поиск"), metrics);
+    fitsItsText("Label14", QStringLiteral("Выбрано:"), metrics);
+    fitsItsText("Label12", QStringLiteral("более 1000 зап."), boldMetrics);
+    QVERIFY(place("FullEd").height() >= control<QWidget>("FullEd")->minimumSizeHint().height());
+    QVERIFY(place("TownBox").height() >= boldMetrics.height() + 4);
+    for (const char* name : {"HomeTB", "OrgTb"}) {
+        QVERIFY(control<StringGrid>(name)->defaultRowHeight() >= metrics.height() + 4);
+    }
+    // Side by side, left to right, without overlapping.
+    const std::vector<std::vector<const char*>> rows{{"Label16", "FullEd", "Panel10"},
+                                                     {"Panel5", "Panel4"},
+                                                     {"ToolBar1", "Label12", "ToolBar2"}};
+    for (const auto& row : rows) {
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            QVERIFY2(place(row[i - 1]).right() < place(row[i]).left(), row[i]);
+        }
+    }
+    // The search strip above the bottom row, and the tabs between the chooser and the tools.
+    QVERIFY(place("Panel6").bottom() < place("Panel4").top());
+    const auto* bar = control<QTabWidget>("HomePage")->tabBar();
+    const QRect organisationTab(bar->mapTo(m_window.get(), bar->tabRect(1).topLeft()),
+                                bar->tabRect(1).size());
+    QVERIFY(organisationTab.right() < place("Panel4").left());
+    QVERIFY(organisationTab.height() <= place("Panel4").height() + 3);
+    // However small the window is made, the controls at its right and bottom edges stay in it.
+    for (const char* name : {"FullEd", "Panel10", "ToolBar2"}) {
+        QVERIFY2(!atMinimum || m_window->rect().contains(place(name)), name);
+    }
 }
 
 // Labels and edits of every field, with the captions of the field table, hidden until a

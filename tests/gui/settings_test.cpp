@@ -18,6 +18,7 @@ private slots:
     void malformedValuesReadAsDefaults();
     void valuesAreWrittenAsText();
     void colourValuesOnlyWhenAsked();
+    void aPlaceThatMakesNoSenseIsNone();
     void webAddress();
 };
 
@@ -74,18 +75,35 @@ void SettingsTest::valuesAreWrittenAsText() {
     const QString file = folder.filePath("settings.ini");
     {
         QtSettingsStore store(std::make_unique<QSettings>(file, QSettings::IniFormat));
-        writeUserSettings(store, {"Демоград", false, 5, true}, ColourSettings::Write);
+        writeUserSettings(store, {"Демоград", false, 5, true, Box{-20, 50, 800, 500}},
+                          ColourSettings::Write);
     }
     const QSettings written(file, QSettings::IniFormat);
     QCOMPARE(written.value("LastBase").toString(), QStringLiteral("Демоград"));
     QCOMPARE(written.value("USearch").toString(), QStringLiteral("0"));
     QCOMPARE(written.value("Contrast").toString(), QStringLiteral("5"));
     QCOMPARE(written.value("Zebra").toString(), QStringLiteral("1"));
+    QCOMPARE(written.value("Position").toString(), QStringLiteral("-20 50 800 500"));
 
     const QtSettingsStore again(std::make_unique<QSettings>(file, QSettings::IniFormat));
     const UserSettings read = readUserSettings(again);
     QCOMPARE(read.lastBase, QStringLiteral("Демоград"));
     QCOMPARE(read.contrast, 5);
+    QVERIFY(read.place == (Box{-20, 50, 800, 500}));
+}
+
+// A place that is not four integers with a positive size is no place: the first start's size
+// is taken instead.
+void SettingsTest::aPlaceThatMakesNoSenseIsNone() {
+    for (const char* text :
+         {"", "1 2 3", "1 2 3 4 5", "a b c d", "10 10 0 300", "10 10 300 -1", "1,2,3,4"}) {
+        test::MemorySettingsStore store;
+        store.setText("Position", text);
+        QVERIFY2(!readUserSettings(store).place, text);
+    }
+    test::MemorySettingsStore store;
+    store.setText("Position", " 10  20 300 200 ");
+    QVERIFY(readUserSettings(store).place == (Box{10, 20, 300, 200}));
 }
 
 void SettingsTest::colourValuesOnlyWhenAsked() {

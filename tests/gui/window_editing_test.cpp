@@ -146,7 +146,10 @@ void WindowEditingTest::resultCopyPastedBackAddsItsLines() {
     m_f->edit("FullEd")->setText(QStringLiteral("центр"));
     m_f->control<QAction>("AcCopy")->trigger();
     const std::string copied = m_f->clipboard.text();
-    QCOMPARE(std::count(copied.begin(), copied.end(), '\r'), 3);  // captions and two rows
+    // Captions and two rows, each ended by CR LF.
+    QCOMPARE(std::count(copied.begin(), copied.end(), '\r'), 3);
+    QCOMPARE(std::count(copied.begin(), copied.end(), '\n'), 3);
+    QVERIFY(copied.ends_with("\r\n"));
     QCOMPARE(copied.substr(0, 6), utf8ToCp1251("Номер\t"));
 
     m_f->control<QAction>("AcPaste")->trigger();

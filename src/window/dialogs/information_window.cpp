@@ -13,6 +13,7 @@
 #include "editing/key_table.h"
 #include "store/information_text.h"
 #include "window/platform/key_sequences.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
 
@@ -47,6 +48,16 @@ constexpr std::string_view kNewDirectoryHelp[] = {
     "для определения полей в новой базе данных. ",
 };
 
+// The texts lie on the window's face, in a colour that reads there. The colours are read from
+// the window: a new palette reaches the controls inside only after the window.
+void showOnTheButtonFace(QPlainTextEdit& memo) {
+    QPalette palette = memo.window()->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    palette.setColor(QPalette::Text, readableColour(palette.color(QPalette::ButtonText),
+                                                    palette.color(QPalette::Button)));
+    memo.setPalette(palette);
+}
+
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
                          QPlainTextEdit::LineWrapMode wrap) {
     auto* memo = new QPlainTextEdit(parent);
@@ -59,11 +70,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& place,
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setLineWrapMode(wrap);
-    memo->setFont(designFont(8));
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, Qt::black);
-    memo->setPalette(palette);
+    showOnTheButtonFace(*memo);
     return memo;
 }
 
@@ -108,17 +115,20 @@ void makeBold(const QTextBlock& block) {
 
 InformationWindow::InformationWindow(QWidget* parent)
     : QDialog(parent),
-      m_memo1(makeMemo(this, "Memo1", QRect(42, 8, 377, 360), QPlainTextEdit::WidgetWidth)),
-      m_memo2(makeMemo(this, "Memo2", QRect(43, 8, 377, 358), QPlainTextEdit::NoWrap)) {
+      m_memo1(makeMemo(this, "Memo1", scaled(QRect(42, 8, 377, 360), formScale(font())),
+                       QPlainTextEdit::WidgetWidth)),
+      m_memo2(makeMemo(this, "Memo2", scaled(QRect(43, 8, 377, 358), formScale(font())),
+                       QPlainTextEdit::NoWrap)) {
     setObjectName(QStringLiteral("HelpDlg"));
     setWindowTitle(QStringLiteral("Информация"));
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    setFixedSize(420, 394);
+    const double scale = formScale(font());
+    setFixedSize(scaled(QSize(420, 394), scale));
 
     auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
                                QStringLiteral("Все ясно"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setGeometry(1, 369, 417, 25);
+    ok->setGeometry(scaled(QRect(1, 369, 417, 25), scale));
     ok->setFlat(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
 
@@ -218,6 +228,16 @@ bool InformationWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         default:
             return QDialog::eventFilter(watched, event);
+    }
+}
+
+// A theme changed while the program runs.
+void InformationWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (QPlainTextEdit* memo : {m_memo1, m_memo2}) {
+            showOnTheButtonFace(*memo);
+        }
     }
 }
 

@@ -61,7 +61,6 @@ NewDirectoryDialog::NewDirectoryDialog(InformationWindow& help, MessageBoxes& bo
     : QDialog(parent), m_help(help), m_boxes(boxes) {
     setObjectName(QStringLiteral("OKBottomDlg"));
     setWindowTitle(QStringLiteral("Параметры новой базы"));
-    setFont(designFont(8));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
@@ -72,7 +71,7 @@ NewDirectoryDialog::NewDirectoryDialog(InformationWindow& help, MessageBoxes& bo
         buildGroup(TableKind::Organisation, "GroupBox2", "Поля для телефонов организаций"));
     buildButtons(*layout);
     applyTabOrder();
-    setFixedSize(sizeHint().expandedTo(kDesignSize));
+    setFixedSize(sizeHint().expandedTo(scaled(kDesignSize, formScale(font()))));
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) {

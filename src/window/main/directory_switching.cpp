@@ -207,6 +207,7 @@ bool MainWindow::settleBeforeClosing() {
     settings.universalSearch = m_search->universal();
     settings.contrast = m_contrast;
     settings.zebra = m_rowColours;
+    settings.place = place();
     writeUserSettings(m_services->settings, settings,
                       coloursShown ? ColourSettings::Write : ColourSettings::Skip);
     return m_session->settleBeforeLeaving();

@@ -9,7 +9,9 @@
 #include "search/contrast.h"
 #include "window/dialogs/information_window.h"
 #include "window/main/main_window.h"
+#include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
@@ -24,16 +26,33 @@ Rgb displayable(Rgb colour) {
     return colour;
 }
 
-Rgb toRgb(const QColor& colour) {
-    return {colour.red(), colour.green(), colour.blue()};
-}
-
 }  // namespace
 
+// The grids' editor and empty area show the colour the cells are painted on. The colours are
+// read from the window: a new palette reaches the controls inside only after the window.
+void MainWindow::showOnTheButtonFace(StringGrid& grid) const {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Button));
+    grid.setPalette(colours);
+}
+
+// A theme changed while the program runs: the grids and the counter take its colours.
+void MainWindow::followPalette() {
+    for (StringGrid* grid : {m_residentialGrid, m_organisationGrid}) {
+        showOnTheButtonFace(*grid);
+    }
+    applyContrast(m_contrast);
+    m_search->highlightCounter(false);
+}
+
 void MainWindow::applyContrast(int level) {
-    m_baseColour = m_residentialGrid->palette().color(QPalette::Button);
-    const Rgb alternate = alternateRowColour(toRgb(m_baseColour), level, displayable);
-    m_alternateColour = QColor(alternate.red, alternate.green, alternate.blue);
+    const QPalette& palette = this->palette();
+    const GridColours colours =
+        gridColours(toRgb(palette.color(QPalette::Button)),
+                    toRgb(palette.color(QPalette::ButtonText)), level, displayable);
+    m_baseColour = toQColor(colours.base);
+    m_alternateColour = toQColor(colours.alternate);
+    m_textColour = toQColor(colours.text);
     m_contrast = level;
     if (m_rowColours) {
         activeTable().grid().invalidate();
@@ -60,7 +79,7 @@ void MainWindow::drawCell(const StringGrid& grid, QPainter& painter, GridCell ce
     if (state.focused && grid.hasFocus()) {
         background = grid.palette().color(QPalette::Highlight);
     } else {
-        painter.setPen(Qt::black);
+        painter.setPen(m_textColour);
         if (m_rowColours && cell.row != 0 && cell.row % 2 == 0) {
             background = m_alternateColour;
         }

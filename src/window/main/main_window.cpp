@@ -20,8 +20,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setAccessibleRole(*this, QAccessible::Window);
     setWindowTitle(QStringLiteral("qd"));
-    setFont(designFont(8));
-    resize(kDesignSize);
+    m_formScale = formScale(font());
+    resize(designSize());
 
     // Built from the bottom of the stack up: the later panels lie over the page control.
     m_actions = std::make_unique<WindowActions>(*this);
@@ -30,9 +30,22 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildModeButtons();
     buildChooser();
     buildToolPanel();
+    applyMinimumSize();
     centreOnScreen(this);
     buildResultTables();
     connectHandlers();
+}
+
+int MainWindow::scaled(int pixels) const {
+    return qd::scaled(pixels, m_formScale);
+}
+
+QRect MainWindow::scaled(const QRect& rect) const {
+    return qd::scaled(rect, m_formScale);
+}
+
+QSize MainWindow::designSize() const {
+    return qd::scaled(kDesignSize, m_formScale);
 }
 
 // The grids go first, and an editor still open writes its cell as it closes: nothing of that may
@@ -67,6 +80,7 @@ void MainWindow::start(WindowServices& services) {
     applyGridLines();
 
     openAtStartup();
+    placeAtStart(settings.place);
     m_search->applyPanels();
     m_search->fillInTurn(TableKind::Organisation, TableKind::Residential);
     setAcceptDrops(true);
@@ -102,6 +116,13 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         m_search->focusSearchInput();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_services != nullptr) {
+        followPalette();
     }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "editing/action_state.h"
+#include "selection/window_geometry.h"
 #include "store/directory.h"
 #include "store/field_tables.h"
 #include "window/directory/directory_chooser.h"
@@ -60,7 +61,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The size the controls are placed for.
+    // The size the controls are placed for, in the design's pixels; the window grows them with
+    // the desktop's face (formScale).
     static constexpr QSize kDesignSize{614, 344};
 
     // Start-up: settings, the directory list, the first load, both fills, drops and the file
@@ -78,12 +80,24 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Design geometry in the window's face.
+    int scaled(int pixels) const;
+    QRect scaled(const QRect& rect) const;
+    QSize designSize() const;
+
+    // window_placement.cpp
+    void applyMinimumSize();
+    void placeAtStart(const std::optional<Box>& lastPlace);
+    Box place() const;
+    void placeBesideThis(QWidget& other) const;
+
     // main_window_controls_pages.cpp
     void buildPages();
     QWidget* buildTab(TableKind table, StringGrid*& grid, QFrame*& panel);
@@ -116,6 +130,8 @@ private:
     void chooseFileToOpen();
 
     // grid_appearance.cpp
+    void showOnTheButtonFace(StringGrid& grid) const;
+    void followPalette();
     void applyContrast(int level);
     void toggleRowColours();
     void applyGridLines();
@@ -174,6 +190,7 @@ private:
     std::array<std::array<QLineEdit*, kMaxFields>, 2> m_detailEdits{};
 
     QFrame* m_searchStrip = nullptr;
+    QFrame* m_toolPanel = nullptr;
     QLineEdit* m_searchLine = nullptr;
     QFrame* m_toUniversalPanel = nullptr;  // shown in detailed mode
     QFrame* m_toDetailedPanel = nullptr;   // lies over it, shown in universal mode
@@ -197,9 +214,12 @@ private:
     bool m_switching = false;
     bool m_closeAfterWork = false;  // closing was asked for while long work ran
 
+    double m_formScale = 1.0;
+
     // Grid appearance.
     QColor m_baseColour;
     QColor m_alternateColour;
+    QColor m_textColour;
     int m_contrast = 3;
     bool m_rowColours = false;
 

@@ -44,8 +44,9 @@ void MainWindow::buildPages() {
             "QTabBar::tab:first { padding-left: %1px; }"
             "QTabBar::tab:selected { background: palette(base); }")
             .arg(indent + 3));
-    m_pages->setGeometry(0, 0, kDesignSize.width(), kDesignSize.height() - kSpacerHeight);
-    anchor(m_pages, kDesignSize, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+    const QSize design = designSize();
+    m_pages->setGeometry(0, 0, design.width(), design.height() - scaled(kSpacerHeight));
+    anchor(m_pages, design, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
     QWidget* residential =
         buildTab(TableKind::Residential, m_residentialGrid, m_residentialSearchPanel);
@@ -55,10 +56,10 @@ void MainWindow::buildPages() {
     m_pages->addTab(named(organisation, "TabSheet2"), fromUtf8(messages::kOrganisationCaption));
     m_pages->setCurrentWidget(organisation);
 
-    QFrame* spacer =
-        makePanel(this, "Panel3",
-                  {0, kDesignSize.height() - kSpacerHeight, kDesignSize.width(), kSpacerHeight});
-    anchor(spacer, kDesignSize, Anchor::Left | Anchor::Right | Anchor::Bottom);
+    QFrame* spacer = makePanel(
+        this, "Panel3",
+        {0, design.height() - scaled(kSpacerHeight), design.width(), scaled(kSpacerHeight)});
+    anchor(spacer, design, Anchor::Left | Anchor::Right | Anchor::Bottom);
 }
 
 // The grid fills the tab above the detail-search panel; while the grid is hidden the panel stays
@@ -86,9 +87,8 @@ StringGrid* MainWindow::buildGrid(QWidget* tab, const char* name) {
     grid->setOptions(StringGrid::Option::Editing | StringGrid::Option::HorzLines |
                      StringGrid::Option::VertLines | StringGrid::Option::RangeSelect);
     grid->setPopupMenu(m_actions->popup);
-    QPalette palette = grid->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    grid->setPalette(palette);
+    grid->setDefaultRowHeight(scaled(StringGrid::kDefaultRowHeight));
+    showOnTheButtonFace(*grid);
     grid->hide();
     return grid;
 }
@@ -97,8 +97,8 @@ StringGrid* MainWindow::buildGrid(QWidget* tab, const char* name) {
 // its fields.
 QFrame* MainWindow::buildDetailPanel(TableKind table, QWidget* tab) {
     QFrame* panel = makePanel(tab, table == TableKind::Residential ? "Panel2" : "Panel1",
-                              {0, 0, kDesignSize.width(), kDetailPanelHeight});
-    panel->setFixedHeight(kDetailPanelHeight);
+                              {0, 0, designSize().width(), scaled(kDetailPanelHeight)});
+    panel->setFixedHeight(scaled(kDetailPanelHeight));
     panel->setEnabled(false);
     const auto fields = fieldDescriptors(table);
     auto& labels = m_detailLabels[static_cast<std::size_t>(table)];
@@ -106,13 +106,14 @@ QFrame* MainWindow::buildDetailPanel(TableKind table, QWidget* tab) {
     for (std::size_t f = 0; f < fields.size(); ++f) {
         labels[f] = named(new QLabel(fromUtf8(fields[f].labelCaption), panel), fields[f].labelName);
         labels[f]->adjustSize();
-        labels[f]->move(0, kDetailLabelTop);
+        labels[f]->move(0, scaled(kDetailLabelTop));
         labels[f]->hide();
         edits[f] = named(new QLineEdit(panel), fields[f].editName);
         labels[f]->setBuddy(edits[f]);
         // The label abbreviates; the column caption says it in full.
         edits[f]->setAccessibleName(fromUtf8(fields[f].columnCaption));
-        edits[f]->setGeometry(0, kDetailEditTop, edits[f]->width(), kDetailEditHeight);
+        edits[f]->setGeometry(0, scaled(kDetailEditTop), edits[f]->width(),
+                              scaled(kDetailEditHeight));
         edits[f]->hide();
     }
     return panel;

@@ -14,6 +14,7 @@
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
 
@@ -41,28 +42,29 @@ QLabel* makeCentredLabel(QWidget* parent, const char* name, const QRect& place) 
 }  // namespace
 
 void MainWindow::buildToolPanel() {
-    QFrame* panel = makePanel(this, "Panel4", kToolPanel);
-    anchor(panel, kDesignSize, Anchor::Right | Anchor::Bottom);
+    QFrame* panel = makePanel(this, "Panel4", scaled(kToolPanel));
+    m_toolPanel = panel;
+    anchor(panel, designSize(), Anchor::Right | Anchor::Bottom);
 
     QWidget* left = buildToolBar(panel, "ToolBar1", kToolBar1At);
     m_menuButton = addToolButton(left, "ToolButton3", kToolBar1ButtonWidth, nullptr);
     m_menuButton->setText(QStringLiteral("Меню"));
     m_menuButton->setToolTip(QStringLiteral("Меню"));
-    m_menuButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+    m_menuButton->setIcon(paletteIcon(*this, QStyle::SP_TitleBarUnshadeButton));
     m_menuButton->setMenu(m_actions->popup);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     addToolButton(left, "ToolButton1", kToolBar1ButtonWidth, m_actions->add);
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_actions->remove);
 
-    m_counterCaption = makeCentredLabel(panel, "Label14", kSelectedCaption);
+    m_counterCaption = makeCentredLabel(panel, "Label14", scaled(kSelectedCaption));
     m_counterCaption->setText(fromUtf8(kCounterCaption));
     m_savedNoteTimer = named(new QTimer(this), "SavedNoteTimer");
     m_savedNoteTimer->setSingleShot(true);
     m_savedNoteTimer->setInterval(kSavedNoteShown);
     connect(m_savedNoteTimer, &QTimer::timeout, m_counterCaption,
             [this] { m_counterCaption->setText(fromUtf8(kCounterCaption)); });
-    m_counterLabel = makeCentredLabel(panel, "Label12", kCounter);
-    m_counterLabel->setFont(designFont(8, true));
+    m_counterLabel = makeCentredLabel(panel, "Label12", scaled(kCounter));
+    m_counterLabel->setFont(boldened(font()));
 
     QWidget* right = buildToolBar(panel, "ToolBar2", kToolBar2At);
     addToolButton(right, "ToolButton6", kToolBar2ButtonWidth, m_actions->help);
@@ -80,7 +82,7 @@ QWidget* MainWindow::buildToolBar(QWidget* panel, const char* name, QPoint at) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    bar->move(at);
+    bar->move(scaled(at.x()), scaled(at.y()));
     setAccessibleRole(*bar, QAccessible::ToolBar);
     return bar;
 }
@@ -89,7 +91,8 @@ QWidget* MainWindow::buildToolBar(QWidget* panel, const char* name, QPoint at) {
 QToolButton* MainWindow::addToolButton(QWidget* bar, const char* name, int width, QAction* action) {
     auto* button = named(new QToolButton(bar), name);
     button->setAutoRaise(true);
-    button->setFixedSize(width, kToolButtonHeight);
+    button->setFixedSize(scaled(width), scaled(kToolButtonHeight));
+    button->setIconSize(qd::scaled(button->iconSize(), m_formScale));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (action != nullptr) {
         button->setDefaultAction(action);

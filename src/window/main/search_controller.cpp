@@ -14,6 +14,7 @@
 #include "search/result_counter.h"
 #include "search/text_match.h"
 #include "window/directory/directory_session.h"
+#include "window/platform/palette_colours.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/results/result_table.h"
@@ -127,8 +128,14 @@ void SearchController::showListedNumber(TableKind kind) {
 }
 
 void SearchController::highlightCounter(bool inside) {
+    // The window's palette, not the counter's own, which the last highlight changed; the panels
+    // between take the window's, but only after it has taken a new one.
+    const QPalette& around = m_controls.counter->window()->palette();
+    const QColor background = around.color(QPalette::Window);
     QPalette palette = m_controls.counter->palette();
-    palette.setColor(QPalette::WindowText, inside ? Qt::blue : Qt::black);
+    palette.setColor(
+        QPalette::WindowText,
+        readableColour(inside ? QColor(Qt::blue) : around.color(QPalette::WindowText), background));
     m_controls.counter->setPalette(palette);
 }
 

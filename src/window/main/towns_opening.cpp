@@ -22,6 +22,7 @@ void MainWindow::openTownsWindow() {
         for (const std::string& name : m_skippedEntries) {
             m_townsWindow->addFailure(QString::fromStdString(skippedEntryText(name)));
         }
+        placeBesideThis(*m_townsWindow);
     }
     m_townsWindow->show();
     m_townsWindow->raise();

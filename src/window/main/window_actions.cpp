@@ -10,6 +10,7 @@
 #include "window/platform/action_link.h"
 #include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
+#include "window/platform/palette_colours.h"
 
 namespace qd {
 namespace {
@@ -79,7 +80,7 @@ void WindowActions::buildKeyboardActions() {
 QAction* WindowActions::buildAction(const char* name, const char* caption, const char* hint,
                                     QStyle::StandardPixmap icon) {
     QAction* action = buildCommand(name, caption, hint);
-    action->setIcon(m_window.style()->standardIcon(icon));
+    action->setIcon(paletteIcon(m_window, icon));
     return action;
 }
 

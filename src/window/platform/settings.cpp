@@ -12,6 +12,7 @@ const QString kLastBase = QStringLiteral("LastBase");
 const QString kUniversalSearch = QStringLiteral("USearch");
 const QString kContrast = QStringLiteral("Contrast");
 const QString kZebra = QStringLiteral("Zebra");
+const QString kPosition = QStringLiteral("Position");
 const QString kWebAddress = QStringLiteral("WebAddress");
 const QString kModemPorts = QStringLiteral("ModemPorts");
 
@@ -27,6 +28,27 @@ int integerOr(const SettingsStore& store, const QString& key, int fallback) {
 
 bool switchOr(const SettingsStore& store, const QString& key, bool fallback) {
     return integerOr(store, key, fallback ? 1 : 0) != 0;
+}
+
+// Four decimal integers separated by blanks, the size positive.
+std::optional<Box> placeOr(const SettingsStore& store) {
+    const QStringList parts =
+        store.text(kPosition).value_or(QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok, 10);
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    if (values[2] <= 0 || values[3] <= 0) {
+        return std::nullopt;
+    }
+    return Box{values[0], values[1], values[2], values[3]};
 }
 
 QString switchText(bool on) {
@@ -69,6 +91,7 @@ UserSettings readUserSettings(const SettingsStore& store) {
     settings.universalSearch = switchOr(store, kUniversalSearch, settings.universalSearch);
     settings.contrast = integerOr(store, kContrast, settings.contrast);
     settings.zebra = switchOr(store, kZebra, settings.zebra);
+    settings.place = placeOr(store);
     return settings;
 }
 
@@ -79,6 +102,13 @@ void writeUserSettings(SettingsStore& store, const UserSettings& settings, Colou
         store.setText(kContrast, QString::number(settings.contrast));
     }
     store.setText(kLastBase, settings.lastBase);
+    if (const auto& place = settings.place) {
+        store.setText(kPosition, QStringLiteral("%1 %2 %3 %4")
+                                     .arg(place->x)
+                                     .arg(place->y)
+                                     .arg(place->width)
+                                     .arg(place->height));
+    }
 }
 
 QString webAddress(const SettingsStore& store) {

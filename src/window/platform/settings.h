@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's settings: four values read at start-up and written at close, plus the web address
+// The user's settings: five values read at start-up and written at close, plus the web address
 // that two loading messages name and the modem devices to dial on. All are kept as text values.
 
 #include <QString>
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "search/contrast.h"
+#include "selection/window_geometry.h"
 
 class QSettings;
 
@@ -45,6 +46,7 @@ struct UserSettings {
     bool universalSearch = true;
     int contrast = kDefaultContrastLevel;
     bool zebra = true;
+    std::optional<Box> place;  // the main window's position and size, "x y width height"
 };
 
 // Missing values and values that are not a decimal integer read as their defaults.

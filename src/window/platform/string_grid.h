@@ -95,6 +95,8 @@ public:
     // room to its right (cellRect gives the shown width).
     int colWidth(int col) const;
     void setColWidth(int col, int width);
+    // The width every column takes at its own width, its line included.
+    int columnsExtent() const;
     int defaultRowHeight() const { return m_rowHeight; }
     void setDefaultRowHeight(int height);
 

@@ -29,6 +29,14 @@ int StringGrid::colExtent(int col) const {
     return shownColWidth(col) + (testOption(Option::VertLines) ? 1 : 0);
 }
 
+int StringGrid::columnsExtent() const {
+    int extent = fixedColExtent();
+    for (int col = kFixedCols; col < m_colCount; ++col) {
+        extent += colWidth(col) + (testOption(Option::VertLines) ? 1 : 0);
+    }
+    return extent;
+}
+
 int StringGrid::lastVisibleCol() const {
     for (int col = m_colCount - 1; col >= kFixedCols; --col) {
         if (colWidth(col) > 0) {

@@ -14,6 +14,7 @@
 #include "window/platform/grid_column_widths.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
+#include "window/platform/window_look.h"
 #include "window/results/search_inputs.h"
 
 namespace qd {
@@ -244,19 +245,22 @@ void ResultTable::hideDetailEdits() {
     }
 }
 
-// Present fields with a label position get their label and edit shown where the header says.
+// Present fields with a label position get their label and edit shown where the header says, in
+// the design's pixels grown with the face as the form's are.
 void ResultTable::placeDetailEdits() {
     const DirectoryHeader& header = m_session.directory()->header;
+    const double scale = formScale(m_grid.font());
     for (std::size_t field = 0; field < fieldCount(m_kind); ++field) {
         const FieldLayout layout = header.fieldLayout(m_kind, field);
         if (!header.hasField(m_kind, field) || layout.labelLeft <= 0) {
             continue;
         }
         QLabel* label = m_labels[field];
-        label->move(layout.labelLeft, label->y());
+        label->move(scaled(layout.labelLeft, scale), label->y());
         label->show();
         QLineEdit* edit = m_edits[field];
-        edit->setGeometry(layout.editLeft, edit->y(), layout.editWidth, edit->height());
+        edit->setGeometry(scaled(layout.editLeft, scale), edit->y(),
+                          scaled(layout.editWidth, scale), edit->height());
         edit->show();
     }
 }

@@ -6,6 +6,7 @@
 #include "search/town_columns.h"
 #include "source/local_source.h"
 #include "store/cp1251.h"
+#include "window/platform/grid_column_widths.h"
 #include "window/platform/string_grid.h"
 
 namespace qd {
@@ -13,11 +14,12 @@ namespace {
 
 constexpr int kTownColumn = 1;
 constexpr int kFirstFieldColumn = 2;
-constexpr int kTownColumnWidth = 110;
+constexpr int kTownColumnWidth = 110;  // in the stored widths' units
 constexpr std::string_view kTownCaption = "Город";
 
-// A field's width as the first town showing it stores it.
-int fieldWidth(TableKind kind, const TownList& towns, int field) {
+// A field's width as the first town showing it stores it, shown in `font` as the main window
+// shows it.
+int fieldWidth(const QFont& font, TableKind kind, const TownList& towns, int field) {
     for (const auto& town : towns) {
         if (town == nullptr) {
             continue;
@@ -25,7 +27,10 @@ int fieldWidth(TableKind kind, const TownList& towns, int field) {
         const Table& table = town->table(kind);
         for (int column = 1; column <= table.columnCount; ++column) {
             if (table.fields.fieldOfColumn[column] == field) {
-                return town->header.columnWidth(kind, column);
+                const TableWidthScaling scaling = gridWidthScaling(font, town->header, table);
+                return shownColumnWidths(
+                    scaling,
+                    headerColumnWidths(town->header, kind))[static_cast<std::size_t>(column - 1)];
             }
         }
     }
@@ -37,7 +42,8 @@ int fieldWidth(TableKind kind, const TownList& towns, int field) {
 TownResultGrid::TownResultGrid(TableKind kind, StringGrid& grid) : m_kind(kind), m_grid(grid) {
     m_grid.setModel(m_rows);
     m_grid.setColWidth(0, 0);
-    m_grid.setColWidth(kTownColumn, kTownColumnWidth);
+    const ColumnWidthScale scale(gridFontMeasures(m_grid.font()).averageCharWidth);
+    m_grid.setColWidth(kTownColumn, scale.toPixels(kTownColumnWidth));
     m_grid.setCell(kTownColumn, 0, utf8ToCp1251(kTownCaption));
 }
 
@@ -53,7 +59,7 @@ void TownResultGrid::setColumns(const TownList& towns) {
         const int column = kFirstFieldColumn + static_cast<int>(i);
         const auto field = static_cast<std::size_t>(m_fields[i]);
         m_grid.setCell(column, 0, utf8ToCp1251(descriptors[field].columnCaption));
-        m_grid.setColWidth(column, fieldWidth(m_kind, towns, m_fields[i]));
+        m_grid.setColWidth(column, fieldWidth(m_grid.font(), m_kind, towns, m_fields[i]));
     }
 }
 

@@ -34,8 +34,7 @@ TownsWindow::TownsWindow(DirectorySession& session, std::vector<TownPlace> place
     setAccessibleRole(*this, QAccessible::Window);
     setWindowTitle(fromUtf8(messages::kAllTownsSearch));
     setAttribute(Qt::WA_DeleteOnClose);  // the towns are held only while the window is open
-    setFont(designFont(8));
-    resize(kStartSize);
+    resize(scaled(kStartSize, formScale(font())));
     buildControls();
     m_towns = new TownCollection(session, std::move(places), this);
     connect(m_towns, &TownCollection::townsChanged, this, &TownsWindow::search);
@@ -106,6 +105,7 @@ StringGrid* TownsWindow::buildGrid(const char* name, const char* accessibleName)
     auto* grid = named(new StringGrid(this), name);
     grid->setAccessibleName(QString::fromUtf8(accessibleName));
     grid->setOptions(StringGrid::Option::HorzLines | StringGrid::Option::VertLines);
+    grid->setDefaultRowHeight(scaled(StringGrid::kDefaultRowHeight, formScale(font())));
     return grid;
 }
 
