@@ -56,6 +56,14 @@ int syncFile(std::FILE* f) {
     return fsync(fileno(f));
 }
 
+// Closes a descriptor that did not become a stream; errno stays what made it fail.
+std::FILE* dropDescriptor(int descriptor) {
+    const int code = errno;
+    ::close(descriptor);
+    errno = code;
+    return nullptr;
+}
+
 // O_EXCL makes the create fail on any existing name, a symbolic link included, and never
 // follows one.
 std::FILE* createExclusively(const fs::path& path, unsigned permissions) {
@@ -65,21 +73,9 @@ std::FILE* createExclusively(const fs::path& path, unsigned permissions) {
         return nullptr;
     }
     std::FILE* file = fdopen(descriptor, "w+b");  // "w" of fdopen truncates nothing
-    if (file == nullptr) {
-        const int code = errno;
-        ::close(descriptor);
-        errno = code;
-    }
-    return file;
-}
-#endif
-
-// An errno of 0 after a failure would read as success.
-int lastError() {
-    return errno != 0 ? errno : EIO;
+    return file != nullptr ? file : dropDescriptor(descriptor);
 }
 
-#ifndef _WIN32
 // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; anything but a
 // regular file is refused (EINVAL) once open.
 std::FILE* openRegularFile(const fs::path& path, OpenMode mode) {
@@ -89,22 +85,24 @@ std::FILE* openRegularFile(const fs::path& path, OpenMode mode) {
         return nullptr;
     }
     struct stat info {};
-    std::FILE* file = nullptr;
     if (fstat(descriptor, &info) != 0) {
-        // errno tells why
-    } else if (!S_ISREG(info.st_mode)) {
+        return dropDescriptor(descriptor);
+    }
+    if (!S_ISREG(info.st_mode)) {
         errno = EINVAL;
-    } else if (fcntl(descriptor, F_SETFL, flags) == 0) {
-        file = fdopen(descriptor, mode == OpenMode::Read ? "rb" : "r+b");
+        return dropDescriptor(descriptor);
     }
-    if (file == nullptr) {
-        const int code = errno;
-        ::close(descriptor);
-        errno = code;
-    }
-    return file;
+    std::FILE* file = fcntl(descriptor, F_SETFL, flags) == 0
+                          ? fdopen(descriptor, mode == OpenMode::Read ? "rb" : "r+b")
+                          : nullptr;
+    return file != nullptr ? file : dropDescriptor(descriptor);
 }
 #endif
+
+// An errno of 0 after a failure would read as success.
+int lastError() {
+    return errno != 0 ? errno : EIO;
+}
 
 class SystemFiles final : public FileSystem {
 public:

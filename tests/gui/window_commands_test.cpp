@@ -32,6 +32,26 @@ private slots:
     void windowKeysWorkFromEveryFocus();
 
 private:
+    // «Город», enough changes to be optimised, beside «Село».
+    void startOnTheTownBesideTheVillage() {
+        m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
+        m_f->addDirectory(QStringLiteral("Село"), test::smallTown());
+        m_f->start({QStringLiteral("Город.qd")});
+    }
+    QByteArray townFile() const {
+        QFile file(m_f->folder().filePath(QStringLiteral("Город.qd")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The command's question is answered Yes once «Село» was opened meanwhile: nothing is done,
+    // and that is said.
+    void commandAnsweredAfterLeavingTheTown(const char* action) {
+        m_f->boxes.answerNext(Answer::Yes);
+        m_f->boxes.whileAsking([this] { m_f->choose(QStringLiteral(" Село")); });
+        m_f->run(action);
+        QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
+        QCOMPARE(m_f->boxes.shown().back(),
+                 (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
+    }
     QStringList namesListed() const {
         m_f->edit("FullEd")->clear();
         return WindowFixture::column(m_f->homeTB(), 2);
@@ -67,46 +87,22 @@ void WindowCommandsTest::deleteOfARecordGoneMeanwhileDoesNothing() {
 }
 
 void WindowCommandsTest::optimiseOfADirectoryLeftMeanwhileDoesNothing() {
-    m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
-    m_f->addDirectory(QStringLiteral("Село"), test::smallTown());
-    m_f->start({QStringLiteral("Город.qd")});
-    QFile file(m_f->folder().filePath(QStringLiteral("Город.qd")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
-
-    m_f->boxes.answerNext(Answer::Yes);
-    m_f->boxes.whileAsking([this] { m_f->choose(QStringLiteral(" Село")); });
-    m_f->run("AcOptimize");
-    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
-    QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
+    startOnTheTownBesideTheVillage();
+    const QByteArray before = townFile();
+    commandAnsweredAfterLeavingTheTown("AcOptimize");
+    QCOMPARE(townFile(), before);
     QVERIFY(!m_f->folder().exists(QStringLiteral("Город.~qd")));
 }
 
 void WindowCommandsTest::restoreOfADirectoryLeftMeanwhileDoesNothing() {
-    m_f->addDirectory(QStringLiteral("Город"), test::optimisableSmallTown());
-    m_f->addDirectory(QStringLiteral("Село"), test::smallTown());
-    m_f->start({QStringLiteral("Город.qd")});
+    startOnTheTownBesideTheVillage();
     m_f->boxes.answerNext(Answer::Yes);
     m_f->run("AcOptimize");
     m_f->replaceCell(2, 1, QStringLiteral("Новиков"));
     m_f->run("AcSave");  // a change since the optimisation, saved: no question on leaving
-    QFile file(m_f->folder().filePath(QStringLiteral("Город.qd")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray saved = file.readAll();
-    file.close();
-
-    m_f->boxes.answerNext(Answer::Yes);
-    m_f->boxes.whileAsking([this] { m_f->choose(QStringLiteral(" Село")); });
-    m_f->run("N12");
-    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
-    QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), saved);
+    const QByteArray saved = townFile();
+    commandAnsweredAfterLeavingTheTown("N12");
+    QCOMPARE(townFile(), saved);
 }
 
 // Another entry chosen while the save question of a switch is open does not switch again; the
