@@ -87,12 +87,11 @@ void giveModeOf(int descriptor, const fs::path& directoryFile) {
     if (::stat(directoryFile.c_str(), &info) != 0) {
         return;  // a new file: the lock stays this user's alone
     }
-    // Another's ownership cannot be given: the group alone then, or this user's group (the
-    // group bits below follow what the lock file ends up with).
-    if (fchown(descriptor, info.st_uid, info.st_gid) != 0 &&
-        fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) != 0) {
-        // this user's own group stays
-    }
+    // Where the owner cannot be given, the group alone; where neither can, this user's group
+    // stays, and the group bits below follow the group the lock file has.
+    [[maybe_unused]] const bool given =
+        fchown(descriptor, info.st_uid, info.st_gid) == 0 ||
+        fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) == 0;
     mode_t mode = S_IRUSR | S_IWUSR;
     struct stat own {};
     if ((info.st_mode & S_IWGRP) != 0 && fstat(descriptor, &own) == 0 &&

@@ -18,9 +18,13 @@ QVariant TownListModel::data(const QModelIndex& index, int role) const {
     return QString::fromStdString(entry(index.row()));
 }
 
+// One collator for every comparison: making one per comparison costs more than comparing.
 bool TownListModel::entryLess(const std::string& a, const std::string& b) {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    static const QCollator collator = [] {
+        QCollator made;
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
     return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
 }
 

@@ -22,8 +22,8 @@ constexpr int kSpacerHeight = 3;
 constexpr int kDetailLabelTop = 10;
 constexpr int kDetailEditTop = 6;
 constexpr int kDetailEditHeight = 21;
-// The residential tab is widened by this many blanks so that its caption shows right of the
-// chooser, which covers the start of the tab; the caption itself stays as it reads.
+// The residential tab is padded on the left by the width of this many blanks, so that its
+// caption shows right of the chooser, which covers the start of the tab.
 constexpr int kResidentialCaptionIndent = 47;
 
 }  // namespace

@@ -64,7 +64,7 @@ mkfifo towns/fifo.qd
 mkdir towns/folder.qd
 ln -s /dev/zero towns/zero.qd
 $have_python && make_socket towns/socket.qd
-expect_exit 1 "a folder with special entries" timeout 10 "$QDTOOL" search towns иванов
+expect_exit 1 "a folder with entries that are no regular files" timeout 10 "$QDTOOL" search towns иванов
 [[ $(cat out) == $'Город\tresidential\t1\t12345\tИванов'* ]] || fail "the town: $(cat out)"
 expect_in err "fifo: cannot open \"towns/fifo.qd\": it is a FIFO (named pipe), not a regular file"
 expect_in err "folder: cannot open \"towns/folder.qd\": it is a folder, not a regular file"
@@ -100,4 +100,4 @@ if { bounded; } >/dev/null 2>&1; then
     expect_in err "queries line 2 is longer than"
 fi
 [[ $(md5sum town.qd) == "$before" ]] || fail "a refused input changed the file"
-echo "special files refused"
+echo "files that are no regular files refused"
