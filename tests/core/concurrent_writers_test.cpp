@@ -312,7 +312,11 @@ TEST_F(ConcurrentWriters, SignalsRemoveTheTemporaryFileOfTheWriteInProgress) {
 // A file system whose n-th changing operation ends the process, as a kill at that moment would.
 class KilledFiles final : public FileSystem {
 public:
-    explicit KilledFiles(int killAt) : m_failing(killAt) {}
+    KilledFiles(int killAt, int linkError) : m_failing(killAt) {
+        if (linkError != 0) {
+            m_failing.refuseLinks(linkError);
+        }
+    }
     int open(const fs::path& p, OpenMode m, std::FILE*& out) override {
         return m_failing.open(p, m, out);
     }
@@ -342,30 +346,41 @@ private:
     test::FailingFiles m_failing;
 };
 
-// Optimisation killed before each of its file operations: the name is always there and loads
-// the old records or the new ones; the next writer removes the temporary file left behind.
+// Optimisation killed before each of its file operations, the backup a second name or a copy:
+// the name is always there and loads the old records or the new ones, the previous backup stays
+// until the new file is in place, and the next writer removes the temporary files left behind.
 TEST_F(ConcurrentWriters, OptimisationKilledAtAnyOperationLeavesTheName) {
     const test::Bytes original = test::readWholeFile(m_file);
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_LT(n, 30);
-        m_dir.write("town.qd", original);
-        const int status = inChild([&] {
-            KilledFiles files(n);
-            auto directory = load(m_file);
-            optimiseDirectory(m_file, *directory, kWidths, kWidths, {}, files);
-            std::_Exit(1);  // got through without being killed
-        });
-        ASSERT_TRUE(WIFEXITED(status));
-        LoadResult loaded = loadDirectory(m_file);
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
-        EXPECT_EQ(loaded.directory->residential.store.countRecords(), 2U);
-        ASSERT_TRUE(saveChanges(m_file, *loaded.directory));
-        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
-            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-        }
-        if (WEXITSTATUS(status) == 1) {
-            break;
+    const test::Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
+    const fs::path backup = m_dir.path() / "town.~qd";
+    for (const int linkError : {0, EXDEV}) {
+        SCOPED_TRACE(linkError);
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 40);
+            m_dir.write("town.qd", original);
+            m_dir.write("town.~qd", previousBackup);
+            const int status = inChild([&] {
+                KilledFiles files(n, linkError);
+                auto directory = load(m_file);
+                optimiseDirectory(m_file, *directory, kWidths, kWidths, {}, files);
+                std::_Exit(1);  // got through without being killed
+            });
+            ASSERT_TRUE(WIFEXITED(status));
+            LoadResult loaded = loadDirectory(m_file);
+            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+            EXPECT_EQ(loaded.directory->residential.store.countRecords(), 2U);
+            const bool isOld = test::readWholeFile(m_file) == original;
+            const test::Bytes backupNow = test::readWholeFile(backup);
+            EXPECT_TRUE(backupNow == previousBackup || (!isOld && backupNow == original));
+            ASSERT_TRUE(saveChanges(m_file, *loaded.directory));
+            for (const auto& entry : fs::directory_iterator(m_dir.path())) {
+                EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+            }
+            if (WEXITSTATUS(status) == 1) {
+                EXPECT_EQ(backupNow, original);
+                break;
+            }
         }
     }
 }

@@ -308,41 +308,48 @@ TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     EXPECT_EQ(test::readWholeFile(m_backup), m_original);
 }
 
-// Optimisation cut at every file operation in turn: the directory file's name is always there
-// and loads the old records or the new, memory stays as it was, no new file stays behind, and
-// a cut run changes nothing. The attempts go on until one runs without its cut.
+// Optimisation cut at every file operation in turn, the backup a second name or a copy: the
+// directory file's name is always there and loads the old records or the new, memory stays as
+// it was, no new file stays behind, and a cut run leaves the file and the previous backup
+// exactly as they were. The attempts go on until one runs without its cut.
 TEST_F(OptimiserTest, CutAtAnyOperationLeavesTheNameLoadingOldOrNew) {
+    const Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
     Directory directory = loadedDirectory(test::sampleHeader());
     const Snapshot before(directory);
-    int cuts = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_LT(n, 30) << "optimisation never gets through";
-        test::FailingFiles files(n);
-        const OptimisationResult result = optimise(directory, files);
-        EXPECT_EQ(Snapshot(directory), before);
-        for (const fs::path& name : folderContents()) {
-            EXPECT_TRUE(name == "town.qd" || name == "town.qd.lock" || name == "town.~qd") << name;
+    for (const int linkError : {0, EXDEV}) {
+        SCOPED_TRACE(linkError);
+        int cuts = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 40) << "optimisation never gets through";
+            m_dir.write("town.qd", m_original);
+            m_dir.write("town.~qd", previousBackup);
+            test::FailingFiles files(n);
+            if (linkError != 0) {
+                files.refuseLinks(linkError);
+            }
+            const OptimisationResult result = optimise(directory, files);
+            EXPECT_EQ(Snapshot(directory), before);
+            EXPECT_EQ(folderContents(),
+                      (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+            const LoadResult loaded = loadDirectory(m_file);
+            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+            const bool isNew = loaded.directory->changeCount() == 0;  // the old file has four
+            EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
+            EXPECT_EQ(test::readWholeFile(m_backup), result.status ? m_original : previousBackup);
+            if (!files.failed()) {
+                ASSERT_TRUE(result.status) << result.status.message();
+                EXPECT_TRUE(isNew);
+                break;
+            }
+            ++cuts;
+            if (!result.status) {
+                EXPECT_EQ(test::readWholeFile(m_file), m_original);
+            }
         }
-        const LoadResult loaded = loadDirectory(m_file);
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
-        const bool isNew = loaded.directory->changeCount() == 0;  // the old file has four
-        EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
-        if (!files.failed()) {
-            ASSERT_TRUE(result.status) << result.status.message();
-            EXPECT_TRUE(isNew);
-            EXPECT_EQ(test::readWholeFile(m_backup), m_original);
-            break;
-        }
-        ++cuts;
-        if (!result.status) {
-            EXPECT_EQ(test::readWholeFile(m_file), m_original);
-        }
-        m_dir.write("town.qd", m_original);
-        fs::remove(m_backup);
+        // create, writes, sync, close, the backup's link or copy, the renames, the folder sync
+        EXPECT_GE(cuts, 10);
     }
-    // create, writes, sync, close, removing and linking the backup, the rename, the folder sync
-    EXPECT_GE(cuts, 10);
 }
 
 // A table beyond the size up to which zlib is compared as well gives the same stream too.
