@@ -138,19 +138,20 @@ Status ReplacementFile::commit() {
 // with the same permissions is made. Either is named as a temporary file, so that one left by a
 // killed write is removed as stale.
 Status ReplacementFile::keepPendingBackup(const fs::path& backup) {
-    const fs::path folder = m_destination.parent_path();
-    const std::string stem = m_destination.filename().string();
-    Status linked = linkUniqueName(m_destination, folder, stem, backup, m_pendingBackup, m_files);
+    Status linked =
+        linkUniqueName(m_destination, m_destination.parent_path(),
+                       m_destination.filename().string(), backup, m_pendingBackup, m_files);
     if (linked) {
         m_pendingSlot = armTemporaryFileCleanup(m_pendingBackup);
         return linked;
     }
-    if (!linksUnsupported(errno)) {
-        return linked;
-    }
+    return linksUnsupported(errno) ? copyToPendingBackup(backup) : linked;
+}
+
+Status ReplacementFile::copyToPendingBackup(const fs::path& backup) {
     File copy;
-    if (Status s =
-            createUniqueFile(folder, stem, kOwnerOnly, backup, copy, m_pendingBackup, m_files);
+    if (Status s = createUniqueFile(m_destination.parent_path(), m_destination.filename().string(),
+                                    kOwnerOnly, backup, copy, m_pendingBackup, m_files);
         !s) {
         return s;
     }

@@ -55,6 +55,7 @@ private:
     Status moveNewFile();
     void syncNames();
     Status keepPendingBackup(const std::filesystem::path& backup);
+    Status copyToPendingBackup(const std::filesystem::path& backup);
     Status replaceBackup(const std::filesystem::path& backup);
     void discard();
 

@@ -296,6 +296,17 @@ TEST_F(OptimiserTest, ReadOnlyFileIsRefusedAndKeepsItsMode) {
     EXPECT_FALSE(fs::exists(m_backup));
 }
 
+// A backup that is another name of the file itself, as a failed move of an earlier version left
+// it, is replaced as any other, and the old file's temporary name does not stay beside it.
+TEST_F(OptimiserTest, BackupThatIsAnotherNameOfTheFileLeavesNoTemporaryName) {
+    fs::create_hard_link(m_file, m_backup);
+
+    ASSERT_TRUE(optimise(loadedDirectory(test::sampleHeader())).status);
+
+    EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+}
+
 // The backup is a second name of the old file: the same bytes and the same mode, exactly.
 TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
