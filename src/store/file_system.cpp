@@ -69,9 +69,9 @@ std::FILE* createExclusively(const fs::path& path, unsigned) {
     return file != nullptr ? file : dropDescriptor(descriptor);
 }
 
-// Shared for reading, writing and deleting, so that a writer may move a new file over this one,
-// or remove it, while it is open here; anything but a file on a disk (CON, NUL, a pipe) is
-// refused (EINVAL). The handle is not inherited.
+// Shared for reading, writing and deleting, so that no sharing mode of this reader is what
+// refuses a writer's rename or removal of the file while it is open here; anything but a file on a
+// disk (CON, NUL, a pipe) is refused (EINVAL). The handle is not inherited.
 std::FILE* openShared(const fs::path& path, OpenMode mode) {
     const bool reading = mode == OpenMode::Read;
     HANDLE handle = CreateFileW(path.c_str(), reading ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
