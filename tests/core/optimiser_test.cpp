@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,37 @@ TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(fs::status(m_file).permissions(), fs::status(m_backup).permissions());
     EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+}
+
+// A move that fails, as on Windows while another program holds the file or the backup, leaves
+// the file and the previous backup byte for byte as they were and nothing beside them, whether
+// the backup was to be a second name or a copy. The move over the backup comes after the new
+// file is in place, which then gives way to the old file again.
+TEST_F(OptimiserTest, FailedMoveKeepsTheFileAndThePreviousBackup) {
+    const Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
+    Directory directory = loadedDirectory(test::sampleHeader());
+    for (const fs::path& held : {m_file, m_backup}) {
+        for (const int linkError : {0, EXDEV}) {
+            SCOPED_TRACE(held.filename().string() + (linkError != 0 ? ", copied" : ""));
+            m_dir.write("town.qd", m_original);
+            m_dir.write("town.~qd", previousBackup);
+            test::FailingFiles files(test::FailingFiles::kNever);
+            files.failMovesOnto(held, EACCES);
+            if (linkError != 0) {
+                files.refuseLinks(linkError);
+            }
+
+            const OptimisationResult result = optimise(directory, files);
+
+            EXPECT_EQ(result.outcome, WriteOutcome::Failed);
+            EXPECT_EQ(result.status.message(),
+                      "Cannot replace \"" + held.string() + "\": Permission denied");
+            EXPECT_EQ(test::readWholeFile(m_file), m_original);
+            EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
+            EXPECT_EQ(folderContents(),
+                      (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+        }
+    }
 }
 
 // Optimisation cut at every file operation in turn, the backup a second name or a copy: the
