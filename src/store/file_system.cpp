@@ -11,8 +11,12 @@
 #include <share.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -98,18 +102,71 @@ std::FILE* openShared(const fs::path& path, OpenMode mode) {
     return file != nullptr ? file : dropDescriptor(descriptor);
 }
 
-// A reader that does not share the file for deleting (a virus scanner, an indexer, another
-// program) holds off a move over it; the move is tried again for about a second before it fails.
+// FileRenameInfoEx, which the headers offer only to some values of _WIN32_WINNT.
+constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// A rename of POSIX semantics (Windows 10 1709 and later, on NTFS) replaces a file that readers
+// hold open with FILE_SHARE_DELETE; they go on reading the old file. Gives 0 or the error.
+DWORD renameOverOpenFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const std::wstring name = fs::absolute(to, ec).wstring();
+    if (ec) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    HANDLE source = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (source == INVALID_HANDLE_VALUE) {
+        return GetLastError();
+    }
+    const auto nameBytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::vector<std::uint8_t> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
+                                     sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
+    const BOOL renamed =
+        SetFileInformationByHandle(source, kRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
+    const DWORD error = renamed != 0 ? 0 : GetLastError();
+    CloseHandle(source);
+    return error;
+}
+
+// Older systems and other file systems do not know the rename of POSIX semantics.
+bool isUnknownRequest(DWORD error) {
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_NOT_SUPPORTED;
+}
+
+// Gives 0 or the error; `overOpenFiles` is cleared where that rename is not known.
+DWORD moveOnce(const fs::path& from, const fs::path& to, bool& overOpenFiles) {
+    if (overOpenFiles) {
+        const DWORD error = renameOverOpenFile(from, to);
+        if (error == 0 || !isUnknownRequest(error)) {
+            return error;
+        }
+        overOpenFiles = false;
+    }
+    return MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+               ? 0
+               : GetLastError();
+}
+
+// A program that does not share the file for deleting (a virus scanner, an indexer, another
+// reader) holds off a move over it; the move is tried again for about a second before it fails.
 constexpr int kMoveAttempts = 20;
 constexpr auto kMoveRetry = std::chrono::milliseconds(50);
 
 int moveReplacing(const fs::path& from, const fs::path& to) {
+    bool overOpenFiles = true;
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(from.c_str(), to.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        const DWORD error = moveOnce(from, to, overOpenFiles);
+        if (error == 0) {
             return 0;
         }
-        const DWORD error = GetLastError();
         const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
                           error == ERROR_LOCK_VIOLATION;
         if (!held || attempt == kMoveAttempts) {
