@@ -351,6 +351,33 @@ TEST_F(OptimiserTest, FailedMoveKeepsTheFileAndThePreviousBackup) {
     }
 }
 
+// A reader holding the file does not stop the replacement where the system lets a file open for
+// reading be renamed over (Linux; Windows 10 on NTFS), and goes on reading the old file; where
+// the system refuses, the optimisation fails after its retries and leaves the file and the
+// previous backup as they were.
+TEST_F(OptimiserTest, ReaderHoldingTheFileNeverCostsTheBackup) {
+    const Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
+    m_dir.write("town.~qd", previousBackup);
+    File reader;
+    ASSERT_TRUE(reader.open(m_file, File::Mode::Read));
+
+    const OptimisationResult result = optimise(loadedDirectory(test::sampleHeader()));
+
+    if (result.status) {
+        EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+    } else {
+#ifndef _WIN32
+        ADD_FAILURE() << result.status.message();
+#endif
+        EXPECT_EQ(test::readWholeFile(m_file), m_original);
+        EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
+    }
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+    Bytes read(m_original.size());
+    ASSERT_TRUE(reader.readAt(0, read));
+    EXPECT_EQ(read, m_original);
+}
+
 // Optimisation cut at every file operation in turn, the backup a second name or a copy: the
 // directory file's name is always there and loads the old records or the new, memory stays as
 // it was, no new file stays behind, and a cut run leaves the file and the previous backup
