@@ -196,6 +196,8 @@ Status ReplacementFile::commit(const fs::path& backup) {
     if (Status s = moveNewFile(); !s) {
         return s;
     }
+    // On the disk too, the new file's name comes before the previous backup gives way.
+    syncNames();
     Status replaced = replaceBackup(backup);
     syncNames();
     return replaced;
