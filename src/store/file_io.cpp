@@ -80,7 +80,12 @@ std::string randomPart() {
     return part;
 }
 
-// True for a name `stem`.XXXXXX.tmp as createUniqueFile makes them.
+// A name `stem`.XXXXXX.tmp in `folder`, drawn afresh for every attempt.
+fs::path temporaryName(const fs::path& folder, const std::string& stem) {
+    return folder / (stem + "." + randomPart() + format::kTemporarySuffix);
+}
+
+// True for a name `stem`.XXXXXX.tmp as temporaryName makes them.
 bool isTemporaryName(const std::string& name, const std::string& stem) {
     const std::size_t suffix = sizeof format::kTemporarySuffix - 1;
     return name.size() == stem.size() + 1 + 6 + suffix && name.starts_with(stem + ".") &&
@@ -317,16 +322,6 @@ Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& sho
     return Status::success();
 }
 
-Status linkFile(const fs::path& existing, const fs::path& name, const fs::path& shownAs,
-                FileSystem& files) {
-    if (const int code = files.link(existing, name); code != 0) {
-        Status status = systemError("Cannot create", shownAs.empty() ? name : shownAs, code);
-        errno = code;  // for callers that tell the errors apart
-        return status;
-    }
-    return Status::success();
-}
-
 Status syncFolder(const fs::path& folder, const fs::path& shownAs, FileSystem& files) {
     const fs::path place = folder.empty() ? fs::path(".") : folder;
     if (const int code = files.syncFolder(place); code != 0) {
@@ -364,7 +359,7 @@ Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigne
     const fs::path place = folder.empty() ? fs::path(".") : folder;
     int code = EEXIST;
     for (int attempt = 0; attempt < kUniqueNameAttempts && code == EEXIST; ++attempt) {
-        const fs::path name = place / (stem + "." + randomPart() + format::kTemporarySuffix);
+        const fs::path name = temporaryName(place, stem);
         if (file.createNew(name, permissions, shownAs, files)) {
             // Nobody else knows the name yet, so the lock is free.
             file.tryLock();
@@ -376,6 +371,23 @@ Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigne
     return Status::failure("Cannot create a new file in the folder \"" + place.string() +
                            "\" for \"" + shownAs.string() +
                            "\": " + std::generic_category().message(code));
+}
+
+Status linkUniqueName(const fs::path& existing, const fs::path& folder, const std::string& stem,
+                      const fs::path& shownAs, fs::path& created, FileSystem& files) {
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    int code = EEXIST;
+    for (int attempt = 0; attempt < kUniqueNameAttempts && code == EEXIST; ++attempt) {
+        const fs::path name = temporaryName(place, stem);
+        code = files.link(existing, name);
+        if (code == 0) {
+            created = name;
+            return Status::success();
+        }
+    }
+    Status status = systemError("Cannot create", shownAs, code);
+    errno = code;  // for callers that tell the errors apart
+    return status;
 }
 
 void removeStaleTemporaryFiles(const fs::path& folder, const std::string& stem) {

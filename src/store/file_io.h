@@ -91,10 +91,6 @@ Status checkMayWrite(const std::filesystem::path& path, Rewrite rewrite,
 Status replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
                    const std::filesystem::path& shownAs = {}, FileSystem& files = systemFiles());
 
-// Gives the file `existing` the second name `name`. Messages name `shownAs` (by default `name`).
-Status linkFile(const std::filesystem::path& existing, const std::filesystem::path& name,
-                const std::filesystem::path& shownAs = {}, FileSystem& files = systemFiles());
-
 // The file that `path` ends at when symbolic links are followed: `path` itself when it is no
 // link, the last link's target (which need not exist) otherwise. Links that go round in a circle
 // are an error.
@@ -108,6 +104,14 @@ Status followLinks(const std::filesystem::path& path, std::filesystem::path& out
 Status createUniqueFile(const std::filesystem::path& folder, const std::string& stem,
                         unsigned permissions, const std::filesystem::path& shownAs, File& file,
                         std::filesystem::path& created, FileSystem& files = systemFiles());
+
+// Gives the file `existing` a second name in `folder` under a name of its own, as createUniqueFile
+// names them, so that one left behind is removed with the other stale temporary files; a name
+// that is taken is passed over for another. `created` receives the name. A failure names
+// `shownAs` and leaves errno at the system's error number.
+Status linkUniqueName(const std::filesystem::path& existing, const std::filesystem::path& folder,
+                      const std::string& stem, const std::filesystem::path& shownAs,
+                      std::filesystem::path& created, FileSystem& files = systemFiles());
 
 // Removes the temporary files `stem`.*.tmp in `folder` that no open file holds: left by writes
 // that were killed. Only a writer holding the directory's lock calls this.

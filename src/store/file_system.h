@@ -44,7 +44,9 @@ public:
     virtual int syncFolder(const std::filesystem::path& folder) = 0;
 };
 
-// The operating system's files.
+// The operating system's files. On Windows, files are opened shared for deleting, so that a
+// reader here never refuses another's move over the file, and a move refused while another
+// program holds the file is tried again for about a second.
 FileSystem& systemFiles();
 
 }  // namespace qd

@@ -36,13 +36,16 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::discard() {
-    if (!m_temporary.empty()) {
-        m_file.close();
-        std::error_code ignored;
-        fs::remove(m_temporary, ignored);
-        m_temporary.clear();
+    m_file.close();
+    for (fs::path* made : {&m_temporary, &m_pendingBackup}) {
+        if (!made->empty()) {
+            std::error_code ignored;
+            fs::remove(*made, ignored);
+            made->clear();
+        }
     }
     disarmTemporaryFileCleanup(std::exchange(m_cleanupSlot, -1));
+    disarmTemporaryFileCleanup(std::exchange(m_pendingSlot, -1));
 }
 
 Status ReplacementFile::create(const fs::path& target) {
@@ -105,56 +108,99 @@ Status ReplacementFile::complete() {
     return m_file.close();
 }
 
-Status ReplacementFile::moveIntoPlace() {
+Status ReplacementFile::moveNewFile() {
     if (Status s = replaceFile(m_temporary, m_destination, m_target, m_files); !s) {
         return s;
     }
     m_temporary.clear();
     disarmTemporaryFileCleanup(std::exchange(m_cleanupSlot, -1));
-    // The new name should outlive a power loss as well; were it lost, the old file would be
-    // there, so a failure here does not undo a replacement that happened.
-    syncFolder(m_destination.parent_path(), m_target, m_files);
     return Status::success();
+}
+
+// The new names should outlive a power loss as well; were they lost, the old file would be
+// there, so a failure here does not undo a replacement that happened.
+void ReplacementFile::syncNames() {
+    syncFolder(m_destination.parent_path(), m_target, m_files);
 }
 
 Status ReplacementFile::commit() {
     if (Status s = complete(); !s) {
         return s;
     }
-    return moveIntoPlace();
-}
-
-// A second name keeps the old file exactly, mode and all; where there is none, a copy with the
-// same permissions is made beside it and moved to the backup name.
-Status ReplacementFile::keepBackup(const fs::path& backup) {
-    if (Status s = removeFile(backup, {}, m_files); !s) {
+    if (Status s = moveNewFile(); !s) {
         return s;
     }
-    Status linked = linkFile(m_destination, backup, {}, m_files);
-    if (linked || !linksUnsupported(errno)) {
+    syncNames();
+    return Status::success();
+}
+
+// A second name keeps the old file exactly, mode and all; where the file system has none, a copy
+// with the same permissions is made. Either is named as a temporary file, so that one left by a
+// killed write is removed as stale.
+Status ReplacementFile::keepPendingBackup(const fs::path& backup) {
+    Status linked =
+        linkUniqueName(m_destination, m_destination.parent_path(),
+                       m_destination.filename().string(), backup, m_pendingBackup, m_files);
+    if (linked) {
+        m_pendingSlot = armTemporaryFileCleanup(m_pendingBackup);
         return linked;
     }
-    ReplacementFile copy(m_files);
-    if (Status s = copy.create(backup); !s) {
-        return s;
-    }
-    if (Status s = copy.file().matchPermissions(m_destination); !s) {
-        return s;
-    }
-    if (Status s = copyFileContent(m_destination, copy.file()); !s) {
-        return s;
-    }
-    return copy.commit();
+    return linksUnsupported(errno) ? copyToPendingBackup(backup) : linked;
 }
 
+Status ReplacementFile::copyToPendingBackup(const fs::path& backup) {
+    File copy;
+    if (Status s = createUniqueFile(m_destination.parent_path(), m_destination.filename().string(),
+                                    kOwnerOnly, backup, copy, m_pendingBackup, m_files);
+        !s) {
+        return s;
+    }
+    m_pendingSlot = armTemporaryFileCleanup(m_pendingBackup);
+    if (Status s = copy.matchPermissions(m_destination); !s) {
+        return s;
+    }
+    if (Status s = copyFileContent(m_destination, copy); !s) {
+        return s;
+    }
+    if (Status s = copy.sync(); !s) {
+        return s;
+    }
+    return copy.close();
+}
+
+// Where the previous backup cannot give way, the old file goes back under the destination's
+// name, so that the failed command leaves both as they were. Should that fail too, the new file
+// stays: the command did what it was for, and the previous backup is still there.
+Status ReplacementFile::replaceBackup(const fs::path& backup) {
+    Status moved = replaceFile(m_pendingBackup, backup, {}, m_files);
+    if (moved) {
+        // Were the previous backup already a name of the old file, the move left this one.
+        removeFile(m_pendingBackup, {}, m_files);
+    } else if (!replaceFile(m_pendingBackup, m_destination, m_target, m_files)) {
+        return Status::success();
+    }
+    m_pendingBackup.clear();
+    disarmTemporaryFileCleanup(std::exchange(m_pendingSlot, -1));
+    return moved;
+}
+
+// The previous backup survives until the new file is in place: the old file waits under a
+// temporary name and replaces the backup only after the move.
 Status ReplacementFile::commit(const fs::path& backup) {
     if (Status s = complete(); !s) {
         return s;
     }
-    if (Status s = keepBackup(backup); !s) {
+    if (Status s = keepPendingBackup(backup); !s) {
         return s;
     }
-    return moveIntoPlace();
+    if (Status s = moveNewFile(); !s) {
+        return s;
+    }
+    // On the disk too, the new file's name comes before the previous backup gives way.
+    syncNames();
+    Status replaced = replaceBackup(backup);
+    syncNames();
+    return replaced;
 }
 
 }  // namespace qd

@@ -42,23 +42,30 @@ public:
 
     // Writes the new file through to the disk, closes it and moves it over the destination.
     Status commit();
-    // The same, first keeping the destination's previous content as `backup` (beside it): a
-    // second name of the old file, or a copy where the file system has no such names. The
-    // destination's name stays in place throughout; the move replaces it in one step. Without a
-    // backup nothing is replaced.
+    // The same, keeping the destination's previous content as `backup` (beside it): a second
+    // name of the old file, or a copy where the file system has no such names. The old file is
+    // first given a temporary name of its own, the new file is moved over the destination, and
+    // only then does the old file replace the previous backup, so that a failure or a kill at
+    // any step leaves the destination loading and the previous backup in place until the new
+    // file is. A failed command leaves both exactly as they were.
     Status commit(const std::filesystem::path& backup);
 
 private:
     Status complete();
-    Status moveIntoPlace();
-    Status keepBackup(const std::filesystem::path& backup);
+    Status moveNewFile();
+    void syncNames();
+    Status keepPendingBackup(const std::filesystem::path& backup);
+    Status copyToPendingBackup(const std::filesystem::path& backup);
+    Status replaceBackup(const std::filesystem::path& backup);
     void discard();
 
     FileSystem& m_files;
-    std::filesystem::path m_target;       // as the caller named it
-    std::filesystem::path m_destination;  // m_target followed through links
-    std::filesystem::path m_temporary;    // the new file, empty when there is none
+    std::filesystem::path m_target;         // as the caller named it
+    std::filesystem::path m_destination;    // m_target followed through links
+    std::filesystem::path m_temporary;      // the new file, empty when there is none
+    std::filesystem::path m_pendingBackup;  // the old file until it becomes the backup
     int m_cleanupSlot = -1;
+    int m_pendingSlot = -1;
     File m_file;
 };
 

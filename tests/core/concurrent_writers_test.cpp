@@ -309,10 +309,15 @@ TEST_F(ConcurrentWriters, SignalsRemoveTheTemporaryFileOfTheWriteInProgress) {
     }
 }
 
-// A file system whose n-th changing operation ends the process, as a kill at that moment would.
+// A file system whose n-th changing operation ends the process, as a kill at that moment would:
+// with `signal` when one is given (the program's handlers run), at once otherwise.
 class KilledFiles final : public FileSystem {
 public:
-    explicit KilledFiles(int killAt) : m_failing(killAt) {}
+    KilledFiles(int killAt, int linkError, int signal) : m_failing(killAt), m_signal(signal) {
+        if (linkError != 0) {
+            m_failing.refuseLinks(linkError);
+        }
+    }
     int open(const fs::path& p, OpenMode m, std::FILE*& out) override {
         return m_failing.open(p, m, out);
     }
@@ -335,37 +340,68 @@ public:
 private:
     int check(int code) {
         if (m_failing.failed()) {
+            if (m_signal != 0) {
+                std::raise(m_signal);
+            }
             std::_Exit(0);  // killed: no destructor runs, nothing is cleaned up
         }
         return code;
     }
     test::FailingFiles m_failing;
+    int m_signal;
 };
 
-// Optimisation killed before each of its file operations: the name is always there and loads
-// the old records or the new ones; the next writer removes the temporary file left behind.
+std::vector<fs::path> temporaryFilesIn(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".tmp") {
+            names.push_back(entry.path().filename());
+        }
+    }
+    return names;
+}
+
+// Optimisation killed before each of its file operations, the backup a second name or a copy:
+// the name is always there and loads the old records or the new ones, and the previous backup
+// stays until the new file is in place. A SIGTERM leaves no temporary file; those of a kill that
+// ran no handler are removed by the next writer.
 TEST_F(ConcurrentWriters, OptimisationKilledAtAnyOperationLeavesTheName) {
     const test::Bytes original = test::readWholeFile(m_file);
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_LT(n, 30);
-        m_dir.write("town.qd", original);
-        const int status = inChild([&] {
-            KilledFiles files(n);
-            auto directory = load(m_file);
-            optimiseDirectory(m_file, *directory, kWidths, kWidths, {}, files);
-            std::_Exit(1);  // got through without being killed
-        });
-        ASSERT_TRUE(WIFEXITED(status));
-        LoadResult loaded = loadDirectory(m_file);
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
-        EXPECT_EQ(loaded.directory->residential.store.countRecords(), 2U);
-        ASSERT_TRUE(saveChanges(m_file, *loaded.directory));
-        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
-            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-        }
-        if (WEXITSTATUS(status) == 1) {
-            break;
+    const test::Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
+    const fs::path backup = m_dir.path() / "town.~qd";
+    for (const int signal : {0, SIGTERM}) {
+        for (const int linkError : {0, EXDEV}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << ", link error " << linkError);
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(n);
+                ASSERT_LT(n, 40);
+                m_dir.write("town.qd", original);
+                m_dir.write("town.~qd", previousBackup);
+                const int status = inChild([&] {
+                    installTemporaryFileCleanup();
+                    KilledFiles files(n, linkError, signal);
+                    auto directory = load(m_file);
+                    optimiseDirectory(m_file, *directory, kWidths, kWidths, {}, files);
+                    std::_Exit(1);  // got through without being killed
+                });
+                const bool gotThrough = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+                if (signal != 0 && !gotThrough) {
+                    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+                    EXPECT_EQ(temporaryFilesIn(m_dir.path()), std::vector<fs::path>{});
+                }
+                LoadResult loaded = loadDirectory(m_file);
+                ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+                EXPECT_EQ(loaded.directory->residential.store.countRecords(), 2U);
+                const bool isOld = test::readWholeFile(m_file) == original;
+                const test::Bytes backupNow = test::readWholeFile(backup);
+                EXPECT_TRUE(backupNow == previousBackup || (!isOld && backupNow == original));
+                ASSERT_TRUE(saveChanges(m_file, *loaded.directory));
+                EXPECT_EQ(temporaryFilesIn(m_dir.path()), std::vector<fs::path>{});
+                if (gotThrough) {
+                    EXPECT_EQ(backupNow, original);
+                    break;
+                }
+            }
         }
     }
 }

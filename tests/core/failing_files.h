@@ -4,7 +4,9 @@
 // truncate, sync, close, rename, link, remove, folder sync) fails with `error`, as a crash or a
 // full disk at that moment would leave it. A failing write first writes `keptBytes` of its bytes.
 // Run a writer with n = 1, 2, ... until it gets through to see every moment. Opening a file
-// changes nothing and is not counted; opening for reading can be made to fail apart.
+// changes nothing and is not counted; opening for reading can be made to fail apart, and so can
+// links, as on a file system without second names, and moves onto one name, as on Windows while
+// another program holds that file.
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,14 @@ public:
 
     // From the n-th open for reading on, every open for reading fails with `error`.
     void failReadingFrom(int n) { m_failReadingFrom = n; }
+
+    // Every link fails with `error`, uncounted, as where the file system has no second names.
+    void refuseLinks(int error) { m_linkError = error; }
+    // Every move onto `target` fails with `error`, uncounted.
+    void failMovesOnto(const std::filesystem::path& target, int error) {
+        m_heldTarget = target;
+        m_moveError = error;
+    }
 
     // Operations seen so far, the failed one included.
     int operations() const { return m_count; }
@@ -60,9 +70,15 @@ public:
         return failing ? m_error : code;
     }
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (!m_heldTarget.empty() && to == m_heldTarget) {
+            return m_moveError;
+        }
         return fails() ? m_error : m_real.rename(from, to);
     }
     int link(const std::filesystem::path& existing, const std::filesystem::path& name) override {
+        if (m_linkError != 0) {
+            return m_linkError;
+        }
         return fails() ? m_error : m_real.link(existing, name);
     }
     int remove(const std::filesystem::path& path) override {
@@ -82,6 +98,9 @@ private:
     int m_count = 0;
     int m_failReadingFrom = INT_MAX;
     int m_readingOpens = 0;
+    int m_linkError = 0;
+    std::filesystem::path m_heldTarget;
+    int m_moveError = 0;
 };
 
 }  // namespace qd::test

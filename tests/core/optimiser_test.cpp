@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,17 @@ TEST_F(OptimiserTest, ReadOnlyFileIsRefusedAndKeepsItsMode) {
     EXPECT_FALSE(fs::exists(m_backup));
 }
 
+// A backup that is another name of the file itself, as a failed move of an earlier version left
+// it, is replaced as any other, and the old file's temporary name does not stay beside it.
+TEST_F(OptimiserTest, BackupThatIsAnotherNameOfTheFileLeavesNoTemporaryName) {
+    fs::create_hard_link(m_file, m_backup);
+
+    ASSERT_TRUE(optimise(loadedDirectory(test::sampleHeader())).status);
+
+    EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+}
+
 // The backup is a second name of the old file: the same bytes and the same mode, exactly.
 TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -308,41 +320,106 @@ TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     EXPECT_EQ(test::readWholeFile(m_backup), m_original);
 }
 
-// Optimisation cut at every file operation in turn: the directory file's name is always there
-// and loads the old records or the new, memory stays as it was, no new file stays behind, and
-// a cut run changes nothing. The attempts go on until one runs without its cut.
+// A move that fails, as on Windows while another program holds the file or the backup, leaves
+// the file and the previous backup byte for byte as they were and nothing beside them, whether
+// the backup was to be a second name or a copy. The move over the backup comes after the new
+// file is in place, which then gives way to the old file again.
+TEST_F(OptimiserTest, FailedMoveKeepsTheFileAndThePreviousBackup) {
+    const Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
+    Directory directory = loadedDirectory(test::sampleHeader());
+    for (const fs::path& held : {m_file, m_backup}) {
+        for (const int linkError : {0, EXDEV}) {
+            SCOPED_TRACE(held.filename().string() + (linkError != 0 ? ", copied" : ""));
+            m_dir.write("town.qd", m_original);
+            m_dir.write("town.~qd", previousBackup);
+            test::FailingFiles files(test::FailingFiles::kNever);
+            files.failMovesOnto(held, EACCES);
+            if (linkError != 0) {
+                files.refuseLinks(linkError);
+            }
+
+            const OptimisationResult result = optimise(directory, files);
+
+            EXPECT_EQ(result.outcome, WriteOutcome::Failed);
+            EXPECT_EQ(result.status.message(),
+                      "Cannot replace \"" + held.string() + "\": Permission denied");
+            EXPECT_EQ(test::readWholeFile(m_file), m_original);
+            EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
+            EXPECT_EQ(folderContents(),
+                      (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+        }
+    }
+}
+
+// A reader holding the file does not stop the replacement where the system lets a file open for
+// reading be renamed over (Linux; Windows 10 on NTFS), and goes on reading the old file; where
+// the system refuses, the optimisation fails after its retries and leaves the file and the
+// previous backup as they were.
+TEST_F(OptimiserTest, ReaderHoldingTheFileNeverCostsTheBackup) {
+    const Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
+    m_dir.write("town.~qd", previousBackup);
+    File reader;
+    ASSERT_TRUE(reader.open(m_file, File::Mode::Read));
+
+    const OptimisationResult result = optimise(loadedDirectory(test::sampleHeader()));
+
+    if (result.status) {
+        EXPECT_EQ(test::readWholeFile(m_backup), m_original);
+    } else {
+#ifndef _WIN32
+        ADD_FAILURE() << result.status.message();
+#endif
+        EXPECT_EQ(test::readWholeFile(m_file), m_original);
+        EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
+    }
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+    Bytes read(m_original.size());
+    ASSERT_TRUE(reader.readAt(0, read));
+    EXPECT_EQ(read, m_original);
+}
+
+// Optimisation cut at every file operation in turn, the backup a second name or a copy: the
+// directory file's name is always there and loads the old records or the new, memory stays as
+// it was, no new file stays behind, and a cut run leaves the file and the previous backup
+// exactly as they were. The attempts go on until one runs without its cut.
 TEST_F(OptimiserTest, CutAtAnyOperationLeavesTheNameLoadingOldOrNew) {
+    const Bytes previousBackup{'o', 'l', 'd', 'e', 'r'};
     Directory directory = loadedDirectory(test::sampleHeader());
     const Snapshot before(directory);
-    int cuts = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_LT(n, 30) << "optimisation never gets through";
-        test::FailingFiles files(n);
-        const OptimisationResult result = optimise(directory, files);
-        EXPECT_EQ(Snapshot(directory), before);
-        for (const fs::path& name : folderContents()) {
-            EXPECT_TRUE(name == "town.qd" || name == "town.qd.lock" || name == "town.~qd") << name;
+    for (const int linkError : {0, EXDEV}) {
+        SCOPED_TRACE(linkError);
+        int cuts = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 40) << "optimisation never gets through";
+            m_dir.write("town.qd", m_original);
+            m_dir.write("town.~qd", previousBackup);
+            test::FailingFiles files(n);
+            if (linkError != 0) {
+                files.refuseLinks(linkError);
+            }
+            const OptimisationResult result = optimise(directory, files);
+            EXPECT_EQ(Snapshot(directory), before);
+            EXPECT_EQ(folderContents(),
+                      (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
+            const LoadResult loaded = loadDirectory(m_file);
+            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+            const bool isNew = loaded.directory->changeCount() == 0;  // the old file has four
+            EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
+            EXPECT_EQ(test::readWholeFile(m_backup), result.status ? m_original : previousBackup);
+            if (!files.failed()) {
+                ASSERT_TRUE(result.status) << result.status.message();
+                EXPECT_TRUE(isNew);
+                break;
+            }
+            ++cuts;
+            if (!result.status) {
+                EXPECT_EQ(test::readWholeFile(m_file), m_original);
+            }
         }
-        const LoadResult loaded = loadDirectory(m_file);
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
-        const bool isNew = loaded.directory->changeCount() == 0;  // the old file has four
-        EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
-        if (!files.failed()) {
-            ASSERT_TRUE(result.status) << result.status.message();
-            EXPECT_TRUE(isNew);
-            EXPECT_EQ(test::readWholeFile(m_backup), m_original);
-            break;
-        }
-        ++cuts;
-        if (!result.status) {
-            EXPECT_EQ(test::readWholeFile(m_file), m_original);
-        }
-        m_dir.write("town.qd", m_original);
-        fs::remove(m_backup);
+        // create, writes, sync, close, the backup's link or copy, the renames, the folder sync
+        EXPECT_GE(cuts, 10);
     }
-    // create, writes, sync, close, removing and linking the backup, the rename, the folder sync
-    EXPECT_GE(cuts, 10);
 }
 
 // A table beyond the size up to which zlib is compared as well gives the same stream too.

@@ -383,6 +383,32 @@ TEST_F(ReplacementFileTest, FullDiskNamesTheReasonAndTheUsersFile) {
     }
 }
 
+// A move over the file that fails, as on Windows while another program holds the file, leaves
+// it byte for byte as it was and nothing beside it; a backup that was there stays too.
+// Optimisation's own test sees to the backup it makes.
+TEST_F(ReplacementFileTest, FailedMoveKeepsTheFile) {
+    const Bytes original = sampleDirectoryFile();
+    const Bytes otherBackup{'o', 'l', 'd', 'e', 'r'};
+    for (const Operation& operation : operations()) {
+        if (operation.inPlace || operation.keepsBackup) {
+            continue;
+        }
+        SCOPED_TRACE(operation.name);
+        const fs::path file = m_dir.write("town.qd", original);
+        const fs::path backup = m_dir.write("town.~qd", otherBackup);
+        test::FailingFiles files(test::FailingFiles::kNever);
+        files.failMovesOnto(file, EACCES);
+
+        const WriteResult status = operation.run(file, files);
+
+        EXPECT_FALSE(status);
+        EXPECT_THAT(status.message(), HasSubstr("\"" + file.string() + "\": Permission denied"));
+        EXPECT_EQ(test::readWholeFile(file), original);
+        EXPECT_EQ(test::readWholeFile(backup), otherBackup);
+        EXPECT_EQ(contents(m_dir.path()), (std::vector<fs::path>{"town.qd", "town.~qd"}));
+    }
+}
+
 // What failed is named: the lock file beside the directory file, or the folder where the new
 // file could not be created.
 TEST_F(ReplacementFileTest, FailuresNameTheFileAndWhatCouldNotBeCreated) {
