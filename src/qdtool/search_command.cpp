@@ -200,8 +200,10 @@ public:
             return buildUniversalPattern(utf8ToCp1251(joined(parts, ' ')));
         }
         DetailTexts texts = detailTexts(m_table.kind, parts);
-        return buildDetailedPattern(m_table.kind, texts, m_table.fields,
-                                    m_directory.header.numberLength())
+        return buildDetailedPattern(
+                   m_table.kind, texts,
+                   buildFieldTables(m_directory.header, m_table.kind, DetailFields::EveryField),
+                   m_directory.header.numberLength())
             .pattern;
     }
 
@@ -342,6 +344,7 @@ TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& par
     } else {
         query.mode = SearchMode::Detailed;
         query.details[static_cast<std::size_t>(*line.table)] = detailTexts(*line.table, parts);
+        query.detailFields = DetailFields::EveryField;
     }
     if (line.table) {
         const auto other = *line.table == TableKind::Residential ? TableKind::Organisation
