@@ -53,7 +53,7 @@ private:
     std::size_t recordStart(std::size_t at) {
         const auto* begin = m_text.data() + m_start;
         const auto* hit = m_text.data() + at;
-        const auto separators = std::count(begin, hit, format::kUnitSeparator);
+        const std::size_t separators = separatorCount(m_text.subspan(m_start, at - m_start));
         if (separators == 0) {
             return m_start;
         }

@@ -116,32 +116,6 @@ private:
     z_stream m_stream{};
 };
 
-// How many bytes of `text` are unit separators, 16 at a time where the processor can: the count
-// of a whole base text is bound by memory, not by a comparison per byte.
-std::size_t separatorCount(std::span<const std::uint8_t> text) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    constexpr std::size_t kLane = 16;
-    // A lane byte counts up to 255 matches before the lanes are summed.
-    constexpr std::size_t kRounds = 255;
-    const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
-    while (i + kLane <= text.size()) {
-        const std::size_t rounds = std::min(kRounds, (text.size() - i) / kLane);
-        __m128i lanes = _mm_setzero_si128();
-        for (std::size_t r = 0; r < rounds; ++r, i += kLane) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text[i]));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, separator));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += static_cast<std::size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
-    }
-#endif
-    return count +
-           static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
-                                               text.end(), format::kUnitSeparator));
-}
-
 // The walk as StoreBuilder::merge builds the store: base records numbered from 1, a change of
 // the same number in the place of its base record, the others in number order between them.
 class Walk {
@@ -230,6 +204,30 @@ bool inflateBaseText(const PackedBase& base, std::span<const std::uint8_t>& text
     });
     text = room;
     return inflated && (room.empty() || room.back() == format::kUnitSeparator);
+}
+
+std::size_t separatorCount(std::span<const std::uint8_t> text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    constexpr std::size_t kLane = 16;
+    // A lane byte counts up to 255 matches before the lanes are summed.
+    constexpr std::size_t kRounds = 255;
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
+    while (i + kLane <= text.size()) {
+        const std::size_t rounds = std::min(kRounds, (text.size() - i) / kLane);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r, i += kLane) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text[i]));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, separator));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    return count +
+           static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                               text.end(), format::kUnitSeparator));
 }
 
 bool baseTextFits(std::span<const std::uint8_t> text) {

@@ -45,6 +45,10 @@ WalkEnd walkBaseRecords(PackedBase& base, const ChangeList& changes, const Recor
 // The packed bytes are used up.
 bool inflateBaseText(const PackedBase& base, std::span<const std::uint8_t>& text);
 
+// How many bytes of `text` are unit separators (the records it ends), 16 at a time where the
+// processor can: counting a whole base text is bound by memory, not by a comparison per byte.
+std::size_t separatorCount(std::span<const std::uint8_t> text);
+
 // True when the store could hold the records of an inflated base text, as buildStore finds it:
 // none too long for a record, and no more than a record number can count.
 bool baseTextFits(std::span<const std::uint8_t> text);
