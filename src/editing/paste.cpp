@@ -68,33 +68,41 @@ LineBounds nextLine(std::string_view text, std::size_t from, LineEnds lineEnds) 
 
 }  // namespace
 
-std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
-    auto number = nextRecordNumber(table);
-    if (!number) {
-        return std::nullopt;
-    }
-    PasteResult result;
+void pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds,
+                   std::vector<RefusedLine>& refused, const RecordTaker& take) {
     std::size_t from = 0;
     bool more = true;
     for (std::size_t lineNumber = 1; more; ++lineNumber) {
         const LineBounds line = nextLine(text, from, lineEnds);
         std::size_t length = 0;
         const std::string record =
-            recordTextFromLine(text.substr(from, line.length), table.columnCount, length);
+            recordTextFromLine(text.substr(from, line.length), columnCount, length);
         if (length > format::kMaxEditedText) {
-            result.refused.push_back({lineNumber, length});
-        } else if (!record.empty()) {
-            if (*number > format::kMaxKeyedRecordNumber) {
-                break;
-            }
-            table.changes.recordAdded(*number, record);
-            table.store.append(*number, record);
-            ++*number;
-            ++result.added;
+            refused.push_back({lineNumber, length});
+        } else if (!record.empty() && !take(record)) {
+            return;
         }
         more = line.endBytes != 0;
         from += line.length + line.endBytes;
     }
+}
+
+std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
+    auto number = nextRecordNumber(table);
+    if (!number) {
+        return std::nullopt;
+    }
+    PasteResult result;
+    pastedRecords(text, table.columnCount, lineEnds, result.refused, [&](std::string_view record) {
+        if (*number > format::kMaxKeyedRecordNumber) {
+            return false;
+        }
+        table.changes.recordAdded(*number, record);
+        table.store.append(*number, record);
+        ++*number;
+        ++result.added;
+        return true;
+    });
     table.markChanged();
     return result;
 }

@@ -3,6 +3,7 @@
 // Records made from clipboard text: TAB separates cells, a line becomes one new record.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ struct PasteResult {
     std::size_t added = 0;
     std::vector<RefusedLine> refused;
 };
+
+// Receives each record text a paste makes, in line order; false stops the paste.
+using RecordTaker = std::function<bool(std::string_view record)>;
+
+// The record texts that pasting `text` into a table of `columnCount` columns makes, one per
+// non-empty line, without touching a table; lines too long for a record are listed in `refused`.
+void pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds,
+                   std::vector<RefusedLine>& refused, const RecordTaker& take);
 
 // Adds one record per non-empty line under consecutive new record numbers and marks the table
 // changed; lines too long for a record (format::kMaxEditedText) add nothing and are listed.

@@ -2,15 +2,19 @@
 // adds them, and saved as the change block.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "editing/paste.h"
+#include "editing/record_editing.h"
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/import_input.h"
 #include "qdtool/text_output.h"
+#include "store/change_text.h"
 #include "store/directory_lock.h"
 #include "store/format.h"
 #include "store/messages.h"
@@ -38,30 +42,48 @@ std::uint32_t lastRecordNumber(const Table& table) {
     return last;
 }
 
-// Pastes the lines one by one, so that a failure names its line.
-std::size_t pasteLines(Table& table, const ImportLines& lines) {
-    const std::uint32_t last = lastRecordNumber(table);
-    std::size_t added = 0;
+[[noreturn]] void refuseForNumbers(const Table& table, std::size_t lineNumber) {
+    throw CommandError("line " + std::to_string(lineNumber) + ": no record number is left in the " +
+                       std::string(tableName(table.kind)) + " table (the last one is " +
+                       std::to_string(format::kMaxKeyedRecordNumber) + "); nothing was imported");
+}
+
+// The records a paste of each line would add to the table, numbered on from its last record and
+// kept as one run of texts rather than in the table, so that a large import holds little more
+// than its input twice. A failure names its line.
+AddedRun pastedRun(const Table& table, const ImportLines& lines) {
+    const std::optional<std::uint32_t> next = nextRecordNumber(table);
+    if (!next && lastRecordNumber(table) < format::kMaxKeyedRecordNumber) {
+        throw CommandError("the " + std::string(tableName(table.kind)) +
+                           " record store is damaged; nothing was imported");
+    }
+    AddedRun run{table.kind, next.value_or(format::kMaxKeyedRecordNumber + 1), {}};
+    // Each record adds at most its column markers and the unit separator to its line.
+    const auto markers = static_cast<std::size_t>(std::max(table.columnCount, 0)) + 1;
+    run.texts.reserve(lines.textSize() + lines.size() * markers);
+    std::uint32_t number = run.first;
+    std::vector<RefusedLine> refused;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ImportLine line = lines[i];
-        const auto pasted = pasteRecords(table, line.text, LineEnds::Any);
-        if (!pasted) {
-            const std::string name(tableName(table.kind));
-            if (last + added >= format::kMaxKeyedRecordNumber) {
-                throw CommandError(
-                    "line " + std::to_string(line.number) + ": no record number is left in the " +
-                    name + " table (the last one is " +
-                    std::to_string(format::kMaxKeyedRecordNumber) + "); nothing was imported");
-            }
-            throw CommandError("the " + name + " record store is damaged; nothing was imported");
+        bool numbered = true;
+        pastedRecords(line.text, table.columnCount, LineEnds::Any, refused,
+                      [&](std::string_view record) {
+                          numbered = number <= format::kMaxKeyedRecordNumber;
+                          if (numbered) {
+                              run.texts += record;
+                              ++number;
+                          }
+                          return numbered;
+                      });
+        if (!refused.empty()) {
+            throw CommandError(messages::english::lineTooLong(line.number, refused.front().length,
+                                                              format::kMaxEditedText));
         }
-        if (!pasted->refused.empty()) {
-            throw CommandError(messages::english::lineTooLong(
-                line.number, pasted->refused.front().length, format::kMaxEditedText));
+        if (!numbered) {
+            refuseForNumbers(table, line.number);
         }
-        added += pasted->added;
     }
-    return added;
+    return run;
 }
 
 void reportAll(const std::vector<std::string>& warnings) {
@@ -82,15 +104,18 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
     if (reportFaults) {
         reportAll(warnings);
     }
-    added = pasteLines(table, lines);
+    AddedRun run = pastedRun(table, lines);
+    added = static_cast<std::size_t>(
+        std::count(run.texts.begin(), run.texts.end(), static_cast<char>(format::kUnitSeparator)));
     if (added > 0) {
-        // The change block is written from the change lists alone: the stores' memory goes first.
+        // The change block is written from the change lists and the run alone: the stores' memory
+        // goes first.
         for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
             directory->table(kind).store = RecordStore();
         }
         ReplacementFile output;
         require(output.createCopy(options.file));
-        require(saveChanges(output.file(), *directory));
+        require(saveChanges(output.file(), *directory, std::move(run)));
         if (Status held = lock.stillHeld(); !held) {
             if (lastAttempt) {
                 throw CommandError(terminalText(held.message()) + "; nothing was imported");

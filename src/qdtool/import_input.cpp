@@ -76,6 +76,7 @@ ImportLines readImportInput(const ImportSource& source, std::vector<std::string>
     } else {
         readTsvLines(input, take);
     }
+    lines.shrinkToFit();
     return lines;
 }
 

@@ -72,6 +72,11 @@ void ImportLines::add(ImportLine line) {
     m_lines.push_back({line.number, m_text.size()});
 }
 
+void ImportLines::shrinkToFit() {
+    m_text.shrink_to_fit();
+    m_lines.shrink_to_fit();
+}
+
 ImportLine ImportLines::operator[](std::size_t index) const {
     const std::size_t at = m_first + index;
     const std::size_t start = at == 0 ? 0 : m_lines[at - 1].end;

@@ -30,6 +30,10 @@ public:
     std::size_t size() const { return m_lines.size() - m_first; }
     bool empty() const { return size() == 0; }
     ImportLine operator[](std::size_t index) const;
+    // The bytes of all lines' texts.
+    std::size_t textSize() const { return m_text.size(); }
+    // Once every line is added: gives back the room that growing left unused.
+    void shrinkToFit();
     // Leaves the first line out from now on.
     void dropFirst() { ++m_first; }
 

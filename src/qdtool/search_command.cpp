@@ -17,6 +17,7 @@
 #endif
 #include "qdtool/text_output.h"
 #include "qdtool/town_listing.h"
+#include "search/base_text_search.h"
 #include "search/record_cells.h"
 #include "search/search_cache.h"
 #include "search/search_pattern.h"
@@ -161,12 +162,21 @@ std::vector<std::string> queryLines(const std::string& source) {
     return lines;
 }
 
-// How much base text one search walks before it builds the store instead: the first 1000 matches
-// of a common word lie well within it, an absent word pays little for it.
+// How much base text one search walks at most before it searches the whole text instead: the
+// first 1000 matches of a common word lie well within it.
 std::size_t walkedPart(std::size_t plainSize) {
     constexpr std::size_t kWalkedShare = 16;
     constexpr std::size_t kMinWalked = std::size_t{1} << 20;
     return std::max(plainSize / kWalkedShare, kMinWalked);
+}
+
+// The walk gives up as soon as its matches so far, at their pace, would not fill a listing
+// within twice the walked part: an absent or rare word pays for the first stretch alone.
+constexpr std::size_t kFirstStretch = std::size_t{256} << 10;
+constexpr std::size_t kPaceSlack = 2;
+
+bool onPace(std::size_t matches, std::size_t walked, std::size_t walkedPart) {
+    return walked < kFirstStretch || matches * walkedPart * kPaceSlack >= kResultLimit * walked;
 }
 
 void writeContinuation(bool more, Output& out) {
@@ -190,8 +200,10 @@ public:
             return buildUniversalPattern(utf8ToCp1251(joined(parts, ' ')));
         }
         DetailTexts texts = detailTexts(m_table.kind, parts);
-        return buildDetailedPattern(m_table.kind, texts, m_table.fields,
-                                    m_directory.header.numberLength())
+        return buildDetailedPattern(
+                   m_table.kind, texts,
+                   buildFieldTables(m_directory.header, m_table.kind, DetailFields::EveryField),
+                   m_directory.header.numberLength())
             .pattern;
     }
 
@@ -217,38 +229,41 @@ public:
     }
 
     // The same over the table's records as its base block is inflated, which stops at the first
-    // match beyond those listed. A search that goes on past the first part of the base text
-    // builds the store after all, whose search scans faster than a walk. False when the base data
-    // is damaged.
+    // match beyond those listed. A search that does not keep pace to end within the first part of
+    // the base text searches the whole text inflated in one go instead, which scans faster than
+    // a walk. False when the base data is damaged.
     bool walk(const std::string& pattern, PackedBase& base, Output& out) {
-        std::vector<std::pair<std::uint32_t, std::string>> rows;
-        bool more = false;
+        FoundRecords found;
+        std::size_t walked = 0;
+        const std::size_t part = walkedPart(base.block.plainSize);
+        bool behind = false;
         const auto take = [&](std::uint32_t number, std::string_view text) {
-            if (!MatchRecord(pattern, text, m_mode)) {
-                return true;
+            walked += text.size();
+            if (MatchRecord(pattern, text, m_mode)) {
+                found.more = found.rows.size() == kResultLimit;
+                if (found.more) {
+                    return false;
+                }
+                found.rows.push_back({number, std::string(text)});
             }
-            more = rows.size() == kResultLimit;
-            if (!more) {
-                rows.emplace_back(number, text);
-            }
-            return !more;
+            behind = !onPace(found.rows.size(), walked, part);
+            return !behind;
         };
-        const WalkEnd end =
-            walkBaseRecords(base, m_table.changes, take, walkedPart(base.block.plainSize));
+        const WalkEnd end = walkBaseRecords(base, m_table.changes, take, part);
         if (end == WalkEnd::Damaged) {
             return false;
         }
-        if (end == WalkEnd::Unfinished) {
-            if (!buildBaseStore(base, m_table.changes)) {
+        if (end == WalkEnd::Unfinished || behind) {
+            auto searched = searchBaseText(base, m_table.changes, pattern, m_mode);
+            if (!searched) {
                 return false;
             }
-            list(pattern, out);
-            return true;
+            found = std::move(*searched);
         }
-        for (const auto& [number, text] : rows) {
-            writeRecordLine(out, number, text, m_table.columnCount, m_options.raw);
+        for (const FoundRecord& row : found.rows) {
+            writeRecordLine(out, row.number, row.text, m_table.columnCount, m_options.raw);
         }
-        writeContinuation(more, out);
+        writeContinuation(found.more, out);
         return true;
     }
 
@@ -329,6 +344,7 @@ TownQuery townQuery(const CommandLine& line, const std::vector<std::string>& par
     } else {
         query.mode = SearchMode::Detailed;
         query.details[static_cast<std::size_t>(*line.table)] = detailTexts(*line.table, parts);
+        query.detailFields = DetailFields::EveryField;
     }
     if (line.table) {
         const auto other = *line.table == TableKind::Residential ? TableKind::Organisation

@@ -229,4 +229,18 @@ ScanPlan planScan(std::string_view pattern, SearchMode mode, std::span<const std
     return plan;
 }
 
+std::size_t findCandidate(const ScanPlan& plan, std::span<const std::uint8_t> bytes,
+                          std::size_t from, std::size_t to) {
+    const std::span<const ByteProbe> probes(plan.probes.data(), plan.probeCount);
+    auto next = [&](std::size_t at) {
+        return probes.size() == 1 ? findByte(bytes, at, to, probes[0].test)
+                                  : findProbes(bytes, at, to, probes);
+    };
+    std::size_t hit = next(from);
+    while (hit != to && !plan.neighboursAgree(bytes, hit)) {
+        hit = next(hit + 1);
+    }
+    return hit;
+}
+
 }  // namespace qd

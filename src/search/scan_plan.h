@@ -40,6 +40,11 @@ struct ScanPlan {
     bool neighboursAgree(std::span<const std::uint8_t> bytes, std::size_t hit) const;
 };
 
+// The first needle in [from, to) of `bytes` whose word is around it (the plan's kind being
+// Needle); `to` when there is none.
+std::size_t findCandidate(const ScanPlan& plan, std::span<const std::uint8_t> bytes,
+                          std::size_t from, std::size_t to);
+
 // Picks the literal byte, or the pair of literal bytes of one word, that is rarest in a sample of
 // the store, and adds to a pair the word's next rarest literals.
 ScanPlan planScan(std::string_view pattern, SearchMode mode, std::span<const std::uint8_t> store);

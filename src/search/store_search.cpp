@@ -139,21 +139,6 @@ private:
         return Step::Done;
     }
 
-    // The next needle byte in [from, to) whose word is around it; `to` when there is none.
-    std::size_t findCandidate(std::size_t from, std::size_t to, const ScanPlan& plan) const {
-        const std::span<const std::uint8_t> bytes(m_data, m_length);
-        const std::span<const ByteProbe> probes(plan.probes.data(), plan.probeCount);
-        auto next = [&](std::size_t at) {
-            return probes.size() == 1 ? findByte(bytes, at, to, probes[0].test)
-                                      : findProbes(bytes, at, to, probes);
-        };
-        std::size_t hit = next(from);
-        while (hit != to && !plan.neighboursAgree(bytes, hit)) {
-            hit = next(hit + 1);
-        }
-        return hit;
-    }
-
     // Only a record that holds a needle with its word around it can match: scan the whole store
     // for the next one, window by window, and test the record it lies in. Records are stepped
     // through only up to a needle, so a word that is absent costs the scan alone.
@@ -162,7 +147,7 @@ private:
         std::size_t& scanFrom = m_progress.scanFrom;
         while (scanFrom < m_length) {
             const std::size_t windowEnd = std::min(m_length, scanFrom + kScanWindow);
-            const std::size_t hit = findCandidate(scanFrom, windowEnd, plan);
+            const std::size_t hit = findCandidate(plan, {m_data, m_length}, scanFrom, windowEnd);
             if (hit == windowEnd) {
                 scanFrom = windowEnd;
                 if (const Step step = pause(); step != Step::Go) {

@@ -58,7 +58,7 @@ TableQuery tableQuery(const TownQuery& query, const PublishedTown& town, TableKi
     }
     DetailTexts texts = query.details[static_cast<std::size_t>(kind)];
     const std::string pattern =
-        buildDetailedPattern(kind, texts, buildFieldTables(town.header, kind),
+        buildDetailedPattern(kind, texts, buildFieldTables(town.header, kind, query.detailFields),
                              town.header.numberLength())
             .pattern;
     return plannedQuery(pattern, detailedExpression(pattern), SearchMode::Detailed);

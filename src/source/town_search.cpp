@@ -79,9 +79,11 @@ private:
             return m_universal;
         }
         DetailTexts texts = m_query.details[indexOf(kind)];
-        const Table& table = directory.table(kind);
-        return buildDetailedPattern(kind, texts, table.fields, directory.header.numberLength())
-            .pattern;
+        const FieldTables fields =
+            m_query.detailFields == DetailFields::VisibleEdits
+                ? directory.table(kind).fields
+                : buildFieldTables(directory.header, kind, m_query.detailFields);
+        return buildDetailedPattern(kind, texts, fields, directory.header.numberLength()).pattern;
     }
 
     // True when the towns finished so far, from the first on, already match more than the

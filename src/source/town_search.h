@@ -30,12 +30,13 @@ namespace qd {
 
 // What was typed. Universal: the search line, the same for every town and both tables.
 // Detailed: each table's detail-search edit texts; the pattern is built per town, from its own
-// field tables and number length.
+// field tables and number length, for the fields that `detailFields` gives terms.
 struct TownQuery {
     SearchMode mode = SearchMode::Universal;
     std::array<bool, 2> tables{true, true};  // which tables to search, indexed by TableKind
     std::string line;                        // Windows-1251
     std::array<DetailTexts, 2> details;      // indexed by TableKind
+    DetailFields detailFields = DetailFields::VisibleEdits;
 };
 
 struct TownRow {

@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -9,6 +13,8 @@
 #include <string>
 
 #include "store/format.h"
+#include "store/packing.h"
+#include "store/page_buffer.h"
 #include "store/scramble.h"
 
 namespace qd {
@@ -191,8 +197,64 @@ WalkEnd walkBaseRecords(PackedBase& base, const ChangeList& changes, const Recor
     return Walk(base, visit, limit).run(changes);
 }
 
-bool buildBaseStore(const PackedBase& base, const ChangeList& changes) {
-    return buildStoreWithPagesAhead(base.block, changes, *base.store);
+bool inflateBaseText(const PackedBase& base, std::span<const std::uint8_t>& text) {
+    const std::span<std::uint8_t> room = baseTextRoom(base.block, *base.store);
+    const bool inflated = writeWithPagesAhead(room, [&] {
+        return unpackBaseText({base.store->data(), base.block.packedSize}, base.block.table, room);
+    });
+    text = room;
+    return inflated && (room.empty() || room.back() == format::kUnitSeparator);
+}
+
+std::size_t separatorCount(std::span<const std::uint8_t> text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    constexpr std::size_t kLane = 16;
+    // A lane byte counts up to 255 matches before the lanes are summed.
+    constexpr std::size_t kRounds = 255;
+    const __m128i separator = _mm_set1_epi8(static_cast<char>(format::kUnitSeparator));
+    while (i + kLane <= text.size()) {
+        const std::size_t rounds = std::min(kRounds, (text.size() - i) / kLane);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r, i += kLane) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&text[i]));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, separator));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    return count +
+           static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                               text.end(), format::kUnitSeparator));
+}
+
+bool baseTextFits(std::span<const std::uint8_t> text) {
+    // Every stretch of this many bytes holding a separator keeps each record within the longest
+    // (at most twice the stretch); only a file without one is looked at record by record.
+    constexpr std::size_t kStretch = kMaxBaseText / 2;
+    bool shortRecords = true;
+    for (std::size_t at = 0; at < text.size() && shortRecords; at += kStretch) {
+        const std::size_t length = std::min(kStretch, text.size() - at);
+        shortRecords = std::memchr(text.data() + at, format::kUnitSeparator, length) != nullptr;
+    }
+    const auto* begin = text.data();
+    const auto* end = begin + text.size();
+    std::size_t records = 0;
+    if (shortRecords) {
+        records = separatorCount(text);
+    } else {
+        for (const auto* at = begin; at != end; ++records) {
+            const auto* separator =
+                static_cast<const std::uint8_t*>(std::memchr(at, format::kUnitSeparator, end - at));
+            if (separator == nullptr || separator - at + 1 > std::ptrdiff_t{kMaxBaseText}) {
+                return false;
+            }
+            at = separator + 1;
+        }
+    }
+    return records <= format::kMaxRecordNumber;
 }
 
 }  // namespace qd

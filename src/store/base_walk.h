@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "store/change_list.h"
@@ -37,7 +38,19 @@ enum class WalkEnd {
 WalkEnd walkBaseRecords(PackedBase& base, const ChangeList& changes, const RecordVisitor& visit,
                         std::size_t limit = SIZE_MAX);
 
-// Builds the store of the table after all, as loading would have (buildStore).
-bool buildBaseStore(const PackedBase& base, const ChangeList& changes);
+// Inflates the whole base text in one go where buildStore would (its fresh pages provided by a
+// second thread meanwhile), without building the store: `text` is then the base records back to
+// back, each without its header and column marker 1 and ending with its unit separator. False
+// when the stream is damaged, is not exactly the block's plain size or does not end a record.
+// The packed bytes are used up.
+bool inflateBaseText(const PackedBase& base, std::span<const std::uint8_t>& text);
+
+// How many bytes of `text` are unit separators (the records it ends), 16 at a time where the
+// processor can: counting a whole base text is bound by memory, not by a comparison per byte.
+std::size_t separatorCount(std::span<const std::uint8_t> text);
+
+// True when the store could hold the records of an inflated base text, as buildStore finds it:
+// none too long for a record, and no more than a record number can count.
+bool baseTextFits(std::span<const std::uint8_t> text);
 
 }  // namespace qd

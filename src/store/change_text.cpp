@@ -90,7 +90,13 @@ ChangeParse parseChangeText(std::string_view text, ChangeList& residential,
     return ChangeParse::Complete;
 }
 
-std::string buildChangeText(const ChangeList& residential, const ChangeList& organisation) {
+std::string buildChangeText(const ChangeList& residential, const ChangeList& organisation,
+                            const AddedRun* added) {
+    const std::size_t addedCount =
+        added == nullptr
+            ? 0
+            : static_cast<std::size_t>(std::count(added->texts.begin(), added->texts.end(),
+                                                  static_cast<char>(format::kUnitSeparator)));
     std::string text;
     std::size_t size = 1;
     for (const ChangeList* list : {&residential, &organisation}) {
@@ -98,17 +104,40 @@ std::string buildChangeText(const ChangeList& residential, const ChangeList& org
             size += format::kRecordKeyDigits + entry.size();
         }
     }
+    if (added != nullptr) {
+        size += added->texts.size() + addedCount * format::kRecordKeyDigits;
+    }
     text.reserve(size);
-    const auto appendList = [&text](const ChangeList& list) {
-        for (const auto& [number, entry] : list.entries()) {
-            const std::size_t separator = entry.find(static_cast<char>(format::kUnitSeparator));
-            text += recordKey(number);
-            text.append(entry, 0, separator == std::string::npos ? entry.size() : separator + 1);
-        }
+    const auto appendEntry = [&text](std::uint32_t number, std::string_view entry) {
+        const std::size_t separator = entry.find(static_cast<char>(format::kUnitSeparator));
+        text += recordKey(number);
+        text.append(entry.substr(0, separator == std::string::npos ? entry.size() : separator + 1));
     };
-    appendList(residential);
+    const auto appendList = [&](const ChangeList& list, TableKind table) {
+        const bool withRun = added != nullptr && added->table == table;
+        const std::uint64_t first = withRun ? added->first : 0;
+        const std::uint64_t end = withRun ? first + addedCount : 0;
+        std::uint64_t next = first;
+        std::string_view run = withRun ? std::string_view(added->texts) : std::string_view();
+        const auto appendRunBelow = [&](std::uint64_t limit) {
+            for (; next < std::min(limit, end); ++next) {
+                const std::size_t length = run.find(static_cast<char>(format::kUnitSeparator)) + 1;
+                appendEntry(static_cast<std::uint32_t>(next), run.substr(0, length));
+                run.remove_prefix(length);
+            }
+        };
+        // The run's records take the place of the entries under their numbers, in key order.
+        for (const auto& [number, entry] : list.entries()) {
+            appendRunBelow(number);
+            if (number < first || number >= end) {
+                appendEntry(number, entry);
+            }
+        }
+        appendRunBelow(end);
+    };
+    appendList(residential, TableKind::Residential);
     text.push_back(static_cast<char>(format::kRecordSeparator));
-    appendList(organisation);
+    appendList(organisation, TableKind::Organisation);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "store/change_list.h"
+#include "store/field_tables.h"
 
 namespace qd {
 
@@ -18,6 +19,18 @@ enum class ChangeParse { Complete, Damaged };
 ChangeParse parseChangeText(std::string_view text, ChangeList& residential,
                             ChangeList& organisation);
 
-std::string buildChangeText(const ChangeList& residential, const ChangeList& organisation);
+// Records added to one table under consecutive numbers from `first`, their texts back to back:
+// each ends with the unit separator, which it holds nowhere else. A bulk import keeps what it
+// adds this way, at the cost of the texts alone instead of a change-list entry each.
+struct AddedRun {
+    TableKind table = TableKind::Residential;
+    std::uint32_t first = 1;
+    std::string texts;
+};
+
+// The change text of both lists; with `added`, the text those lists would give had each of its
+// records been recorded as added (ChangeList::recordAdded) under its number.
+std::string buildChangeText(const ChangeList& residential, const ChangeList& organisation,
+                            const AddedRun* added = nullptr);
 
 }  // namespace qd

@@ -9,14 +9,14 @@ std::uint64_t nextTableRevision() {
     return ++last;
 }
 
-FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table) {
+FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table, DetailFields detail) {
     FieldTables tables;
     int column = 1;
     for (std::size_t field = 0; field < fieldCount(table); ++field) {
         if (!header.hasField(table, field)) {
             continue;
         }
-        if (header.fieldLayout(table, field).labelLeft > 0) {
+        if (detail == DetailFields::EveryField || header.fieldLayout(table, field).labelLeft > 0) {
             tables.columnOfField[field] = column;
         }
         tables.fieldOfColumn[static_cast<std::size_t>(column)] = static_cast<int>(field);

@@ -23,8 +23,14 @@ struct FieldTables {
     std::array<int, kMaxFields + 1> fieldOfColumn{};
 };
 
+// The fields a detailed search has terms for: those with a visible detail-search edit, as the
+// window shows them (the default layout gives the organisations' building and office none), or
+// every present field, for a search that names fields rather than typing into edits.
+enum class DetailFields { VisibleEdits, EveryField };
+
 // Builds the field tables of a table from the header (present fields, label lefts).
-FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table);
+FieldTables buildFieldTables(const DirectoryHeader& header, TableKind table,
+                             DetailFields detail = DetailFields::VisibleEdits);
 
 // A new value for every table and after every change, unique in the process, so that whatever
 // holds results of a table (search caches, grid fills) notices a replaced or changed table.

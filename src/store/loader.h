@@ -55,7 +55,8 @@ struct LoadOptions {
     // changes but an empty store. For a reader that asks one table only.
     std::optional<TableKind> onlyTable;
     // With onlyTable: that table's base block is read into its store but not inflated; the
-    // result names it for walkBaseRecords or buildBaseStore. The store is not usable before.
+    // result names it for walkBaseRecords or inflateBaseText (store/base_walk.h). The store
+    // itself is never built.
     bool leaveBaseUnbuilt = false;
 };
 

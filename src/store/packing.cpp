@@ -141,6 +141,11 @@ std::vector<std::uint8_t> packChangeText(std::string_view text) {
     return packed;
 }
 
+void packChangeText(std::string_view text, PageBuffer& packed) {
+    deflateWhole({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, packed);
+    maskChangeStream({packed.data(), packed.size()});
+}
+
 bool unpackChangeText(std::span<std::uint8_t> region, std::uint32_t sizeHint, std::string& out,
                       std::size_t limit) {
     maskChangeStream(region);

@@ -25,6 +25,8 @@ bool unpackBaseText(std::span<std::uint8_t> packed, TableKind table, std::span<s
 
 // The zlib stream of the change text, then the change mask.
 std::vector<std::uint8_t> packChangeText(std::string_view text);
+// The same into a buffer whose room beyond the stream is never written, for large change texts.
+void packChangeText(std::string_view text, PageBuffer& packed);
 
 // Undoes the mask of the whole region in place and inflates the stream at its start into
 // `out`, growing from the size hint (bounded, since the hint is outside input). Bytes after the

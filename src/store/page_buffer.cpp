@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #if defined(__linux__)
@@ -154,6 +156,20 @@ void populateForWriting([[maybe_unused]] std::span<std::uint8_t> bytes) {
     const std::uintptr_t first = begin / kPage * kPage;
     madvise(reinterpret_cast<void*>(first), begin + bytes.size() - first, MADV_POPULATE_WRITE);
 #endif
+}
+
+bool writeWithPagesAhead(std::span<std::uint8_t> bytes, const std::function<bool()>& write) {
+    std::thread helper;
+    try {
+        helper = std::thread([bytes] { populateForWriting(bytes); });
+    } catch (const std::system_error&) {
+        // the pages come as the writing meets them
+    }
+    const bool written = write();
+    if (helper.joinable()) {
+        helper.join();
+    }
+    return written;
 }
 
 }  // namespace qd

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace qd {
@@ -41,5 +42,9 @@ private:
 // into them later does not stop at each fresh page. Reads and writes no byte, so it may run
 // beside that thread, even while the range is remapped; nothing where the system cannot do it.
 void populateForWriting(std::span<std::uint8_t> bytes);
+
+// Runs `write`, which fills `bytes`, while a second thread populates them for writing; without a
+// thread the pages come one by one, as the writing meets them. Gives what `write` gives.
+bool writeWithPagesAhead(std::span<std::uint8_t> bytes, const std::function<bool()>& write);
 
 }  // namespace qd

@@ -19,6 +19,7 @@
 #include "store/loader.h"
 #include "store/messages.h"
 #include "store/packing.h"
+#include "store/page_buffer.h"
 
 namespace qd {
 
@@ -26,15 +27,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stamp, plain-size hint and the packed change stream.
+// The change block in two parts: the stamp and plain-size hint, and the packed change stream.
+struct PackedChanges {
+    std::array<std::uint8_t, format::kChangeBlockPrefix> prefix{};
+    PageBuffer stream;
+};
+
+// The change text is freed before the caller writes the stream; a run of added records, once in
+// the text, before the text is packed.
+PackedChanges packedChanges(const ChangeList& residential, const ChangeList& organisation,
+                            std::uint32_t versionStamp, AddedRun* added = nullptr) {
+    PackedChanges packed;
+    const std::string text = buildChangeText(residential, organisation, added);
+    if (added != nullptr) {
+        std::string().swap(added->texts);
+    }
+    packChangeText(text, packed.stream);
+    writeLe32(packed.prefix.data(), versionStamp);
+    writeLe32(packed.prefix.data() + 4, static_cast<std::uint32_t>(text.size()));
+    return packed;
+}
+
 std::vector<std::uint8_t> changeBlock(const ChangeList& residential, const ChangeList& organisation,
                                       std::uint32_t versionStamp) {
-    const std::string text = buildChangeText(residential, organisation);
-    const std::vector<std::uint8_t> packed = packChangeText(text);
-    std::vector<std::uint8_t> block(format::kChangeBlockPrefix + packed.size());
-    writeLe32(block.data(), versionStamp);
-    writeLe32(block.data() + 4, static_cast<std::uint32_t>(text.size()));
-    std::copy(packed.begin(), packed.end(), block.begin() + format::kChangeBlockPrefix);
+    const PackedChanges packed = packedChanges(residential, organisation, versionStamp);
+    std::vector<std::uint8_t> block(packed.prefix.size() + packed.stream.size());
+    std::copy(packed.prefix.begin(), packed.prefix.end(), block.begin());
+    std::copy_n(packed.stream.data(), packed.stream.size(), block.begin() + packed.prefix.size());
     return block;
 }
 
@@ -200,17 +219,23 @@ WriteResult saveChanges(const fs::path& path, Directory& directory, FileSystem& 
     return settleAfterSave(path, target, directory, merged, files);
 }
 
-Status saveChanges(File& file, const Directory& directory) {
+Status saveChanges(File& file, const Directory& directory, AddedRun added) {
     std::uint64_t changeBlockOffset = 0;
     if (Status s = readChangeBlockOffset(file, file.path(), changeBlockOffset); !s) {
         return s;
     }
-    const std::vector<std::uint8_t> block = changeBlock(directory);
-    if (Status s = file.writeAt(changeBlockOffset, block); !s) {
+    const PackedChanges packed =
+        packedChanges(directory.residential.changes, directory.organisation.changes,
+                      directory.versionStamp, &added);
+    const std::span<const std::uint8_t> stream(packed.stream.data(), packed.stream.size());
+    if (Status s = file.writeAt(changeBlockOffset, packed.prefix); !s) {
+        return s;
+    }
+    if (Status s = file.writeAt(changeBlockOffset + packed.prefix.size(), stream); !s) {
         return s;
     }
     // No byte of an older, longer change block may stay behind the stream.
-    return file.truncate(changeBlockOffset + block.size());
+    return file.truncate(changeBlockOffset + packed.prefix.size() + stream.size());
 }
 
 WriteResult restoreOptimisedState(const fs::path& path, const FileStamp& loaded,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "store/change_text.h"
 #include "store/directory.h"
 #include "store/file_system.h"
 #include "store/status.h"
@@ -41,8 +42,9 @@ WriteResult restoreOptimisedState(const std::filesystem::path& file, const FileS
 
 // The same two rewrites of a file already open for reading and writing, such as a copy being
 // prepared beside the directory file (ReplacementFile::createCopy), which needs no journal; the
-// file stays open.
-Status saveChanges(File& file, const Directory& directory);
+// file stays open. With `added`, its records are saved as if the directory had them recorded as
+// added (store/change_text.h).
+Status saveChanges(File& file, const Directory& directory, AddedRun added = {});
 Status restoreOptimisedState(File& file);
 
 // Per table the widths of grid columns 1..8 (entries past the column count are ignored).

@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -260,18 +258,8 @@ bool buildStore(const BaseBlock& block, const ChangeList& changes, RecordStore& 
 
 bool buildStoreWithPagesAhead(const BaseBlock& block, const ChangeList& changes,
                               RecordStore& store) {
-    const std::span<std::uint8_t> text = baseTextRoom(block, store);
-    std::thread helper;
-    try {
-        helper = std::thread([text] { populateForWriting(text); });
-    } catch (const std::system_error&) {
-        // without a thread the pages come one by one, as the inflating meets them
-    }
-    const bool built = buildStore(block, changes, store);
-    if (helper.joinable()) {
-        helper.join();
-    }
-    return built;
+    return writeWithPagesAhead(baseTextRoom(block, store),
+                               [&] { return buildStore(block, changes, store); });
 }
 
 }  // namespace qd

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "store/format.h"
 
@@ -163,6 +165,46 @@ TEST(ChangeTextTest, BuiltTextParsesBackToTheSameLists) {
               ChangeParse::Complete);
     EXPECT_EQ(residentialBack.entries(), residential.entries());
     EXPECT_EQ(organisationBack.entries(), organisation.entries());
+}
+
+// A run of added records gives the text that recording each of them as added gives: after, among
+// and in the place of the list's entries (such as the deletions of the last records).
+TEST(ChangeTextTest, AddedRunBuildsAsRecordedAdditions) {
+    struct Case {
+        const char* name;
+        Entries entries;  // in both lists
+        TableKind table;
+        std::uint32_t first;
+        std::vector<std::string> added;
+    };
+    const std::vector<Case> cases = {
+        {"EmptyRun", {{4, "\x1F"}}, TableKind::Residential, 4, {}},
+        {"AfterEveryEntry", {{2, "\x01two\x1F"}}, TableKind::Residential, 3, {"\x01Kim\x1F"}},
+        {"OverDeletionsAndBeforeAnEntry",
+         {{1, "\x01one\x1F"}, {5, "\x1F"}, {6, "\x1F"}, {9, "\x01nine\x1F"}},
+         TableKind::Residential,
+         5,
+         {"\x01Kim\x1F", "\x01Lev\x02Oka\x1F", "\x01Pol\x1F"}},
+        {"OtherTable", {{1, "\x1F"}}, TableKind::Organisation, 1, {"\x01org\x1F"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<ChangeList, 2> given;
+        std::array<ChangeList, 2> recorded;
+        for (const auto& [number, text] : c.entries) {
+            for (ChangeList* list : {&given[0], &given[1], &recorded[0], &recorded[1]}) {
+                list->record(number, text);
+            }
+        }
+        AddedRun run{c.table, c.first, {}};
+        for (std::size_t i = 0; i < c.added.size(); ++i) {
+            run.texts += c.added[i];
+            recorded[static_cast<std::size_t>(c.table)].recordAdded(
+                c.first + static_cast<std::uint32_t>(i), c.added[i]);
+        }
+        EXPECT_EQ(buildChangeText(given[0], given[1], &run),
+                  buildChangeText(recorded[0], recorded[1]));
+    }
 }
 
 }  // namespace

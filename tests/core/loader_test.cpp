@@ -247,7 +247,7 @@ TEST(LoaderTest, WalkStopsWhereItsReaderStopsAndCrossesPieces) {
               WalkEnd::Stopped);
     EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 3, 4}));
 
-    // A walk that reaches its limit ends unfinished; the store is then built as loading builds it.
+    // A walk that reaches its limit ends unfinished.
     numbers.clear();
     EXPECT_EQ(walkBaseRecords(
                   loaded.unbuiltBase, changes,
@@ -258,9 +258,6 @@ TEST(LoaderTest, WalkStopsWhereItsReaderStopsAndCrossesPieces) {
                   1),
               WalkEnd::Unfinished);
     EXPECT_LT(numbers.size(), base.size());
-    ASSERT_TRUE(buildBaseStore(loaded.unbuiltBase, changes));
-    EXPECT_EQ(storeRecords(loaded.directory->residential.store),
-              storeRecords(whole.directory->residential.store));
 }
 
 // A reader of one table gets that table as a whole load gives it; the other keeps its changes but

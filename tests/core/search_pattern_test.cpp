@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/test_files.h"
 #include "store/cp1251.h"
 #include "store/directory.h"
 
@@ -122,6 +123,21 @@ TEST(DetailedPatternTest, FieldWithoutVisibleEditGivesMarkerZero) {
     texts[2] = cp("лен");
     const auto built = buildDetailedPattern(TableKind::Residential, texts, fields, 7);
     EXPECT_EQ(built.pattern, term(0, kAnywhere, "лен") + "\x1F");
+}
+
+// The default layout gives an organisation's office no edit: only a search by field names has a
+// term for it, in the office's column.
+TEST(DetailedPatternTest, EveryFieldGivesTheColumnsWithoutAnEditTheirTerms) {
+    const DirectoryHeader header = test::sampleHeader();
+    const FieldTables visible = buildFieldTables(header, TableKind::Organisation);
+    const FieldTables every =
+        buildFieldTables(header, TableKind::Organisation, DetailFields::EveryField);
+    EXPECT_EQ(visible.columnOfField[6], 0);
+    EXPECT_EQ(every.fieldOfColumn, visible.fieldOfColumn);
+    DetailTexts texts;
+    texts[6] = "215";
+    EXPECT_EQ(buildDetailedPattern(TableKind::Organisation, texts, every, 7).pattern,
+              term(7, kPrefix, "215") + "\x1F");
 }
 
 TEST(StripPatternTest, RemovesModeBytesAndWordEndMarks) {

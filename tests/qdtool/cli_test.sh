@@ -67,6 +67,9 @@ q dump "$demo" --table organisation | sed -n 3p >organisation.txt
 organisation=$(cut -f3 organisation.txt | cut -d' ' -f1)
 house=$(cut -f6 organisation.txt)
 department=$(cut -f4 organisation.txt | cut -d' ' -f1)
+office=$(cut -f8 organisation.txt)
+read -r building office_there < <(q dump "$demo" --table organisation |
+    awk -F'\t' '$7 != "" && $8 != "" { print $7, $8; exit }')
 while IFS='|' read -r table by_name by_edit; do
     q search "$demo" --table "$table" --detailed $by_edit >by_edit.txt
     [[ -s by_edit.txt ]] || fail "$by_edit found nothing"
@@ -86,7 +89,16 @@ residential|number=$number|HnumbEd=$number
 organisation|organisation=$organisation|OorgEd=$organisation
 organisation|Организация=^$organisation|OorgEd=^$organisation
 organisation|house=$house подразделение=$department|OdomEd=$house OpodrEd=$department
+organisation|office=$office|OofisEd=$office
+organisation|офис=$office_there корп.=$building|OofisEd=$office_there OkorpEd=$building
 CASES
+# the default layout shows no edit for an organisation's building or office, which the window
+# therefore never searches; named here, they are searched in their columns
+q search "$demo" --table organisation --field "office=$office" >office.txt
+[[ $(cut -f8 office.txt | sort -u) == "$office" ]] || fail "office=$office: $(cat office.txt)"
+q search "$demo" "$demo" --table organisation --field "office=$office" >in_towns.txt
+[[ $(wc -l <in_towns.txt) -eq $((2 * $(wc -l <office.txt))) ]] ||
+    fail "office=$office in two towns: $(wc -l <in_towns.txt) lines"
 expect_exit 2 "an unknown field" q search "$demo" --table residential --field colour=x
 expect_in err "unknown field 'colour' of the residential table: use number, subscriber, street,"
 expect_exit 2 "a field given twice" q search "$demo" --table residential --field ФИО=a HfioEd=b
