@@ -33,7 +33,4 @@ struct PasteResult {
 // Nothing when the store is damaged (then nothing changes).
 std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds);
 
-// What the window says about the refused lines of a paste; empty when there are none.
-std::string refusedLinesMessage(const PasteResult& result);
-
 }  // namespace qd

@@ -9,11 +9,11 @@
 #include "editing/paste.h"
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/failure_text.h"
 #include "qdtool/import_input.h"
 #include "qdtool/text_output.h"
 #include "store/directory_lock.h"
 #include "store/format.h"
-#include "store/messages.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
 
@@ -56,8 +56,8 @@ std::size_t pasteLines(Table& table, const ImportLines& lines) {
             throw CommandError("the " + name + " record store is damaged; nothing was imported");
         }
         if (!pasted->refused.empty()) {
-            throw CommandError(messages::english::lineTooLong(
-                line.number, pasted->refused.front().length, format::kMaxEditedText));
+            throw CommandError(
+                lineTooLong(line.number, pasted->refused.front().length, format::kMaxEditedText));
         }
         added += pasted->added;
     }
@@ -93,7 +93,7 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
         require(saveChanges(output.file(), *directory));
         if (Status held = lock.stillHeld(); !held) {
             if (lastAttempt) {
-                throw CommandError(terminalText(held.message()) + "; nothing was imported");
+                throw CommandError(failureText(held.reason()) + "; nothing was imported");
             }
             return false;
         }

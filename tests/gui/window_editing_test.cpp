@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "store/format.h"
-#include "store/messages.h"
+#include "window/platform/window_texts.h"
 #include "window/results/result_table.h"
 #include "window_fixture.h"
 

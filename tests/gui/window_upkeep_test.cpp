@@ -9,9 +9,9 @@
 #include "store/column_width_scaling.h"
 #include "store/directory_header.h"
 #include "store/format.h"
-#include "store/messages.h"
 #include "store/optimiser.h"
 #include "window/platform/grid_column_widths.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -75,8 +75,9 @@ void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
     m_f->start();
     m_f->boxes.answerNext(Answer::Yes);
     m_f->run("AcOptimize");
-    QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
+    QCOMPARE(
+        m_f->boxes.shown().back(),
+        (ShownBox{BoxKind::Information, messages::optimisationDone(3, 1 + kOptimiseThreshold)}));
     QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
     QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
 

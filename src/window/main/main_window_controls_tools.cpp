@@ -10,13 +10,13 @@
 #include <chrono>
 
 #include "search/result_counter.h"
-#include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {

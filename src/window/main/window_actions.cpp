@@ -6,11 +6,11 @@
 #include <QWidget>
 
 #include "editing/popup_menu.h"
-#include "store/messages.h"
 #include "window/platform/action_link.h"
 #include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/palette_colours.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {

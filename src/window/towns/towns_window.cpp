@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "search/town_columns.h"
-#include "store/messages.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/accessible_roles.h"
 #include "window/platform/object_names.h"
@@ -20,6 +19,7 @@
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {
@@ -160,7 +160,8 @@ void TownsWindow::showResults(const TownList& towns, const TownResults& results)
 }
 
 void TownsWindow::showCounters() {
-    m_townCounter->setText(fromUtf8(townCounterText(m_towns->loadedCount(), m_towns->count())));
+    m_townCounter->setText(
+        fromUtf8(messages::townCounterText(m_towns->loadedCount(), m_towns->count())));
     const CounterState counter = activeGrid().counter();
     m_recordCounter->setText(fromUtf8(counter.text));
     m_recordCounter->setAccessibleName(fromUtf8(counterAnnouncement(counter)));

@@ -1,21 +1,23 @@
 #pragma once
 
-// Texts that the directory operations hand to the window (UTF-8). "\r\n" is the line break the
-// message boxes show.
+// The window's texts (UTF-8), in one table: its questions and notices, the captions shown in more
+// than one place, and the core's failure codes in Russian. "\r\n" is the line break the message
+// boxes show.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "store/failure.h"
+#include "store/loader.h"
 #include "store/write_outcome.h"
 
 namespace qd {
 struct OptimisationEstimate;
-}
+struct PasteResult;
+}  // namespace qd
 
 namespace qd::messages {
-
-inline constexpr std::string_view kDefaultWebAddress = "https://qd.example.org";
 
 inline constexpr std::string_view kNoDirectory =
     "Для работы программы\r\nсоздайте базу пользователя.\r\nили загрузите готовые с сайта\r\n";
@@ -44,10 +46,23 @@ std::string damagedDirectoryHeader(std::string_view path);
 // The stored offsets of the file do not fit it; the rewrite was refused.
 std::string damagedFileLayout(std::string_view path);
 
+// What a load found, as the window says it; empty for a clean load and a missing file.
+// `webAddress` is where a newer version is offered.
+std::string loadNotice(LoadStatus status, std::string_view shownPath, const Failure& reason,
+                       std::string_view webAddress);
+inline std::string loadNotice(const LoadResult& result, std::string_view webAddress) {
+    return loadNotice(result.status, result.shownPath, result.reason, webAddress);
+}
+
+// Why an operation failed, naming the file and, where the system refused, its reason.
+std::string failureText(const Failure& failure);
+
 // Confirmation questions; `directoryName` is the current directory name without extension.
 std::string restoreQuestion(std::string_view directoryName);
 // Without defined estimates (no records at all) the question leaves out the estimate sentence.
 std::string optimiseQuestion(std::string_view directoryName, const OptimisationEstimate& estimate);
+// Said after optimisation.
+std::string optimisationDone(std::size_t residentialCount, std::size_t organisationCount);
 
 // Another program's use of the same directory file, as the window words it; `path` as the user
 // named the file.
@@ -73,15 +88,16 @@ inline constexpr std::string_view kOrganisationCaption = "Организации
 std::string writeOutcomeNotice(const WriteResult& result, std::string_view path);
 // A pasted line whose record would not fit; `line` counts from 1.
 std::string pastedLineTooLong(std::size_t line, std::size_t limit);
+// What the window says about the refused lines of a paste; empty when there are none.
+std::string refusedLines(const PasteResult& result);
 
-// The same for qdtool, in English.
-namespace english {
-std::string directoryBusy(std::string_view path);
-std::string changesMerged(std::string_view path);
-std::string mergedNotReloaded(std::string_view path);
-std::string baseRebuilt(std::string_view path);
-std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit);
-}  // namespace english
+// The all-towns search: «3 из 40 справочников», «1 из 21 справочника».
+std::string townCounterText(std::size_t searched, std::size_t total);
+// Why a town is not searched, from its load's notice; a missing file has none of its own.
+std::string townFailureText(std::string_view townName, std::string_view loadNotice);
+// An entry of the working folder named like a directory file that is no regular file (a folder,
+// a FIFO, a device), left out of the towns.
+std::string skippedEntryText(std::string_view fileName);
 
 // Asked before the record of a grid row is deleted; number and name as the row shows them.
 inline std::string deleteRecordQuestion(std::string_view number, std::string_view name) {
