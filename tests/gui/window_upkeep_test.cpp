@@ -34,6 +34,7 @@ private slots:
     void storedWidthsComeBackAtTheNextStart();
     void columnsFitNumbersAndCaptions();
     void widthsAreNotStoredOverADamagedHeader();
+    void aFailureOfTheCoreIsSaidInRussian();
     void newDirectoryFromTheMenuIsLoaded();
 
 private:
@@ -172,6 +173,22 @@ void WindowUpkeepTest::widthsAreNotStoredOverADamagedHeader() {
              (ShownBox{BoxKind::Error, std::string(messages::kDamagedHeaderNoSave)}));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
+}
+
+// The core names the lock file and the system's error; the window words them.
+void WindowUpkeepTest::aFailureOfTheCoreIsSaidInRussian() {
+    const QString file = m_f->folder().filePath(QStringLiteral("Город.qd"));
+    QFile::remove(file + QStringLiteral(".lock"));  // left by the fixture's writes
+    QVERIFY(QDir().mkdir(file + QStringLiteral(".lock")));
+
+    m_f->homeTB()->setColWidth(2, 211);
+    emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();
+    m_f->control<QAction>("AcSaveWide")->trigger();
+    const std::string shown = QDir::toNativeSeparators(file).toStdString();
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Error, "Не удалось занять «" + shown +
+                                           "» для записи:\r\nне открывается файл блокировки «" +
+                                           shown + ".lock»: это папка."}));
 }
 
 void WindowUpkeepTest::newDirectoryFromTheMenuIsLoaded() {
