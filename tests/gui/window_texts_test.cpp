@@ -24,6 +24,7 @@ private slots:
     void refusedLines();
     void townCounterTakesTheGenitiveOfItsTotal();
     void townFailures();
+    void dialing();
 };
 
 void WindowTextsTest::failures_data() {
@@ -179,6 +180,20 @@ void WindowTextsTest::townFailures() {
              std::string("Город: Заголовок повреждён."));
     QCOMPARE(messages::townFailureText("Город", ""),
              std::string("Город: файл справочника не найден."));
+}
+
+// The number reaches the question grouped and as UTF-8.
+void WindowTextsTest::dialing() {
+    QCOMPARE(messages::dialQuestion("1234567"),
+             std::string("Вы уверены, что хотите\r\nнабрать номер: 12-34-567?"));
+    QCOMPARE(messages::dialQuestion("\xCD\xE5\xF2"),
+             std::string("Вы уверены, что хотите\r\nнабрать номер: Не-т-?"));
+    QCOMPARE(messages::dialFailure(DialFailure::NoFreeModem, {}),
+             std::string("Не обнаружен свободный модем."));
+    QCOMPARE(messages::dialFailure(DialFailure::CannotOpenPort, "Com3"),
+             std::string("Невозможно открыть Com3"));
+    QCOMPARE(messages::dialFailure(DialFailure::CannotDial, {}),
+             std::string("Невозможно набрать номер"));
 }
 
 }  // namespace qd

@@ -1,6 +1,8 @@
 #include "window/platform/window_texts.h"
 
+#include "dialing/number_grouping.h"
 #include "editing/paste.h"
+#include "store/cp1251.h"
 #include "store/format.h"
 #include "store/optimiser.h"
 
@@ -109,6 +111,23 @@ std::string townFailureText(std::string_view townName, std::string_view loadNoti
 
 std::string skippedEntryText(std::string_view fileName) {
     return townFailureText(fileName, "это не обычный файл, он пропущен.");
+}
+
+std::string dialQuestion(std::string_view numberCell) {
+    return "Вы уверены, что хотите\r\nнабрать номер: " + cp1251ToUtf8(questionNumber(numberCell)) +
+           "?";
+}
+
+std::string dialFailure(DialFailure failure, std::string_view portName) {
+    switch (failure) {
+        case DialFailure::NoFreeModem:
+            return "Не обнаружен свободный модем.";
+        case DialFailure::CannotOpenPort:
+            return "Невозможно открыть " + std::string(portName);
+        case DialFailure::CannotDial:
+            break;
+    }
+    return "Невозможно набрать номер";
 }
 
 std::string loadNotice(LoadStatus status, std::string_view shownPath, const Failure& reason,

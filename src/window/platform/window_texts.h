@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialing/modem_dialing.h"
 #include "store/failure.h"
 #include "store/loader.h"
 #include "store/write_outcome.h"
@@ -98,6 +99,18 @@ std::string townFailureText(std::string_view townName, std::string_view loadNoti
 // An entry of the working folder named like a directory file that is no regular file (a folder,
 // a FIFO, a device), left out of the towns.
 std::string skippedEntryText(std::string_view fileName);
+
+// Dialing: the question names the number cell (Windows-1251) as grouped for it.
+inline constexpr std::string_view kLiftHandset =
+    "После набора номера модемом\r\nснимите трубку и нажмите \"ОК\".";
+std::string dialQuestion(std::string_view numberCell);
+// `portName` names the modem's port for CannotOpenPort.
+std::string dialFailure(DialFailure failure, std::string_view portName);
+// The dial item's caption before the number is added, and why it is greyed when no modem
+// answered.
+inline constexpr std::string_view kDialItemCaption = "Набрать номер";
+inline constexpr std::string_view kNoFreeModemHint =
+    "Модем не найден: ни один порт из настройки ModemPorts не отвечает или все заняты";
 
 // Asked before the record of a grid row is deleted; number and name as the row shows them.
 inline std::string deleteRecordQuestion(std::string_view number, std::string_view name) {
