@@ -25,6 +25,7 @@ private slots:
     void townCounterTakesTheGenitiveOfItsTotal();
     void townFailures();
     void dialing();
+    void counter();
 };
 
 void WindowTextsTest::failures_data() {
@@ -194,6 +195,17 @@ void WindowTextsTest::dialing() {
              std::string("Невозможно открыть Com3"));
     QCOMPARE(messages::dialFailure(DialFailure::CannotDial, {}),
              std::string("Невозможно набрать номер"));
+}
+
+// A screen reader hears the count with its caption, and that nothing was found when the counter
+// stays empty.
+void WindowTextsTest::counter() {
+    QCOMPARE(messages::counterText({237, false}), std::string("237 зап."));
+    QCOMPARE(messages::counterText({1000, true}), std::string("более 1000 зап."));
+    QCOMPARE(messages::counterText({}), std::string());
+    QCOMPARE(messages::counterAnnouncement({237, false}), std::string("Выбрано: 237 зап."));
+    QCOMPARE(messages::counterAnnouncement({1000, true}), std::string("Выбрано: более 1000 зап."));
+    QCOMPARE(messages::counterAnnouncement({}), std::string("Записей не найдено"));
 }
 
 }  // namespace qd

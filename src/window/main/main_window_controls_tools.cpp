@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <chrono>
 
-#include "search/result_counter.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
@@ -57,12 +56,12 @@ void MainWindow::buildToolPanel() {
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_actions->remove);
 
     m_counterCaption = makeCentredLabel(panel, "Label14", scaled(kSelectedCaption));
-    m_counterCaption->setText(fromUtf8(kCounterCaption));
+    m_counterCaption->setText(fromUtf8(messages::kCounterCaption));
     m_savedNoteTimer = named(new QTimer(this), "SavedNoteTimer");
     m_savedNoteTimer->setSingleShot(true);
     m_savedNoteTimer->setInterval(kSavedNoteShown);
     connect(m_savedNoteTimer, &QTimer::timeout, m_counterCaption,
-            [this] { m_counterCaption->setText(fromUtf8(kCounterCaption)); });
+            [this] { m_counterCaption->setText(fromUtf8(messages::kCounterCaption)); });
     m_counterLabel = makeCentredLabel(panel, "Label12", scaled(kCounter));
     m_counterLabel->setFont(boldened(font()));
 

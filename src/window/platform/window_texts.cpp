@@ -96,6 +96,20 @@ std::string refusedLines(const PasteResult& result) {
     return text;
 }
 
+std::string counterText(const CounterState& state) {
+    if (state.records == 0) {
+        return {};
+    }
+    return (state.hintShown ? "более " : "") + std::to_string(state.records) + " зап.";
+}
+
+std::string counterAnnouncement(const CounterState& state) {
+    if (state.records == 0) {
+        return "Записей не найдено";
+    }
+    return std::string(kCounterCaption) + " " + counterText(state);
+}
+
 // After «из» the noun takes the genitive: singular after 1, 21, 31..., but not after 11.
 std::string townCounterText(std::size_t searched, std::size_t total) {
     const bool singular = total % 10 == 1 && total % 100 != 11;

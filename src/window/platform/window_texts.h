@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dialing/modem_dialing.h"
+#include "search/result_counter.h"
 #include "store/failure.h"
 #include "store/loader.h"
 #include "store/write_outcome.h"
@@ -91,6 +92,13 @@ std::string writeOutcomeNotice(const WriteResult& result, std::string_view path)
 std::string pastedLineTooLong(std::size_t line, std::size_t limit);
 // What the window says about the refused lines of a paste; empty when there are none.
 std::string refusedLines(const PasteResult& result);
+
+// The counter of listed records: «237 зап.», «более 1000 зап.», empty when nothing is listed;
+// the caption over it; and what a screen reader says once a search has listed its records, the
+// counter with its caption or that nothing was found.
+std::string counterText(const CounterState& state);
+inline constexpr std::string_view kCounterCaption = "Выбрано:";
+std::string counterAnnouncement(const CounterState& state);
 
 // The all-towns search: «3 из 40 справочников», «1 из 21 справочника».
 std::string townCounterText(std::size_t searched, std::size_t total);

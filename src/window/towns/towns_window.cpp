@@ -163,8 +163,8 @@ void TownsWindow::showCounters() {
     m_townCounter->setText(
         fromUtf8(messages::townCounterText(m_towns->loadedCount(), m_towns->count())));
     const CounterState counter = activeGrid().counter();
-    m_recordCounter->setText(fromUtf8(counter.text));
-    m_recordCounter->setAccessibleName(fromUtf8(counterAnnouncement(counter)));
+    m_recordCounter->setText(fromUtf8(messages::counterText(counter)));
+    m_recordCounter->setAccessibleName(fromUtf8(messages::counterAnnouncement(counter)));
 }
 
 void TownsWindow::addFailure(const QString& text) {
