@@ -14,6 +14,7 @@
 #include "search/town_columns.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/accessible_roles.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
@@ -97,8 +98,9 @@ void TownsWindow::buildControls() {
             }
         });
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
+    for (const QKeySequence& keys : keySequences("CloseTowns")) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 StringGrid* TownsWindow::buildGrid(const char* name, const char* accessibleName) {
