@@ -12,6 +12,7 @@
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
+#include "window/platform/page_tabs.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
@@ -44,6 +45,7 @@ void MainWindow::buildToolPanel() {
     QFrame* panel = makePanel(this, "Panel4", scaled(kToolPanel));
     m_toolPanel = panel;
     anchor(panel, designSize(), Anchor::Right | Anchor::Bottom);
+    m_pages->endTabsAt(*panel);
 
     QWidget* left = buildToolBar(panel, "ToolBar1", kToolBar1At);
     m_menuButton = addToolButton(left, "ToolButton3", kToolBar1ButtonWidth, nullptr);
