@@ -79,7 +79,7 @@ std::string_view fileKindText(FileKind kind) {
         case FileKind::Other:
             break;
     }
-    return "a special file";
+    return "a file of another kind";
 }
 
 std::string failureText(const Failure& failure) {
