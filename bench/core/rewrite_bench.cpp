@@ -20,7 +20,7 @@ constexpr auto kMs = benchmark::kMillisecond;
 // The save through the journal, with its syncs.
 Status journalledSave(const std::filesystem::path& file, Directory& directory) {
     const WriteResult result = saveChanges(file, directory);
-    return result ? Status::success() : Status::failure(result.message());
+    return result ? Status::success() : Status::failure(result.reason());
 }
 
 // The same change block written in place alone, without journal or sync: the reference the
@@ -106,7 +106,7 @@ void optimiseLarge(benchmark::State& state) {
         d.fileStamp = FileStamp{};
         const OptimisationResult result = optimiseDirectory(copy, d, residential, organisation);
         if (!result.status) {
-            state.SkipWithError(result.status.message().c_str());
+            state.SkipWithError("the optimisation failed");
         }
     }
     // The two packed blocks: the file less its header, stamps and sizes.

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "dialing/dial_commands.h"
-#include "dialing/dial_messages.h"
 
 namespace qd {
 
@@ -11,22 +10,22 @@ void dialNumber(std::string_view numberCell, std::span<const PortName> ports, Mo
                 DialDialogue& dialogue, const DialTimeouts& timeouts) {
     const std::optional<PortName> modem = findFreeModem(port, ports);
     if (!modem) {
-        dialogue.error(messages::kNoFreeModem);
+        dialogue.failed(DialFailure::NoFreeModem, {});
         return;
     }
-    if (!dialogue.confirm(messages::dialQuestion(numberCell))) {
+    if (!dialogue.confirmDial(numberCell)) {
         return;
     }
     if (!port.open(modem->device, PortAccess::ReadWrite)) {
-        dialogue.error(messages::cannotOpenPort(modem->name));
+        dialogue.failed(DialFailure::CannotOpenPort, modem->name);
         return;
     }
     port.setLine(kDialLine);
     if (port.write(dialCommand(numberCell), timeouts.write)) {
-        dialogue.information(messages::kLiftHandset);
+        dialogue.dialled();
         port.write(kHangUpCommand, timeouts.write);  // the handset holds the line by now
     } else {
-        dialogue.error(messages::kCannotDial);
+        dialogue.failed(DialFailure::CannotDial, {});
     }
     port.close();
 }

@@ -13,15 +13,24 @@
 
 namespace qd {
 
-// The boxes the dialogue shows; texts are UTF-8.
+// Why a number was not dialled.
+enum class DialFailure {
+    NoFreeModem,     // no port of the setting answered as a free modem
+    CannotOpenPort,  // the modem's port would not open for writing
+    CannotDial,      // the dial command did not leave the port
+};
+
+// The boxes the dialogue shows, each worded by the window.
 class DialDialogue {
 public:
     virtual ~DialDialogue() = default;
-    virtual void error(std::string_view text) = 0;
-    // False only when the user answers No (or Esc).
-    virtual bool confirm(std::string_view text) = 0;
-    // Returns when the user has closed the box.
-    virtual void information(std::string_view text) = 0;
+    // `portName` (UTF-8) names the modem's port for CannotOpenPort.
+    virtual void failed(DialFailure failure, std::string_view portName) = 0;
+    // Asks whether to dial the number cell (Windows-1251); false only when the user answers No
+    // (or Esc).
+    virtual bool confirmDial(std::string_view numberCell) = 0;
+    // The number is dialled: returns when the user has lifted the handset and closed the box.
+    virtual void dialled() = 0;
 };
 
 struct DialTimeouts {

@@ -17,7 +17,7 @@ ActionStates actionStates(const ActionInputs& in) {
     if (!in.loaded || in.busy) {
         return states;
     }
-    states.dialCaption = dialItemCaption(in.number);
+    states.dialNumber = dialItemNumber(in.number);
     const bool writable = !in.directoryReadOnly;
     states.save = in.unsavedChanges;
     states.add = writable;
@@ -44,9 +44,7 @@ ActionStates actionStates(const ActionInputs& in) {
     states.resizeColumn = in.gridVisible;
     const bool dialAsked = in.gridVisible && !in.number.empty() && in.freeModemFound;
     states.dial = dialAsked && in.freeModemFound();
-    if (dialAsked && !states.dial) {
-        states.dialHint = kNoFreeModemHint;
-    }
+    states.noFreeModem = dialAsked && !states.dial;
     return states;
 }
 

@@ -50,8 +50,9 @@ struct ActionStates {
     bool towns = false;            // AcTowns, N18
     bool chooseDirectory = false;  // the directory chooser
     bool dial = false;             // N3
-    std::string dialCaption;       // N3, UTF-8
-    std::string dialHint;          // N3, UTF-8: why it is greyed, when the modem was asked
+    // N3, UTF-8: the number its caption shows; none while nothing is loaded or work runs.
+    std::optional<std::string> dialNumber;
+    bool noFreeModem = false;  // N3 is greyed because the modem was asked and none answered
     // Keyboard commands for what the mouse does on a grid, and opening a file.
     bool open = false;          // AcOpen
     bool contextMenu = false;   // AcContextMenu

@@ -5,7 +5,6 @@
 #include "editing/record_editing.h"
 #include "store/directory.h"
 #include "store/format.h"
-#include "store/messages.h"
 
 namespace qd {
 
@@ -105,15 +104,6 @@ std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, Lin
     });
     table.markChanged();
     return result;
-}
-
-std::string refusedLinesMessage(const PasteResult& result) {
-    std::string message;
-    for (const RefusedLine& refused : result.refused) {
-        message += (message.empty() ? "" : "\r\n") +
-                   messages::pastedLineTooLong(refused.line, format::kMaxEditedText);
-    }
-    return message;
 }
 
 }  // namespace qd

@@ -42,7 +42,4 @@ void pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds,
 // Nothing when the store is damaged (then nothing changes).
 std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds);
 
-// What the window says about the refused lines of a paste; empty when there are none.
-std::string refusedLinesMessage(const PasteResult& result);
-
 }  // namespace qd

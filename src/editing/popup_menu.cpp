@@ -33,13 +33,13 @@ CellAddress popupCurrentCell(CellAddress current, CellAddress underMouse, int ro
     return result;
 }
 
-std::string dialItemCaption(std::string_view number) {
+std::string dialItemNumber(std::string_view number) {
     std::string shown(number);
     if (shown.size() == kGroupedNumberLength) {
         shown.insert(4, 1, '-');
         shown.insert(2, 1, '-');
     }
-    return std::string(kDialItemCaption) + ' ' + cp1251ToUtf8(shown);
+    return cp1251ToUtf8(shown);
 }
 
 bool columnWidthsDiffer(const DirectoryHeader& header, const ColumnWidths& residential,

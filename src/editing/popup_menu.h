@@ -1,7 +1,7 @@
 #pragma once
 
-// The row the grids' popup menu selects as it opens, its dial caption, and whether the column
-// widths differ from the stored ones (which decides whether storing them is offered).
+// The row the grids' popup menu selects as it opens, the number its dial item shows, and whether
+// the column widths differ from the stored ones (which decides whether storing them is offered).
 
 #include <cstddef>
 #include <string>
@@ -13,12 +13,6 @@
 
 namespace qd {
 
-// The dial item's caption before the number is added (UTF-8).
-inline constexpr std::string_view kDialItemCaption = "Набрать номер";
-// Why the dial item is greyed when no modem answered.
-inline constexpr std::string_view kNoFreeModemHint =
-    "Модем не найден: ни один порт из настройки ModemPorts не отвечает или все заняты";
-
 // The current cell of the active grid once the popup opens with the mouse over `underMouse`: a
 // listed row there becomes current, and so does a value column (1..columnCount); otherwise the
 // current row and column stay. The menu button and F9 reset the mouse position to the point 0,0,
@@ -26,9 +20,9 @@ inline constexpr std::string_view kNoFreeModemHint =
 CellAddress popupCurrentCell(CellAddress current, CellAddress underMouse, int rowCount,
                              int firstDataRow, int columnCount);
 
-// The dial item's caption (UTF-8) for a number cell: a number of exactly six characters is
-// grouped as 12-34-56, any other is shown as it is.
-std::string dialItemCaption(std::string_view number);
+// The number (UTF-8) the dial item's caption shows for a number cell: a number of exactly six
+// characters is grouped as 12-34-56, any other is shown as it is.
+std::string dialItemNumber(std::string_view number);
 
 // True when the width of any grid column 1..column count of either table differs from the width
 // the header stores for it.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "qdtool/failure_text.h"
 #include "qdtool/load_messages.h"
 
 namespace qd::tool {
@@ -40,7 +41,7 @@ bool flushOutput(int earlier) {
 
 void require(const Status& status) {
     if (!status) {
-        throw CommandError(terminalText(status.message()));
+        throw CommandError(failureText(status.reason()));
     }
 }
 
@@ -97,7 +98,7 @@ DirectoryLock lockForWriting(const fs::path& file, std::chrono::milliseconds wai
         return lock;  // loading says that the file is missing; no lock file is left beside nothing
     }
     if (const WriteResult locked = DirectoryLock::acquire(file, lock, wait); !locked) {
-        throw CommandError(terminalText(locked.message()));
+        throw CommandError(writeOutcomeText(locked));
     }
     return lock;
 }

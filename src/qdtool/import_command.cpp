@@ -12,12 +12,12 @@
 #include "editing/record_editing.h"
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/failure_text.h"
 #include "qdtool/import_input.h"
 #include "qdtool/text_output.h"
 #include "store/change_text.h"
 #include "store/directory_lock.h"
 #include "store/format.h"
-#include "store/messages.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
 
@@ -76,8 +76,8 @@ AddedRun pastedRun(const Table& table, const ImportLines& lines) {
                           return numbered;
                       });
         if (!refused.empty()) {
-            throw CommandError(messages::english::lineTooLong(line.number, refused.front().length,
-                                                              format::kMaxEditedText));
+            throw CommandError(
+                lineTooLong(line.number, refused.front().length, format::kMaxEditedText));
         }
         if (!numbered) {
             refuseForNumbers(table, line.number);
@@ -118,7 +118,7 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
         require(saveChanges(output.file(), *directory, std::move(run)));
         if (Status held = lock.stillHeld(); !held) {
             if (lastAttempt) {
-                throw CommandError(terminalText(held.message()) + "; nothing was imported");
+                throw CommandError(failureText(held.reason()) + "; nothing was imported");
             }
             return false;
         }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "qdtool/command_support.h"
+#include "qdtool/failure_text.h"
 #include "store/file_io.h"
 
 namespace qd::tool {
@@ -20,8 +21,8 @@ namespace {
 }
 
 [[noreturn]] void notInput(const std::string& name, unsigned mode) {
-    throw CommandError("cannot read " + name + ": it is " + std::string(fileKind(mode)) +
-                       ", not a file");
+    throw CommandError("cannot read " + name + ": it is " +
+                       std::string(fileKindText(fileKind(mode))) + ", not a file");
 }
 
 // Opened without waiting first, to see what it is. A FIFO so opened would read as empty until a

@@ -3,14 +3,15 @@
 #include <system_error>
 
 #include "qdtool/command_support.h"
+#include "qdtool/failure_text.h"
 
 namespace qd::tool {
 
 std::string loadMessage(const LoadResult& result, const std::filesystem::path& file) {
-    return loadMessage(result.status, result.message, file);
+    return loadMessage(result.status, result.reason, file);
 }
 
-std::string loadMessage(LoadStatus status, const std::string& coreMessage,
+std::string loadMessage(LoadStatus status, const Failure& reason,
                         const std::filesystem::path& file) {
     const std::string name = file.string();
     switch (status) {
@@ -26,8 +27,7 @@ std::string loadMessage(LoadStatus status, const std::string& coreMessage,
         case LoadStatus::MissingFile:
             return "no such directory file: " + name;
         case LoadStatus::CannotOpen:
-            // The core's file errors are English already and name the file.
-            return lowerFirstWord(terminalText(coreMessage));
+            return lowerFirstWord(failureText(reason));
         case LoadStatus::DamagedHeader:
             if (std::error_code error; std::filesystem::file_size(file, error) == 0 && !error) {
                 return name + " is empty: it is no directory file";
@@ -37,7 +37,7 @@ std::string loadMessage(LoadStatus status, const std::string& coreMessage,
             return name +
                    " has a directory format that this version does not know; a newer "
                    "version is at " +
-                   LoadOptions{}.webAddress;
+                   std::string(kDefaultWebAddress);
         case LoadStatus::DamagedBase:
             return "the base data of " + name + " is damaged: the file cannot be loaded";
     }

@@ -6,6 +6,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/failure_text.h"
 #include "store/directory_lock.h"
 #include "store/optimiser.h"
 #include "store/replacement_file.h"
@@ -44,7 +45,9 @@ void optimise(const OptimiseOptions& options) {
     const OptimisationResult result =
         optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
                           storedWidths(directory->header, TableKind::Organisation));
-    require(result.status);
+    if (!result.status) {
+        throw CommandError(writeOutcomeText(result.write()));
+    }
     group.reportChange();
     std::cout << "Optimised " << file << ": " << result.residentialCount << " residential and "
               << result.organisationCount << " organisation records\n";

@@ -67,7 +67,7 @@ LoadedTowns loadTowns(const std::vector<TownPlace>& towns) {
     for (std::size_t i = 0; i < towns.size(); ++i) {
         TownArrival& arrival = arrivals[i];
         // In qdtool's words, as check says it, not in the window's.
-        if (const std::string message = loadMessage(arrival.status, arrival.message, towns[i].file);
+        if (const std::string message = loadMessage(arrival.status, arrival.reason, towns[i].file);
             !message.empty()) {
             reportMessage(towns[i].name + ": " + message);
         }

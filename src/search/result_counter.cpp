@@ -6,10 +6,6 @@ namespace qd {
 
 namespace {
 
-constexpr std::string_view kMoreThan = "более ";
-constexpr std::string_view kRecordsSuffix = " зап.";
-constexpr std::string_view kNoRecordsFound = "Записей не найдено";
-
 // Rows under the pinned ones; the single empty row of a search without result and a hidden grid
 // list nothing.
 int listedRows(const CounterInput& grid) {
@@ -31,17 +27,8 @@ CounterState resultCounter(const CounterInput& grid) {
     CounterState state;
     // The continuation row counts, so more than the limit means the limit was passed.
     state.hintShown = rows > kLimit;
-    state.text =
-        state.hintShown ? std::string(kMoreThan) + std::to_string(kLimit) : std::to_string(rows);
-    state.text += kRecordsSuffix;
+    state.records = state.hintShown ? kLimit : rows;
     return state;
-}
-
-std::string counterAnnouncement(const CounterState& state) {
-    if (state.text.empty()) {
-        return std::string(kNoRecordsFound);
-    }
-    return std::string(kCounterCaption) + " " + state.text;
 }
 
 }  // namespace qd

@@ -2,9 +2,6 @@
 
 // The counter of listed records under the result grids and what depends on it.
 
-#include <string>
-#include <string_view>
-
 namespace qd {
 
 // The active tab's grid as the counter sees it.
@@ -16,17 +13,10 @@ struct CounterInput {
 };
 
 struct CounterState {
-    std::string text;  // UTF-8: «237 зап.», «более 1000 зап.», empty when nothing is listed
+    int records = 0;  // listed records, the limit once it was passed; 0 when nothing is listed
     bool hintShown = false;  // the hint to narrow the search, when the limit was passed
 };
 
 CounterState resultCounter(const CounterInput& grid);
-
-// The caption over the counter.
-inline constexpr std::string_view kCounterCaption = "Выбрано:";
-
-// What a screen reader says once a search has listed its records: the counter with its caption,
-// or that nothing was found (the counter is then empty).
-std::string counterAnnouncement(const CounterState& state);
 
 }  // namespace qd

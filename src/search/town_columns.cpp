@@ -48,21 +48,4 @@ std::string townDisplayName(std::string_view entry) {
     return std::string(entry.starts_with(' ') ? entry.substr(1) : entry);
 }
 
-// After «из» the noun takes the genitive: singular after 1, 21, 31..., but not after 11.
-std::string townCounterText(std::size_t searched, std::size_t total) {
-    const bool singular = total % 10 == 1 && total % 100 != 11;
-    return std::to_string(searched) + " из " + std::to_string(total) +
-           (singular ? " справочника" : " справочников");
-}
-
-std::string townFailureText(std::string_view townName, std::string_view loadMessage) {
-    const std::string_view reason =
-        loadMessage.empty() ? std::string_view("файл справочника не найден.") : loadMessage;
-    return std::string(townName) + ": " + std::string(reason);
-}
-
-std::string skippedEntryText(std::string_view fileName) {
-    return townFailureText(fileName, "это не обычный файл, он пропущен.");
-}
-
 }  // namespace qd

@@ -33,13 +33,4 @@ std::vector<std::string_view> townRecordCells(const Table& table, std::string_vi
 // The town as its chooser entry names it, without the entry's leading blank.
 std::string townDisplayName(std::string_view entry);
 
-// UTF-8: «3 из 40 справочников», «1 из 21 справочника».
-std::string townCounterText(std::size_t searched, std::size_t total);
-
-// UTF-8: why a town is not searched, from its load's message; a missing file has none of its own.
-std::string townFailureText(std::string_view townName, std::string_view loadMessage);
-// UTF-8: an entry of the working folder named like a directory file that is no regular file (a
-// folder, a FIFO, a device), left out of the towns.
-std::string skippedEntryText(std::string_view fileName);
-
 }  // namespace qd

@@ -94,7 +94,8 @@ void TownLoader::load(std::size_t index, std::size_t position) {
             m_options.buildTablesTogether && position + m_threadCount >= m_order.size();
         LoadResult result = loadDirectory(source.file, options);
         arrival.status = result.status;
-        arrival.message = std::move(result.message);
+        arrival.shownPath = std::move(result.shownPath);
+        arrival.reason = std::move(result.reason);
         arrival.directory = std::move(result.directory);
     }
     const std::lock_guard lock(m_reporting);

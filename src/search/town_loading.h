@@ -2,7 +2,7 @@
 
 // Loading many directory files in the background for the all-towns search: on worker threads,
 // the biggest file first, each town reported as soon as it is loaded. A town that fails to load
-// is reported once with its status and message and is otherwise skipped.
+// is reported once with its status and reason and is otherwise skipped.
 
 #include <atomic>
 #include <cstddef>
@@ -29,7 +29,8 @@ struct TownArrival {
     std::size_t index = 0;                 // into the sources
     std::shared_ptr<Directory> directory;  // null when the town could not be loaded
     LoadStatus status = LoadStatus::Ok;
-    std::string message;  // the load's message (UTF-8); empty for a clean load and a missing file
+    std::string shownPath;  // UTF-8: the file as the load's texts name it
+    Failure reason;         // CannotOpen: why the file could not be read
 };
 
 class TownLoader {

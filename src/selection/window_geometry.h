@@ -41,7 +41,7 @@ struct MinimumParts {
 };
 
 // What the parts need, yet no more than the screen's `available` area: on a screen too small
-// for them the window still fits, and the tool panel may cover the end of the tabs.
+// for them the window still fits, and its tab row scrolls beside the tool panel.
 Extent minimumSize(const MinimumParts& parts, const Box& available);
 
 // The size at first start: the design size, widened so that the wider table shows every column

@@ -4,7 +4,6 @@
 
 #include "search/text_match.h"
 #include "store/cp1251.h"
-#include "store/messages.h"
 
 namespace qd {
 namespace {
@@ -51,7 +50,7 @@ std::string_view fileNamePart(std::string_view path) {
 }  // namespace
 
 WindowTitle mainWindowTitle(std::string_view caption, std::string_view applicationTitle,
-                            std::string_view directoryName, bool readOnly) {
+                            std::string_view directoryName, std::string_view readOnlyNote) {
     const std::string_view application = trimmed(applicationTitle);
     std::string_view name = trimmed(caption);
     if (!application.empty() && endsWithIgnoringCase(name, application)) {
@@ -61,8 +60,8 @@ WindowTitle mainWindowTitle(std::string_view caption, std::string_view applicati
     result.displayName = cp1251ToUtf8(application);
     result.title = name.empty() ? std::string(fileNamePart(directoryName)) : cp1251ToUtf8(name);
     result.title += "[*]";
-    if (readOnly) {
-        result.title += " (" + std::string(messages::kReadOnlyTitle) + ")";
+    if (!readOnlyNote.empty()) {
+        result.title += " (" + std::string(readOnlyNote) + ")";
     }
     if (!application.empty()) {
         result.title += std::string(kSeparator) + result.displayName;

@@ -17,8 +17,9 @@ struct WindowTitle {
 };
 
 // `caption` and `applicationTitle` are the header's Windows-1251 texts; `directoryName` (UTF-8,
-// the current directory name) stands in for a caption that holds nothing else.
+// the current directory name) stands in for a caption that holds nothing else. `readOnlyNote`
+// (UTF-8) follows the name in brackets; empty for a directory that may be written.
 WindowTitle mainWindowTitle(std::string_view caption, std::string_view applicationTitle,
-                            std::string_view directoryName, bool readOnly);
+                            std::string_view directoryName, std::string_view readOnlyNote);
 
 }  // namespace qd

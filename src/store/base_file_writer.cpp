@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <climits>
 #include <string>
-#include <system_error>
 
 #include "store/base_text_packer.h"
 #include "store/byte_order.h"
@@ -53,8 +52,10 @@ private:
 };
 
 Status fileTooLarge(const fs::path& path) {
-    return Status::failure("Cannot write \"" + path.string() +
-                           "\": " + std::generic_category().message(EFBIG));
+    return Status::failure({.kind = FailureKind::SystemError,
+                            .action = FileAction::Write,
+                            .path = path,
+                            .error = EFBIG});
 }
 
 // Plain size, packed size and packed bytes of one table.

@@ -168,7 +168,7 @@ Status createDirectoryFile(const std::filesystem::path& file, const NewDirectory
     // file of that name as it was.
     DirectoryLock lock;
     if (WriteResult locked = DirectoryLock::acquire(file, lock); !locked) {
-        return Status::failure(locked.message());
+        return Status::failure(locked.reason());
     }
     ReplacementFile replacement(files);
     Status status = replacement.create(file);

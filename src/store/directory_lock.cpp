@@ -17,7 +17,6 @@
 #endif
 
 #include "store/file_io.h"
-#include "store/messages.h"
 
 namespace qd {
 
@@ -34,14 +33,13 @@ using Handle = void*;
 using Handle = int;
 #endif
 
-std::string lockFailure(const fs::path& shownAs, const fs::path& lockFile, int code) {
-    return "Cannot lock \"" + shownAs.string() + "\" for writing: cannot open \"" +
-           lockFile.string() + "\": " + std::generic_category().message(code);
+Failure lockFailure(const fs::path& shownAs, const fs::path& lockFile, int code) {
+    return {.kind = FailureKind::LockNotOpened, .path = shownAs, .other = lockFile, .error = code};
 }
 
 struct Attempt {
     enum Kind { Taken, Busy, Moved, Failed } kind;
-    std::string message;  // why it failed
+    Failure reason;  // why it failed
     Handle handle{};
 };
 
@@ -132,7 +130,7 @@ Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs,
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
-        return {Attempt::Failed, notRegularFile(lockFile, info.st_mode).message()};
+        return {Attempt::Failed, notRegularFile(lockFile, info.st_mode).reason()};
     }
     struct flock lock {};
     lock.l_type = F_WRLCK;
@@ -220,10 +218,10 @@ WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out,
             return {};
         }
         if (attempt.kind == Attempt::Failed) {
-            return {WriteOutcome::Failed, attempt.message};
+            return Status::failure(attempt.reason);
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return {WriteOutcome::Busy, messages::english::directoryBusy(file.string())};
+            return {WriteOutcome::Busy, file};
         }
         if (attempt.kind == Attempt::Busy) {
             std::this_thread::sleep_for(kLockRetry);
@@ -235,9 +233,8 @@ Status DirectoryLock::stillHeld() const {
     if (m_hold == nullptr || isAtPath(m_hold->handle, m_hold->lockFile)) {
         return Status::success();
     }
-    return Status::failure("Cannot write \"" + m_hold->shownAs.string() + "\": its lock file \"" +
-                           m_hold->lockFile.string() +
-                           "\" was removed or replaced while this program held it");
+    return Status::failure(
+        {.kind = FailureKind::LockReplaced, .path = m_hold->shownAs, .other = m_hold->lockFile});
 }
 
 }  // namespace qd

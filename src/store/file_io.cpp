@@ -29,13 +29,14 @@ constexpr int kMaxLinkHops = 40;
 // Names drawn for a new file before creating it is given up.
 constexpr int kUniqueNameAttempts = 100;
 
-Status systemError(const char* action, const fs::path& path, int code) {
-    return Status::failure(std::string(action) + " \"" + path.string() +
-                           "\": " + std::generic_category().message(code));
+Status systemError(FileAction action, const fs::path& path, int code) {
+    return Status::failure(
+        {.kind = FailureKind::SystemError, .action = action, .path = path, .error = code});
 }
 
-Status refusal(const fs::path& path, const std::string& reason) {
-    return Status::failure("Cannot write \"" + path.string() + "\": " + reason);
+Status refusal(FailureKind kind, const fs::path& path, int code = 0) {
+    return Status::failure(
+        {.kind = kind, .action = FileAction::Write, .path = path, .error = code});
 }
 
 #ifdef _WIN32
@@ -120,11 +121,11 @@ void File::release() {
 }
 
 // errno stays as it was, for callers that tell the errors apart.
-Status File::error(const char* action) const {
+Status File::error(FileAction action) const {
     return failed(action, errno);
 }
 
-Status File::failed(const char* action, int code) const {
+Status File::failed(FileAction action, int code) const {
     Status status = systemError(action, m_path, code);
     errno = code;
     return status;
@@ -144,7 +145,7 @@ Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
             return notRegularFile(path, info.st_mode);
         }
 #endif
-        return failed("Cannot open", code);
+        return failed(FileAction::Open, code);
     }
     return Status::success();
 }
@@ -156,7 +157,7 @@ Status File::createNew(const fs::path& path, unsigned permissions, const fs::pat
     m_files = &files;
     if (const int code = files.create(path, permissions, m_file); code != 0) {
         m_file = nullptr;
-        return failed("Cannot create", code);
+        return failed(FileAction::Create, code);
     }
     return Status::success();
 }
@@ -171,11 +172,11 @@ bool File::tryLock() {
 
 Status File::size(std::uint64_t& out) {
     if (seekEnd(m_file) != 0) {
-        return error("Cannot read");
+        return error(FileAction::Read);
     }
     const std::int64_t end = tell(m_file);
     if (end < 0) {
-        return error("Cannot read");
+        return error(FileAction::Read);
     }
     out = static_cast<std::uint64_t>(end);
     return Status::success();
@@ -183,27 +184,27 @@ Status File::size(std::uint64_t& out) {
 
 Status File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     if (seekTo(m_file, offset) != 0) {
-        return error("Cannot read");
+        return error(FileAction::Read);
     }
     if (std::fread(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         if (std::feof(m_file) != 0) {
             errno = EIO;
         }
-        return error("Cannot read");
+        return error(FileAction::Read);
     }
     return Status::success();
 }
 
 Status File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     if (const int code = m_files->write(m_file, offset, bytes); code != 0) {
-        return failed("Cannot write", code);
+        return failed(FileAction::Write, code);
     }
     return Status::success();
 }
 
 Status File::truncate(std::uint64_t length) {
     if (const int code = m_files->truncate(m_file, length); code != 0) {
-        return failed("Cannot write", code);
+        return failed(FileAction::Write, code);
     }
     return Status::success();
 }
@@ -214,7 +215,7 @@ Status File::matchPermissions(const fs::path& original) {
 #else
     struct stat wanted {};
     if (::stat(original.c_str(), &wanted) != 0) {
-        return error("Cannot read the attributes of");
+        return error(FileAction::ReadAttributes);
     }
     const int descriptor = fileno(m_file);
     mode_t mode = wanted.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
@@ -224,7 +225,7 @@ Status File::matchPermissions(const fs::path& original) {
         mode &= ~static_cast<mode_t>(S_IRWXG);
     }
     if (fchmod(descriptor, mode) != 0) {
-        return error("Cannot change attributes of");
+        return error(FileAction::ChangeAttributes);
     }
 #endif
     return Status::success();
@@ -232,7 +233,7 @@ Status File::matchPermissions(const fs::path& original) {
 
 Status File::sync() {
     if (const int code = m_files->sync(m_file); code != 0) {
-        return failed("Cannot write", code);
+        return failed(FileAction::Write, code);
     }
     return Status::success();
 }
@@ -242,34 +243,36 @@ Status File::close() {
         return Status::success();
     }
     if (const int code = m_files->close(std::exchange(m_file, nullptr)); code != 0) {
-        return failed("Cannot write", code);
+        return failed(FileAction::Write, code);
     }
     return Status::success();
 }
 
 #ifndef _WIN32
-std::string_view fileKind(unsigned mode) {
+FileKind fileKind(unsigned mode) {
     if (S_ISDIR(mode)) {
-        return "a folder";
+        return FileKind::Folder;
     }
     if (S_ISFIFO(mode)) {
-        return "a FIFO (named pipe)";
+        return FileKind::Fifo;
     }
     if (S_ISSOCK(mode)) {
-        return "a socket";
+        return FileKind::Socket;
     }
     if (S_ISCHR(mode)) {
-        return "a character device";
+        return FileKind::CharacterDevice;
     }
     if (S_ISBLK(mode)) {
-        return "a block device";
+        return FileKind::BlockDevice;
     }
-    return "a special file";
+    return FileKind::Other;
 }
 
 Status notRegularFile(const fs::path& path, unsigned mode) {
-    return Status::failure("Cannot open \"" + path.string() + "\": it is " +
-                           std::string(fileKind(mode)) + ", not a regular file");
+    return Status::failure({.kind = FailureKind::NotRegularFile,
+                            .action = FileAction::Open,
+                            .path = path,
+                            .fileKind = fileKind(mode)});
 }
 #endif
 
@@ -287,26 +290,23 @@ Status checkMayWrite(const fs::path& path, Rewrite rewrite, const fs::path& show
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec) {
-        return systemError("Cannot open", named, ec.value());
+        return systemError(FileAction::Open, named, ec.value());
     }
     constexpr auto kAnyWrite =
         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((status.permissions() & kAnyWrite) == fs::perms::none) {
-        return refusal(named, "the file is read-only");
+        return refusal(FailureKind::ReadOnlyFile, named);
     }
 #ifndef _WIN32
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        return systemError("Cannot open", named, errno);
+        return systemError(FileAction::Open, named, errno);
     }
     if (rewrite == Rewrite::Replaced && info.st_uid != geteuid()) {
-        return refusal(named,
-                       "the file belongs to another user, and writing it anew would make it "
-                       "this user's");
+        return refusal(FailureKind::OwnedByOtherUser, named);
     }
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        return refusal(named, "this user may not write the file (" +
-                                  std::generic_category().message(errno) + ")");
+        return refusal(FailureKind::WriteNotPermitted, named, errno);
     }
 #else
     (void)rewrite;
@@ -317,7 +317,7 @@ Status checkMayWrite(const fs::path& path, Rewrite rewrite, const fs::path& show
 Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& shownAs,
                    FileSystem& files) {
     if (const int code = files.rename(from, to); code != 0) {
-        return systemError("Cannot replace", shownAs.empty() ? to : shownAs, code);
+        return systemError(FileAction::Replace, shownAs.empty() ? to : shownAs, code);
     }
     return Status::success();
 }
@@ -325,14 +325,14 @@ Status replaceFile(const fs::path& from, const fs::path& to, const fs::path& sho
 Status syncFolder(const fs::path& folder, const fs::path& shownAs, FileSystem& files) {
     const fs::path place = folder.empty() ? fs::path(".") : folder;
     if (const int code = files.syncFolder(place); code != 0) {
-        return systemError("Cannot write", shownAs.empty() ? place : shownAs, code);
+        return systemError(FileAction::Write, shownAs.empty() ? place : shownAs, code);
     }
     return Status::success();
 }
 
 Status removeFile(const fs::path& path, const fs::path& shownAs, FileSystem& files) {
     if (const int code = files.remove(path); code != 0) {
-        return systemError("Cannot remove", shownAs.empty() ? path : shownAs, code);
+        return systemError(FileAction::Remove, shownAs.empty() ? path : shownAs, code);
     }
     return Status::success();
 }
@@ -347,11 +347,11 @@ Status followLinks(const fs::path& path, fs::path& out) {
         }
         const fs::path target = fs::read_symlink(current, ec);
         if (ec) {
-            return systemError("Cannot open", path, ec.value());
+            return systemError(FileAction::Open, path, ec.value());
         }
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    return systemError("Cannot open", path, ELOOP);
+    return systemError(FileAction::Open, path, ELOOP);
 }
 
 Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigned permissions,
@@ -368,9 +368,8 @@ Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigne
         }
         code = errno;
     }
-    return Status::failure("Cannot create a new file in the folder \"" + place.string() +
-                           "\" for \"" + shownAs.string() +
-                           "\": " + std::generic_category().message(code));
+    return Status::failure(
+        {.kind = FailureKind::NoNewFile, .path = shownAs, .other = place, .error = code});
 }
 
 Status linkUniqueName(const fs::path& existing, const fs::path& folder, const std::string& stem,
@@ -385,7 +384,7 @@ Status linkUniqueName(const fs::path& existing, const fs::path& folder, const st
             return Status::success();
         }
     }
-    Status status = systemError("Cannot create", shownAs, code);
+    Status status = systemError(FileAction::Create, shownAs, code);
     errno = code;  // for callers that tell the errors apart
     return status;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Plain file access for the directory operations. Every failure becomes a Status carrying the
-// system's description of the error; nothing throws.
+// action, the file and the system's error number; nothing throws.
 
 #include <cerrno>
 #include <cstddef>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "store/file_system.h"
 #include "store/status.h"
@@ -59,8 +58,8 @@ public:
     Status close();
 
 private:
-    Status error(const char* action) const;
-    Status failed(const char* action, int code) const;
+    Status error(FileAction action) const;
+    Status failed(FileAction action, int code) const;
     void release();
 
     std::FILE* m_file = nullptr;
@@ -69,8 +68,8 @@ private:
 };
 
 #ifndef _WIN32
-// What a file of the type in `mode` (st_mode) is, for messages: "a folder", "a FIFO (named pipe)".
-std::string_view fileKind(unsigned mode);
+// What a file of the type in `mode` (st_mode) is.
+FileKind fileKind(unsigned mode);
 // The refusal of a file that is not a regular file where one is read or written: a FIFO would
 // block every read, a device never end.
 Status notRegularFile(const std::filesystem::path& path, unsigned mode);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "store/format.h"
-#include "store/messages.h"
 
 namespace qd {
 
@@ -13,8 +12,7 @@ constexpr std::uint64_t kBaseTrailerSize = format::kBaseTrailerSize;
 constexpr std::uint64_t kMinChangeBlockOffset = format::kBaseDataOffset + kBaseTrailerSize;
 
 Status damaged(const std::filesystem::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return Status::failure(messages::damagedFileLayout(std::string(utf8.begin(), utf8.end())));
+    return Status::failure({.kind = FailureKind::DamagedLayout, .path = path});
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ Status readJournalFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
         return s;
     }
     if (size > kMaxJournalSize) {
-        return Status::failure("journal too large");
+        return Status::failure({.kind = FailureKind::JournalTooLarge, .path = path});
     }
     bytes.resize(static_cast<std::size_t>(size));
     return file.readAt(0, bytes);

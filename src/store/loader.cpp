@@ -12,7 +12,6 @@
 #include "store/change_text.h"
 #include "store/format.h"
 #include "store/journal.h"
-#include "store/messages.h"
 #include "store/packing.h"
 #include "store/page_buffer.h"
 #include "store/store_builder.h"
@@ -42,11 +41,12 @@ std::future<bool> startBeside(const std::function<bool()>& work) {
     }
 }
 
-LoadResult cannotOpen(const Status& status) {
+LoadResult cannotOpen(const Status& status, const std::string& shownPath) {
     LoadResult failed;
+    failed.shownPath = shownPath;
     failed.status = LoadStatus::CannotOpen;
     failed.kind = MessageKind::Error;
-    failed.message = status.message();
+    failed.reason = status.reason();
     return failed;
 }
 
@@ -238,28 +238,18 @@ private:
     LoadResult result(LoadStatus status) const {
         LoadResult loaded;
         loaded.status = status;
+        loaded.shownPath = m_displayPath;
         switch (status) {
             case LoadStatus::VersionMismatch:
-                loaded.kind = MessageKind::Information;
-                loaded.message = messages::versionMismatch(m_displayPath);
-                break;
             case LoadStatus::DamagedChangeBlock:
                 loaded.kind = MessageKind::Information;
-                loaded.message = messages::damagedChangeBlock(m_displayPath);
                 break;
             case LoadStatus::CannotOpen:
-                return cannotOpen(m_source.readError());
+                return cannotOpen(m_source.readError(), m_displayPath);
             case LoadStatus::DamagedHeader:
-                loaded.kind = MessageKind::Error;
-                loaded.message = messages::damagedDirectoryHeader(m_displayPath);
-                break;
             case LoadStatus::UnsupportedFormat:
-                loaded.kind = MessageKind::Error;
-                loaded.message = std::string(messages::kUnsupportedFormat) + m_options.webAddress;
-                break;
             case LoadStatus::DamagedBase:
                 loaded.kind = MessageKind::Error;
-                loaded.message = messages::damagedDirectoryFile(m_displayPath);
                 break;
             default:
                 break;
@@ -297,7 +287,7 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
     } else {
         FileSource source;
         if (Status status = source.open(file, files); !status) {
-            return cannotOpen(status);
+            return cannotOpen(status, file.string());
         }
         loaded = DirectoryReader(source, file.string(), options).read();
     }

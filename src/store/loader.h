@@ -1,8 +1,8 @@
 #pragma once
 
 // Loading a directory file into memory, merging the change block into the base data in one pass.
-// The loader shows nothing and never ends the program: each failure is a distinct status with its
-// message, and the caller decides what to do.
+// The loader shows nothing and never ends the program: each failure is a distinct status, and the
+// caller words it and decides what to do.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,9 +10,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "store/base_walk.h"
 #include "store/directory.h"
+#include "store/failure.h"
 #include "store/file_system.h"
 
 namespace qd {
@@ -30,10 +32,14 @@ enum class LoadStatus {
 
 enum class MessageKind { None, Error, Information };
 
+// Where a newer version of the program is offered, unless the settings name another place.
+inline constexpr std::string_view kDefaultWebAddress = "https://qd.example.org";
+
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     MessageKind kind = MessageKind::None;
-    std::string message;                   // UTF-8, exactly as the window shows it
+    std::string shownPath;                 // UTF-8: the file as its texts name it
+    Failure reason;                        // CannotOpen: why the file could not be read
     std::unique_ptr<Directory> directory;  // set for Ok, VersionMismatch and DamagedChangeBlock
     PackedBase unbuiltBase;                // the block LoadOptions::leaveBaseUnbuilt left
 
@@ -47,7 +53,6 @@ struct LoadResult {
 };
 
 struct LoadOptions {
-    std::string webAddress{"https://qd.example.org"};
     // Builds two large tables on two threads. Off where every processor already loads a file of
     // its own: the second thread would only add its cost.
     bool buildTablesTogether = true;
@@ -65,7 +70,7 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
                          FileSystem& files = systemFiles());
 
 // Loads from bytes already in memory (the whole file); `displayPath` is the path as the
-// messages name it.
+// texts name it.
 LoadResult loadDirectoryFromBytes(std::span<const std::uint8_t> bytes,
                                   const std::string& displayPath, const LoadOptions& options = {});
 

@@ -10,7 +10,6 @@
 #include "store/file_offsets.h"
 #include "store/file_stamp.h"
 #include "store/format.h"
-#include "store/messages.h"
 #include "store/replacement_file.h"
 
 namespace qd {
@@ -97,7 +96,7 @@ namespace {
 OptimisationResult notOptimised(const WriteResult& write) {
     OptimisationResult result;
     result.outcome = write.outcome();
-    result.status = Status::failure(write.message());
+    result.status = Status::failure(write.reason());
     return result;
 }
 
@@ -107,8 +106,7 @@ OptimisationResult catchUp(const fs::path& path, Directory& directory, FileSyste
     OptimisationResult result;
     switch (compareStamps(directory.fileStamp, fileStampOf(path))) {
         case StampChange::Base:
-            return notOptimised(
-                {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())});
+            return notOptimised({WriteOutcome::BaseRebuilt, path});
         case StampChange::ChangeBlock: {
             const WriteResult saved = saveChanges(path, directory, files);
             result.reloaded = saved.outcome() == WriteOutcome::Merged;
@@ -164,12 +162,6 @@ OptimisationResult optimiseDirectory(const fs::path& path, Directory& directory,
     result.residentialCount = directory.residential.store.countRecords();
     result.organisationCount = directory.organisation.store.countRecords();
     return result;
-}
-
-std::string optimisationDoneMessage(std::size_t residentialCount, std::size_t organisationCount) {
-    return "База Оптимизирована.\r\n" + std::to_string(residentialCount) +
-           " квартирных телефонов и" + "\r\n" + std::to_string(organisationCount) +
-           " телефонов организаций.";
 }
 
 }  // namespace qd

@@ -47,6 +47,12 @@ struct OptimisationResult {
     bool reloaded = false;
     std::size_t residentialCount = 0;
     std::size_t organisationCount = 0;
+
+    // The outcome with its reason (for a failure) or its file (for the others), as texts take it.
+    WriteResult write() const {
+        return outcome == WriteOutcome::Failed ? WriteResult(status)
+                                               : WriteResult(outcome, status.reason().path);
+    }
 };
 
 // `widths` are the grids' current column widths. `stage` (optional) is told when the
@@ -67,8 +73,5 @@ OptimisationResult optimiseDirectory(const std::filesystem::path& file, Director
 Status writeBaseFile(File& file, DirectoryHeader header, const RecordStore& residential,
                      const RecordStore& organisation, std::uint32_t versionStamp,
                      const std::function<void(OptimisationStage)>& stage = {});
-
-// The message shown after optimisation (UTF-8).
-std::string optimisationDoneMessage(std::size_t residentialCount, std::size_t organisationCount);
 
 }  // namespace qd

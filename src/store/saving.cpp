@@ -17,7 +17,6 @@
 #include "store/format.h"
 #include "store/journal.h"
 #include "store/loader.h"
-#include "store/messages.h"
 #include "store/packing.h"
 #include "store/page_buffer.h"
 
@@ -103,7 +102,7 @@ WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory
     merged.reset();
     switch (compareStamps(directory.fileStamp, now)) {
         case StampChange::Base:
-            return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
+            return {WriteOutcome::BaseRebuilt, path};
         case StampChange::ChangeBlock: {
             ChangeList residential;
             ChangeList organisation;
@@ -114,8 +113,7 @@ WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory
                                      numbers.residential) ||
                     !mergeOwnChanges(directory.organisation.changes, organisation,
                                      numbers.organisation)) {
-                    return Status::failure("Cannot save \"" + path.string() +
-                                           "\": no record number is left for the added records");
+                    return Status::failure({.kind = FailureKind::NoRecordNumber, .path = path});
                 }
                 block = changeBlock(residential, organisation, directory.versionStamp);
                 merged = std::move(numbers);
@@ -162,13 +160,13 @@ WriteResult settleAfterSave(const fs::path& path, const fs::path& target, Direct
     LoadResult loaded = loadDirectory(path, {}, files);
     if (loaded.usable()) {
         directory = std::move(*loaded.directory);
-        return {WriteOutcome::Merged, messages::english::changesMerged(path.string())};
+        return {WriteOutcome::Merged, path};
     }
     // Memory lacks the other program's records. Its stamp stays, so that the next save merges
     // again, and so do its own changes, under the numbers they have in the file now.
     takeWrittenNumbers(directory.residential, merged->residential);
     takeWrittenNumbers(directory.organisation, merged->organisation);
-    return {WriteOutcome::MergedNotReloaded, messages::english::mergedNotReloaded(path.string())};
+    return {WriteOutcome::MergedNotReloaded, path};
 }
 
 }  // namespace
@@ -254,7 +252,7 @@ WriteResult restoreOptimisedState(const fs::path& path, const FileStamp& loaded,
         return s;
     }
     if (compareStamps(loaded, now) == StampChange::Base) {
-        return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
+        return {WriteOutcome::BaseRebuilt, path};
     }
     if (Status s = restoreOptimisedState(file); !s) {
         return s;
@@ -296,7 +294,7 @@ WriteResult storeColumnWidths(const fs::path& path, DirectoryHeader& header,
     }
     DirectoryHeader stored = DirectoryHeader::fromScrambled(image);
     if (!stored.isIntact()) {
-        return Status::failure(std::string(messages::kDamagedHeaderNoSave));
+        return Status::failure({.kind = FailureKind::DamagedHeader, .path = path});
     }
     setColumnWidths(stored, header, residential, organisation);
     if (Status s = file.writeAt(headerPosition, stored.scrambled()); !s) {

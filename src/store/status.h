@@ -1,27 +1,28 @@
 #pragma once
 
-// Outcome of an operation that can fail with a message for the user (UTF-8).
+// Outcome of an operation that can fail, with the reason as a code the front ends word.
 
-#include <string>
 #include <utility>
+
+#include "store/failure.h"
 
 namespace qd {
 
 class Status {
 public:
     static Status success() { return Status(); }
-    static Status failure(std::string message) { return Status(std::move(message)); }
+    static Status failure(Failure failure) { return Status(std::move(failure)); }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
-    const std::string& message() const { return m_message; }
+    const Failure& reason() const { return m_failure; }
 
 private:
     Status() = default;
-    explicit Status(std::string message) : m_ok(false), m_message(std::move(message)) {}
+    explicit Status(Failure failure) : m_ok(false), m_failure(std::move(failure)) {}
 
     bool m_ok = true;
-    std::string m_message;
+    Failure m_failure;
 };
 
 }  // namespace qd

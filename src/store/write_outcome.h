@@ -2,7 +2,7 @@
 
 // How a write of a directory file ended when other programs may use the same file.
 
-#include <string>
+#include <filesystem>
 #include <utility>
 
 #include "store/status.h"
@@ -15,18 +15,19 @@ enum class WriteOutcome {
     MergedNotReloaded,  // written as Merged, but memory could not load the file again: a failure
     BaseRebuilt,        // nothing written: another program optimised or restored the file since
     Busy,               // nothing written: another program is writing the file
-    Failed,             // the message says what failed; the file holds the old state
+    Failed,             // the reason says what failed; the file holds the old state
 };
 
 class WriteResult {
 public:
     WriteResult() = default;
-    WriteResult(WriteOutcome outcome, std::string message)
-        : m_outcome(outcome), m_message(std::move(message)) {}
-    // Written, or Failed with the status's message.
+    // An outcome other than Failed, about `file` as the user named it.
+    WriteResult(WriteOutcome outcome, const std::filesystem::path& file)
+        : m_outcome(outcome), m_reason{.path = file} {}
+    // Written, or Failed with the status's reason.
     WriteResult(const Status& status)  // NOLINT: a Status is the plain form of a result
         : m_outcome(status ? WriteOutcome::Written : WriteOutcome::Failed),
-          m_message(status.message()) {}
+          m_reason(status.reason()) {}
 
     WriteOutcome outcome() const { return m_outcome; }
     // The file holds this program's changes and memory follows the file.
@@ -34,12 +35,12 @@ public:
         return m_outcome == WriteOutcome::Written || m_outcome == WriteOutcome::Merged;
     }
     explicit operator bool() const { return ok(); }
-    // English, for qdtool and as the reason of a failure; the window words the outcomes itself.
-    const std::string& message() const { return m_message; }
+    // Why it failed; for the other outcomes, kind None and the file they are about.
+    const Failure& reason() const { return m_reason; }
 
 private:
     WriteOutcome m_outcome = WriteOutcome::Written;
-    std::string m_message;
+    Failure m_reason;
 };
 
 }  // namespace qd

@@ -172,20 +172,20 @@ TEST(ActionStates, PortsAreProbedOnlyWhenTheDialItemCouldBeOffered) {
     EXPECT_EQ(probes, 0);
     EXPECT_TRUE(actionStates(inputs).dial);
     EXPECT_EQ(probes, 1);
-    EXPECT_EQ(actionStates(inputs).dialCaption, "Набрать номер 12-34-56");
-    EXPECT_EQ(actionStates(inputs).dialHint, "");
+    EXPECT_EQ(actionStates(inputs).dialNumber, "12-34-56");
+    EXPECT_FALSE(actionStates(inputs).noFreeModem);
 }
 
 // A greyed dial item says why only when the modem was asked and none answered.
 TEST(ActionStates, DialItemSaysWhenNoModemAnswered) {
     ActionInputs inputs = everythingOffered();
     inputs.freeModemFound = [] { return false; };
-    EXPECT_EQ(actionStates(inputs).dialHint, kNoFreeModemHint);
+    EXPECT_TRUE(actionStates(inputs).noFreeModem);
     inputs.number = "";
-    EXPECT_EQ(actionStates(inputs).dialHint, "");
+    EXPECT_FALSE(actionStates(inputs).noFreeModem);
     inputs = everythingOffered();
     inputs.freeModemFound = nullptr;
-    EXPECT_EQ(actionStates(inputs).dialHint, "");
+    EXPECT_FALSE(actionStates(inputs).noFreeModem);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/failing_files.h"
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "editing/record_editing.h"
 #include "store/directory_lock.h"
@@ -51,7 +52,7 @@ test::DirectoryFileParts townParts() {
 
 std::unique_ptr<Directory> load(const fs::path& file) {
     LoadResult loaded = loadDirectory(file);
-    EXPECT_TRUE(loaded.usable()) << loaded.message;
+    EXPECT_TRUE(loaded.usable()) << loaded.reason;
     return std::move(loaded.directory);
 }
 
@@ -104,7 +105,7 @@ TEST_F(ConcurrentWriters, SecondSaveMergesWhicheverSavesFirst) {
         ASSERT_EQ(saveChanges(m_file, earlier).outcome(), WriteOutcome::Written);
         const WriteResult merged = saveChanges(m_file, later);
 
-        EXPECT_EQ(merged.outcome(), WriteOutcome::Merged) << merged.message();
+        EXPECT_EQ(merged.outcome(), WriteOutcome::Merged) << merged.reason();
         const std::map<std::uint32_t, std::string> expected{
             {1, person("Anna " + laterName)},
             {2, person("Boris")},
@@ -133,7 +134,7 @@ TEST_F(ConcurrentWriters, MergedSaveThatCannotLoadAgainMergesAgainNextTime) {
 
     const WriteResult result = saveChanges(m_file, *second, unreadable);
 
-    EXPECT_EQ(result.outcome(), WriteOutcome::MergedNotReloaded) << result.message();
+    EXPECT_EQ(result.outcome(), WriteOutcome::MergedNotReloaded) << result.reason();
     EXPECT_FALSE(result);
     const std::map<std::uint32_t, std::string> merged{
         {1, person("Anna Second")},
@@ -202,7 +203,7 @@ TEST_F(ConcurrentWriters, OptimiseAfterAnotherSaveKeepsItsChanges) {
 
     const OptimisationResult result = optimiseDirectory(m_file, *mine, kWidths, kWidths);
 
-    ASSERT_TRUE(result.status) << result.status.message();
+    ASSERT_TRUE(result.status) << result.status.reason();
     EXPECT_EQ(result.outcome, WriteOutcome::Merged);
     EXPECT_TRUE(result.reloaded);
     const auto optimised = residentsIn(m_file);
@@ -244,9 +245,7 @@ TEST_F(ConcurrentWriters, EveryWriteReportsABusyDirectoryAndWritesNothing) {
     for (const auto& [name, outcome] : outcomes) {
         EXPECT_EQ(outcome, WriteOutcome::Busy) << name;
     }
-    EXPECT_EQ(saveChanges(m_file, *mine).message(),
-              "\"" + m_file.string() +
-                  "\" is being written by another program; nothing was written, try again later");
+    EXPECT_EQ(saveChanges(m_file, *mine).reason().path, m_file);
     EXPECT_EQ(test::readWholeFile(m_file), before);
     EXPECT_TRUE(fs::exists(lockPath(m_file)));
 }
@@ -390,7 +389,7 @@ TEST_F(ConcurrentWriters, OptimisationKilledAtAnyOperationLeavesTheName) {
                     EXPECT_EQ(temporaryFilesIn(m_dir.path()), std::vector<fs::path>{});
                 }
                 LoadResult loaded = loadDirectory(m_file);
-                ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+                ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
                 EXPECT_EQ(loaded.directory->residential.store.countRecords(), 2U);
                 const bool isOld = test::readWholeFile(m_file) == original;
                 const test::Bytes backupNow = test::readWholeFile(backup);

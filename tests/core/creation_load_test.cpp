@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/directory_creation.h"
 #include "store/format.h"
@@ -17,7 +18,7 @@ TEST(CreatedDirectory, LoadsEmptyWithRecordOneDeletedInBothTables) {
     ASSERT_TRUE(createDirectoryFile(file, params));
 
     const LoadResult result = loadDirectory(file);
-    ASSERT_EQ(result.status, LoadStatus::Ok) << result.message;
+    ASSERT_EQ(result.status, LoadStatus::Ok) << result.reason;
     ASSERT_TRUE(result.usable());
     const Directory& directory = *result.directory;
     EXPECT_EQ(directory.header.numberLength(), 7);

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialing/dial_messages.h"
 #include "dialing/modem_ports.h"
 #include "dialing/number_grouping.h"
 
@@ -64,13 +63,6 @@ TEST(QuestionNumberTest, DashesInFrontOfTheThirdAndSixthCharacter) {
     for (const auto& [cell, shown] : cases) {
         EXPECT_EQ(questionNumber(cell), shown) << cell;
     }
-}
-
-TEST(DialMessagesTest, TheNumberReachesTheQuestionAsUtf8) {
-    EXPECT_EQ(messages::dialQuestion("1234567"),
-              "Вы уверены, что хотите\r\nнабрать номер: 12-34-567?");
-    EXPECT_EQ(messages::dialQuestion("\xCD\xE5\xF2"),
-              "Вы уверены, что хотите\r\nнабрать номер: Не-т-?");
 }
 
 TEST(ModemPortsTest, ComOneToFourByDefault) {

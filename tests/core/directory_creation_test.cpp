@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/failing_files.h"
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/byte_order.h"
 #include "store/cp1251.h"
@@ -246,14 +247,14 @@ TEST_F(CreateDirectoryFile, FailureAtAnyStepLeavesTheExistingFileAndNoOther) {
         test::FailingFiles files(step);
         const Status status = createDirectoryFile(file, {}, files);
         if (!files.failed()) {
-            ASSERT_TRUE(status) << status.message();
+            ASSERT_TRUE(status) << status.reason();
             break;
         }
         if (status) {  // only the folder sync after the move failed: the move stands
             continue;
         }
         ++failures;
-        EXPECT_FALSE(status.message().empty());
+        EXPECT_NE(status.reason().kind, FailureKind::None);
         const auto kept = test::readWholeFile(file);
         EXPECT_EQ(std::string(kept.begin(), kept.end()), previous);
         EXPECT_EQ(folderContents(), std::vector<fs::path>{file});

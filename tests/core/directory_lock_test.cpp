@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 
 namespace qd {
@@ -66,8 +67,8 @@ TEST_F(DirectoryLockTest, KnowsWhenItsLockFileWasRemovedOrReplaced) {
         }
         const Status held = lock.stillHeld();
         EXPECT_FALSE(held);
-        EXPECT_NE(held.message().find("was removed or replaced"), std::string::npos)
-            << held.message();
+        EXPECT_EQ(held.reason().kind, FailureKind::LockReplaced) << held.reason();
+        EXPECT_EQ(held.reason().other, lockPath(m_file));
         // The lock no longer excludes anyone: another writer takes the new lock file.
         EXPECT_EQ(fromAnotherThread(), WriteOutcome::Written);
     }
@@ -97,15 +98,16 @@ TEST_F(DirectoryLockTest, RefusesWhatIsNoRegularFileWithoutALockFileBesideIt) {
         DirectoryLock lock;
         const WriteResult result = DirectoryLock::acquire(file, lock, milliseconds(0));
         EXPECT_EQ(result.outcome(), WriteOutcome::Failed) << file;
-        EXPECT_NE(result.message().find("not a regular file"), std::string::npos)
-            << result.message();
+        EXPECT_EQ(result.reason().kind, FailureKind::NotRegularFile) << result.reason();
         EXPECT_FALSE(fs::exists(lockPath(file)));
     }
     ASSERT_EQ(mkfifo(lockPath(m_file).c_str(), 0600), 0);
     DirectoryLock lock;
     const WriteResult result = DirectoryLock::acquire(m_file, lock, milliseconds(0));
     EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
-    EXPECT_NE(result.message().find("it is a FIFO"), std::string::npos) << result.message();
+    EXPECT_EQ(result.reason().kind, FailureKind::NotRegularFile) << result.reason();
+    EXPECT_EQ(result.reason().fileKind, FileKind::Fifo);
+    EXPECT_EQ(result.reason().path, lockPath(m_file));
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/byte_order.h"
 #include "store/change_text.h"
-#include "store/messages.h"
 
 namespace qd {
 namespace {
@@ -119,11 +119,9 @@ std::optional<Records> walkedRecords(const Bytes& image, TableKind table) {
     return end == WalkEnd::Ended ? std::optional<Records>(records) : std::nullopt;
 }
 
-void expectMessage(const LoadResult& result, LoadStatus status, MessageKind kind,
-                   const std::string& message) {
+void expectStatus(const LoadResult& result, LoadStatus status, MessageKind kind) {
     EXPECT_EQ(result.status, status);
     EXPECT_EQ(result.kind, kind);
-    EXPECT_EQ(result.message, message);
 }
 
 TEST(LoaderTest, OptimisedFileLoadsTheBaseAsItIs) {
@@ -137,7 +135,7 @@ TEST(LoaderTest, OptimisedFileLoadsTheBaseAsItIs) {
     parts.header.setColumnCount(TableKind::Residential, 4);
 
     const LoadResult result = load(parts);
-    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    expectStatus(result, LoadStatus::Ok, MessageKind::None);
     ASSERT_TRUE(result.usable());
     const Directory& directory = *result.directory;
     EXPECT_EQ(storeRecords(directory.residential.store), expectedRecords(residential, {}));
@@ -165,7 +163,7 @@ TEST(LoaderTest, NewDirectoryComesOutEmpty) {
         "0000001\x1F\x1E"
         "0000001\x1F";
     const LoadResult result = load(parts);
-    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    expectStatus(result, LoadStatus::Ok, MessageKind::None);
     ASSERT_TRUE(result.usable());
     for (const Table* table : {&result.directory->residential, &result.directory->organisation}) {
         EXPECT_TRUE(table->store.empty());
@@ -201,7 +199,7 @@ TEST(LoaderTest, MergesChangesIntoTheBaseInNumberOrder) {
         parts.organisationBase = baseTextOf(organisation);
         parts.changeText = changeTextOf(c.changes, {{2, person(2)}});
         const LoadResult result = load(parts);
-        expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        expectStatus(result, LoadStatus::Ok, MessageKind::None);
         ASSERT_TRUE(result.usable());
         EXPECT_EQ(storeRecords(result.directory->residential.store),
                   expectedRecords(base, c.changes));
@@ -280,7 +278,7 @@ TEST(LoaderTest, OnlyTableBuildsThatTableAlone) {
         LoadOptions options;
         options.onlyTable = wanted;
         const LoadResult one = loadImage(image, options);
-        ASSERT_TRUE(one.usable()) << one.message;
+        ASSERT_TRUE(one.usable()) << one.reason;
         EXPECT_EQ(one.status, LoadStatus::Ok);
         EXPECT_EQ(storeRecords(one.directory->table(wanted).store),
                   storeRecords(whole.directory->table(wanted).store));
@@ -320,7 +318,7 @@ TEST(LoaderTest, StoreGrowsWhileBaseTextIsUnread) {
         parts.residentialBase = baseTextOf(base);
         parts.changeText = changeTextOf(c.changes);
         const LoadResult result = load(parts);
-        expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        expectStatus(result, LoadStatus::Ok, MessageKind::None);
         ASSERT_TRUE(result.usable());
         const RecordStore& store = result.directory->residential.store;
         EXPECT_EQ(storeRecords(store), expectedRecords(base, c.changes));
@@ -360,7 +358,7 @@ TEST(LoaderTest, LargeTablesBuiltTogetherOrInTurn) {
         LoadOptions options;
         options.buildTablesTogether = together;
         const LoadResult result = loadImage(test::buildDirectoryFile(parts).bytes, options);
-        expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+        expectStatus(result, LoadStatus::Ok, MessageKind::None);
         ASSERT_TRUE(result.usable());
         EXPECT_EQ(storeRecords(result.directory->residential.store),
                   expectedRecords(residential, residentialChanges));
@@ -371,9 +369,8 @@ TEST(LoaderTest, LargeTablesBuiltTogetherOrInTurn) {
             SCOPED_TRACE(c.name);
             DirectoryFileParts broken = parts;
             c.damage(broken);
-            expectMessage(loadImage(test::buildDirectoryFile(broken).bytes, options),
-                          LoadStatus::DamagedBase, MessageKind::Error,
-                          messages::damagedDirectoryFile(kPath));
+            expectStatus(loadImage(test::buildDirectoryFile(broken).bytes, options),
+                         LoadStatus::DamagedBase, MessageKind::Error);
         }
     }
 }
@@ -395,7 +392,7 @@ TEST(LoaderTest, HugeReserveOfASmallFileAsksForLittleMemory) {
     ASSERT_LT(hostile.size(), 2000U);
     const LoadResult result = loadImage(hostile);
 
-    expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+    expectStatus(result, LoadStatus::Ok, MessageKind::None);
     ASSERT_TRUE(result.usable());
     for (const TableKind table : {TableKind::Residential, TableKind::Organisation}) {
         const RecordStore& store = result.directory->table(table).store;
@@ -416,10 +413,9 @@ TEST(LoaderTest, ChangeRegionOfOneToEightBytes) {
         parts.rawChangeRegion = region;
         const LoadResult result = load(parts);
         if (extra <= 4) {
-            expectMessage(result, LoadStatus::Ok, MessageKind::None, "");
+            expectStatus(result, LoadStatus::Ok, MessageKind::None);
         } else {
-            expectMessage(result, LoadStatus::DamagedChangeBlock, MessageKind::Information,
-                          messages::damagedChangeBlock(kPath));
+            expectStatus(result, LoadStatus::DamagedChangeBlock, MessageKind::Information);
         }
         ASSERT_TRUE(result.usable());
         EXPECT_TRUE(result.directory->residential.changes.empty());
@@ -430,8 +426,6 @@ TEST(LoaderTest, ChangeRegionOfOneToEightBytes) {
 
 TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
     const auto base = people(3);
-    const std::string mismatch = messages::versionMismatch(kPath);
-    const std::string damaged = messages::damagedChangeBlock(kPath);
     const std::uint32_t stamp = DirectoryFileParts{}.versionStamp;
     Bytes truncated = test::changeBlock(changeTextOf({{1, person(7, 300)}}), stamp);
     truncated.resize(truncated.size() - 5);
@@ -443,14 +437,13 @@ TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
         std::optional<std::uint32_t> changeStamp;
         std::optional<Bytes> raw;
         LoadStatus status;
-        std::string message;
     };
     const Case cases[] = {
-        {"other version", stamp + 1, std::nullopt, LoadStatus::VersionMismatch, mismatch},
+        {"other version", stamp + 1, std::nullopt, LoadStatus::VersionMismatch},
         {"other version, short region", std::nullopt, Bytes{1, 2, 3, 4, 5},
-         LoadStatus::VersionMismatch, mismatch},
-        {"truncated stream", std::nullopt, truncated, LoadStatus::DamagedChangeBlock, damaged},
-        {"not a stream", std::nullopt, garbage, LoadStatus::DamagedChangeBlock, damaged},
+         LoadStatus::VersionMismatch},
+        {"truncated stream", std::nullopt, truncated, LoadStatus::DamagedChangeBlock},
+        {"not a stream", std::nullopt, garbage, LoadStatus::DamagedChangeBlock},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,7 +453,7 @@ TEST(LoaderTest, UnusableChangeBlockLeavesTheBase) {
         parts.changeStamp = c.changeStamp;
         parts.rawChangeRegion = c.raw;
         const LoadResult result = load(parts);
-        expectMessage(result, c.status, MessageKind::Information, c.message);
+        expectStatus(result, c.status, MessageKind::Information);
         EXPECT_FALSE(result.fatal());
         ASSERT_TRUE(result.usable());
         EXPECT_TRUE(result.directory->residential.changes.empty());
@@ -477,8 +470,7 @@ TEST(LoaderTest, DamagedChangeTextKeepsTheEntriesBeforeTheDamage) {
         "00x0003\x1F"
         "0000001\x1F\x1E";
     const LoadResult result = load(parts);
-    expectMessage(result, LoadStatus::DamagedChangeBlock, MessageKind::Information,
-                  messages::damagedChangeBlock(kPath));
+    expectStatus(result, LoadStatus::DamagedChangeBlock, MessageKind::Information);
     ASSERT_TRUE(result.usable());
     EXPECT_EQ(result.directory->residential.changes.entries(), (Changes{{2, kDeletion}}));
     EXPECT_EQ(storeRecords(result.directory->residential.store),
@@ -508,36 +500,30 @@ TEST(LoaderTest, FatalHeaderConditions) {
         parts.header = header;
         return test::buildDirectoryFile(parts).bytes;
     };
-    const std::string unsupported =
-        std::string(messages::kUnsupportedFormat) + "http://example.net/qd";
-    const std::string damaged = messages::damagedDirectoryHeader(kPath);
+    constexpr LoadStatus damaged = LoadStatus::DamagedHeader;
     struct Case {
         const char* name;
         Bytes bytes;
         LoadStatus status;
-        std::string message;
     };
     const Case cases[] = {
-        {"check letter differs", imageWith(headerWithLetters('A', 'B')), LoadStatus::DamagedHeader,
-         damaged},
+        {"check letter differs", imageWith(headerWithLetters('A', 'B')), damaged},
         {"other format letter, same check letter", imageWith(headerWithLetters('B', 'B')),
-         LoadStatus::UnsupportedFormat, unsupported},
-        {"empty file", Bytes{}, LoadStatus::DamagedHeader, damaged},
-        {"three bytes", Bytes{1, 2, 3}, LoadStatus::DamagedHeader, damaged},
+         LoadStatus::UnsupportedFormat},
+        {"empty file", Bytes{}, damaged},
+        {"three bytes", Bytes{1, 2, 3}, damaged},
         {"X beyond the end", patched(0, static_cast<std::uint32_t>(image.bytes.size() + 1)),
-         LoadStatus::DamagedHeader, damaged},
-        {"X negative", patched(0, 0x80000000U), LoadStatus::DamagedHeader, damaged},
-        {"X below the trailer", patched(0, 7), LoadStatus::DamagedHeader, damaged},
-        {"Y negative", patched(x - 8, 0xFFFFFFFFU), LoadStatus::DamagedHeader, damaged},
+         damaged},
+        {"X negative", patched(0, 0x80000000U), damaged},
+        {"X below the trailer", patched(0, 7), damaged},
+        {"Y negative", patched(x - 8, 0xFFFFFFFFU), damaged},
         {"Y puts the header before the file", patched(x - 8, static_cast<std::uint32_t>(x - 735)),
-         LoadStatus::DamagedHeader, damaged},
+         damaged},
     };
-    LoadOptions options;
-    options.webAddress = "http://example.net/qd";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoadResult result = loadImage(c.bytes, options);
-        expectMessage(result, c.status, MessageKind::Error, c.message);
+        const LoadResult result = loadImage(c.bytes);
+        expectStatus(result, c.status, MessageKind::Error);
         EXPECT_TRUE(result.fatal());
         EXPECT_FALSE(result.usable());
     }
@@ -593,8 +579,7 @@ TEST(LoaderTest, DamagedBaseData) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LoadResult result = loadImage(c.bytes);
-        expectMessage(result, LoadStatus::DamagedBase, MessageKind::Error,
-                      messages::damagedDirectoryFile(kPath));
+        expectStatus(result, LoadStatus::DamagedBase, MessageKind::Error);
         EXPECT_TRUE(result.fatal());
         EXPECT_FALSE(result.usable());
         // A walk to the end finds the same damage.
@@ -622,13 +607,13 @@ TEST(LoaderTest, LoadsFromFileAndNamesThePathAsGiven) {
     const std::filesystem::path file = dir.write("Town.qd", bytes);
 
     const LoadResult result = loadDirectory(file);
-    expectMessage(result, LoadStatus::VersionMismatch, MessageKind::Information,
-                  messages::versionMismatch(file.string()));
+    expectStatus(result, LoadStatus::VersionMismatch, MessageKind::Information);
+    EXPECT_EQ(result.shownPath, file.string());
     ASSERT_TRUE(result.usable());
     EXPECT_EQ(storeRecords(result.directory->residential.store), expectedRecords(people(5), {}));
 
     const LoadResult missing = loadDirectory(dir.path() / "Other.qd");
-    expectMessage(missing, LoadStatus::MissingFile, MessageKind::None, "");
+    expectStatus(missing, LoadStatus::MissingFile, MessageKind::None);
     EXPECT_FALSE(missing.usable());
     EXPECT_FALSE(missing.fatal());
 }
@@ -638,7 +623,9 @@ TEST(LoaderTest, UnreadableFileGivesTheSystemsError) {
     const LoadResult result = loadDirectory(dir.path());  // a folder, not a file
     EXPECT_EQ(result.status, LoadStatus::CannotOpen);
     EXPECT_EQ(result.kind, MessageKind::Error);
-    EXPECT_NE(result.message.find(dir.path().string()), std::string::npos) << result.message;
+    EXPECT_EQ(result.reason.kind, FailureKind::NotRegularFile) << result.reason;
+    EXPECT_EQ(result.reason.path, dir.path());
+    EXPECT_EQ(result.shownPath, dir.path().string());
     EXPECT_FALSE(result.usable());
     EXPECT_FALSE(result.fatal());
 }

@@ -94,7 +94,7 @@ TEST_F(ModemDialingTest, NoFreeModemOnAnyPort) {
     journal.clear();
     dial("123456");
     EXPECT_EQ(journal, (Journal{"open dev1 read", "open dev2 read", "status", "close",
-                                "open dev3 read", "error: Не обнаружен свободный модем."}));
+                                "open dev3 read", "failed: no free modem"}));
 }
 
 TEST_F(ModemDialingTest, DialsThenHangsUpOnceTheUserHasTheHandset) {
@@ -105,12 +105,11 @@ TEST_F(ModemDialingTest, DialsThenHangsUpOnceTheUserHasTheHandset) {
                            "open dev2 read",
                            "status",
                            "close",
-                           "confirm: Вы уверены, что хотите\r\nнабрать номер: 12-34-56?",
+                           "confirm: 12-34-56",
                            "open dev2 read-write",
                            "line 9600 8N1",
                            "write ATDP123456;\r\n",
-                           "information: После набора номера модемом\r\nснимите трубку и "
-                           "нажмите \"ОК\".",
+                           "dialled",
                            "write ATH0\r\n",
                            "close",
                        }));
@@ -120,14 +119,14 @@ TEST_F(ModemDialingTest, NoSendsNothing) {
     port.devices = {{"dev1", {}}};
     dialogue.confirmAnswer = false;
     dial("123456");
-    EXPECT_EQ(journal.back(), "confirm: Вы уверены, что хотите\r\nнабрать номер: 12-34-56?");
+    EXPECT_EQ(journal.back(), "confirm: 12-34-56");
     EXPECT_FALSE(port.isOpen());
 }
 
 TEST_F(ModemDialingTest, APortThatWillNotOpenForWritingIsNamed) {
     port.devices = {{"dev3", openingOnly(PortAccess::Read)}};
     dial("123456");
-    EXPECT_EQ(journal.back(), "error: Невозможно открыть Com3");
+    EXPECT_EQ(journal.back(), "failed: cannot open Com3");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "open dev3 read-write"), 1);
     EXPECT_FALSE(port.isOpen());
 }
@@ -136,7 +135,7 @@ TEST_F(ModemDialingTest, AFailedDialIsReportedAndThePortClosedWithoutHangingUp) 
     port.devices = {{"dev1", writing({false})}};
     dial("123456");
     const Journal tail(journal.end() - 3, journal.end());
-    EXPECT_EQ(tail, (Journal{"write ATDP123456;\r\n", "error: Невозможно набрать номер", "close"}));
+    EXPECT_EQ(tail, (Journal{"write ATDP123456;\r\n", "failed: cannot dial", "close"}));
 }
 
 TEST_F(ModemDialingTest, AFailedHangUpIsIgnored) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/failing_files.h"
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/cp1251.h"
 #include "store/file_io.h"
 #include "store/loader.h"
-#include "store/messages.h"
 #include "store/replacement_file.h"
 
 namespace qd {
@@ -68,31 +68,10 @@ TEST(OptimisationEstimate, FormatsByTheSizeOfTheSpeedUp) {
     }
 }
 
-TEST(OptimisationEstimate, UndefinedWithoutRecordsAndTheQuestionSkipsIt) {
+TEST(OptimisationEstimate, UndefinedWithoutRecords) {
     const OptimisationEstimate estimate = estimateOptimisation(directoryOfSize(0, 1001));
     EXPECT_FALSE(estimate.defined);
     EXPECT_EQ(estimate.changes, 1001U);
-    EXPECT_EQ(messages::optimiseQuestion("Town", estimate),
-              "Вы Действительно хотите выполнить\r\n  оптимизацию базы \"Town.qd\" ?\r\n"
-              " (все изменения базы пользователем \r\n"
-              "  после оптимизации будут зафиксированы)");
-}
-
-TEST(OptimisationEstimate, QuestionCarriesBothEstimates) {
-    const OptimisationEstimate estimate = estimateOptimisation(directoryOfSize(55, 7));
-    EXPECT_EQ(messages::optimiseQuestion("Town", estimate),
-              "Вы Действительно хотите выполнить\r\n  оптимизацию базы \"Town.qd\" ?\r\n"
-              " (все изменения базы пользователем \r\n"
-              "  после оптимизации будут зафиксированы)\r\n"
-              " По грубой оценке скорость загрузки базы\r\n"
-              " возрастет в   2 раз, при работе про-\r\n"
-              " грамме понадобится в 1.1 раза меньше\r\n"
-              " памяти.");
-}
-
-TEST(OptimisationEstimate, DoneMessageCountsWithoutPadding) {
-    EXPECT_EQ(optimisationDoneMessage(5, 120),
-              "База Оптимизирована.\r\n5 квартирных телефонов и\r\n120 телефонов организаций.");
 }
 
 // -- Rewriting the file ----------------------------------------------------------------------
@@ -219,7 +198,7 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
             optimiseDirectory(m_file, directory, kResidentialWidths, kOrganisationWidths,
                               [&](OptimisationStage stage) { stages.push_back(stage); });
 
-        ASSERT_TRUE(result.status) << result.status.message();
+        ASSERT_TRUE(result.status) << result.status.reason();
         EXPECT_EQ(result.residentialCount, 5U);
         EXPECT_EQ(result.organisationCount, 2U);
         EXPECT_EQ(stages,
@@ -240,7 +219,7 @@ TEST_F(OptimiserTest, WritesTheStoresAsNewBaseDataAndKeepsTheBackup) {
         EXPECT_EQ(written, test::buildDirectoryFile(expected).bytes);
 
         const LoadResult loaded = loadDirectory(m_file);
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
         EXPECT_EQ(loaded.kind, MessageKind::None);
         EXPECT_EQ(loaded.directory->changeCount(), 0U);
         EXPECT_EQ(loaded.directory->header.restoreMark(), mark.empty() ? "Abonix_Uni" : mark);
@@ -290,8 +269,8 @@ TEST_F(OptimiserTest, ReadOnlyFileIsRefusedAndKeepsItsMode) {
     const OptimisationResult result = optimise(loadedDirectory(test::sampleHeader()));
 
     EXPECT_FALSE(result.status);
-    EXPECT_EQ(result.status.message(),
-              "Cannot write \"" + m_file.string() + "\": the file is read-only");
+    EXPECT_EQ(result.status.reason().kind, FailureKind::ReadOnlyFile);
+    EXPECT_EQ(result.status.reason().path, m_file);
     EXPECT_EQ(fs::status(m_file).permissions(), readOnly);
     EXPECT_EQ(test::readWholeFile(m_file), m_original);
     EXPECT_FALSE(fs::exists(m_backup));
@@ -341,8 +320,10 @@ TEST_F(OptimiserTest, FailedMoveKeepsTheFileAndThePreviousBackup) {
             const OptimisationResult result = optimise(directory, files);
 
             EXPECT_EQ(result.outcome, WriteOutcome::Failed);
-            EXPECT_EQ(result.status.message(),
-                      "Cannot replace \"" + held.string() + "\": Permission denied");
+            EXPECT_EQ(result.status.reason().kind, FailureKind::SystemError);
+            EXPECT_EQ(result.status.reason().action, FileAction::Replace);
+            EXPECT_EQ(result.status.reason().path, held);
+            EXPECT_EQ(result.status.reason().error, EACCES);
             EXPECT_EQ(test::readWholeFile(m_file), m_original);
             EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
             EXPECT_EQ(folderContents(),
@@ -367,7 +348,7 @@ TEST_F(OptimiserTest, ReaderHoldingTheFileNeverCostsTheBackup) {
         EXPECT_EQ(test::readWholeFile(m_backup), m_original);
     } else {
 #ifndef _WIN32
-        ADD_FAILURE() << result.status.message();
+        ADD_FAILURE() << result.status.reason();
 #endif
         EXPECT_EQ(test::readWholeFile(m_file), m_original);
         EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
@@ -403,12 +384,12 @@ TEST_F(OptimiserTest, CutAtAnyOperationLeavesTheNameLoadingOldOrNew) {
             EXPECT_EQ(folderContents(),
                       (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
             const LoadResult loaded = loadDirectory(m_file);
-            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
             const bool isNew = loaded.directory->changeCount() == 0;  // the old file has four
             EXPECT_EQ(loaded.directory->residential.store.countRecords(), 5U);
             EXPECT_EQ(test::readWholeFile(m_backup), result.status ? m_original : previousBackup);
             if (!files.failed()) {
-                ASSERT_TRUE(result.status) << result.status.message();
+                ASSERT_TRUE(result.status) << result.status.reason();
                 EXPECT_TRUE(isNew);
                 break;
             }

@@ -207,9 +207,6 @@ TEST(PasteRecords, LineLongerThanARecordIsRefusedNotCut) {
     EXPECT_EQ(pasted->refused[1].line, 4U);
     EXPECT_EQ(pasted->refused[1].length, huge.size());
     EXPECT_EQ(storedTexts(table)[1], "\x01" + fits.substr(0, fits.size() - 2) + "\x02y\x03\x1F");
-    EXPECT_EQ(refusedLinesMessage(*pasted),
-              "Строка 3 не вставлена:\r\nзапись длиннее 64000 знаков.\r\n"
-              "Строка 4 не вставлена:\r\nзапись длиннее 64000 знаков.");
 }
 
 TEST(PasteRecords, EmptyTextAddsNothing) {

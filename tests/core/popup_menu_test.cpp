@@ -34,20 +34,20 @@ TEST(PopupCurrentCell, OnlyAListedRowAndAValueColumnUnderTheMouseAreSelected) {
     }
 }
 
-TEST(DialItemCaption, OnlyASixCharacterNumberIsGrouped) {
+TEST(DialItemNumber, OnlyASixCharacterNumberIsGrouped) {
     struct Case {
         std::string number;  // Windows-1251
-        std::string caption;
+        std::string shown;
     };
     for (const Case& c : {
-             Case{"123456", "Набрать номер 12-34-56"},
-             Case{"1234567", "Набрать номер 1234567"},
-             Case{"12345", "Набрать номер 12345"},
-             Case{"", "Набрать номер "},
+             Case{"123456", "12-34-56"},
+             Case{"1234567", "1234567"},
+             Case{"12345", "12345"},
+             Case{"", ""},
              // Characters, not UTF-8 bytes, are grouped.
-             Case{utf8ToCp1251("АБВГДЕ"), "Набрать номер АБ-ВГ-ДЕ"},
+             Case{utf8ToCp1251("АБВГДЕ"), "АБ-ВГ-ДЕ"},
          }) {
-        EXPECT_EQ(dialItemCaption(c.number), c.caption);
+        EXPECT_EQ(dialItemNumber(c.number), c.shown);
     }
 }
 

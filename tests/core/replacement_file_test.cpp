@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/failing_files.h"
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/directory_creation.h"
 #include "store/file_io.h"
@@ -47,7 +48,7 @@ Bytes sampleDirectoryFile() {
 
 std::unique_ptr<Directory> load(const fs::path& file) {
     LoadResult loaded = loadDirectory(file);
-    EXPECT_TRUE(loaded.usable()) << loaded.message;
+    EXPECT_TRUE(loaded.usable()) << loaded.reason;
     return std::move(loaded.directory);
 }
 
@@ -78,7 +79,7 @@ std::vector<Operation> operations() {
              const auto directory = load(file);
              return directory
                         ? optimiseDirectory(file, *directory, kWidths, kWidths, {}, files).status
-                        : Status::failure("not loaded");
+                        : Status::failure({.kind = FailureKind::SystemError, .path = file});
          },
          true},
         {"CreateOver",
@@ -165,7 +166,7 @@ TEST_F(ReplacementFileTest, EveryWriteKeepsThePermissions) {
 
             const WriteResult status = operation.run(file, systemFiles());
 
-            ASSERT_TRUE(status) << status.message();
+            ASSERT_TRUE(status) << status.reason();
             EXPECT_NE(test::readWholeFile(file), original);
             EXPECT_EQ(permissionsOf(file), mode);
             if (operation.keepsBackup) {
@@ -214,7 +215,7 @@ TEST_F(ReplacementFileTest, NewFileFollowsTheUmask) {
         const Status status = createDirectoryFile(file, {});
         ::umask(previous);
 
-        ASSERT_TRUE(status) << status.message();
+        ASSERT_TRUE(status) << status.reason();
         EXPECT_EQ(permissionsOf(file), fs::perms(0666 & ~mask));
     }
 }
@@ -244,7 +245,7 @@ TEST_F(ReplacementFileTest, EveryWriteGoesThroughASymbolicLink) {
 
             const WriteResult status = operation.run(link, systemFiles());
 
-            ASSERT_TRUE(status) << status.message();
+            ASSERT_TRUE(status) << status.reason();
             ASSERT_TRUE(fs::is_symlink(link));
             EXPECT_EQ(fs::read_symlink(link), chain ? "middle.qd" : "real/city.qd");
             EXPECT_NE(test::readWholeFile(target), original);
@@ -283,7 +284,7 @@ TEST_F(ReplacementFileTest, LinksInACircleAreRefused) {
     const Status status = createDirectoryFile(m_dir.path() / "a.qd", {});
 
     EXPECT_FALSE(status);
-    EXPECT_THAT(status.message(), HasSubstr("Too many levels of symbolic links"));
+    EXPECT_EQ(status.reason().error, ELOOP) << status.reason();
     EXPECT_EQ(contents(m_dir.path()), (std::vector<fs::path>{"a.qd", "b.qd"}));
 }
 
@@ -354,7 +355,7 @@ TEST_F(ReplacementFileTest, FullDiskNamesTheReasonAndTheUsersFile) {
             test::FailingFiles files(n, ENOSPC);
             const WriteResult status = operation.run(file, files);
             if (!files.failed()) {
-                ASSERT_TRUE(status) << status.message();
+                ASSERT_TRUE(status) << status.reason();
                 break;
             }
             if (status) {  // only the folder sync after the move failed: the move stands
@@ -363,11 +364,10 @@ TEST_F(ReplacementFileTest, FullDiskNamesTheReasonAndTheUsersFile) {
                 continue;
             }
             ++failures;
-            EXPECT_THAT(status.message(), HasSubstr(": No space left on device"));
-            EXPECT_TRUE(status.message().find("\"" + file.string() + "\"") != std::string::npos ||
-                        status.message().find("\"" + backup.string() + "\"") != std::string::npos)
-                << status.message();
-            EXPECT_THAT(status.message(), Not(HasSubstr(".tmp")));
+            const Failure& reason = status.reason();
+            EXPECT_EQ(reason.error, ENOSPC) << reason;
+            EXPECT_TRUE(reason.path == file || reason.path == backup) << reason;
+            EXPECT_THAT(reason.path.string() + reason.other.string(), Not(HasSubstr(".tmp")));
             if (!operation.inPlace) {
                 EXPECT_EQ(test::readWholeFile(file), original);
             }
@@ -402,7 +402,8 @@ TEST_F(ReplacementFileTest, FailedMoveKeepsTheFile) {
         const WriteResult status = operation.run(file, files);
 
         EXPECT_FALSE(status);
-        EXPECT_THAT(status.message(), HasSubstr("\"" + file.string() + "\": Permission denied"));
+        EXPECT_EQ(status.reason().path, file);
+        EXPECT_EQ(status.reason().error, EACCES);
         EXPECT_EQ(test::readWholeFile(file), original);
         EXPECT_EQ(test::readWholeFile(backup), otherBackup);
         EXPECT_EQ(contents(m_dir.path()), (std::vector<fs::path>{"town.qd", "town.~qd"}));
@@ -413,14 +414,18 @@ TEST_F(ReplacementFileTest, FailedMoveKeepsTheFile) {
 // file could not be created.
 TEST_F(ReplacementFileTest, FailuresNameTheFileAndWhatCouldNotBeCreated) {
     const fs::path file = m_dir.path() / "absent" / "x.qd";
-    EXPECT_EQ(createDirectoryFile(file, {}).message(),
-              "Cannot lock \"" + file.string() + "\" for writing: cannot open \"" + file.string() +
-                  ".lock\": No such file or directory");
+    const Failure lock = createDirectoryFile(file, {}).reason();
+    EXPECT_EQ(lock.kind, FailureKind::LockNotOpened);
+    EXPECT_EQ(lock.path, file);
+    EXPECT_EQ(lock.other, fs::path(file.string() + ".lock"));
+    EXPECT_EQ(lock.error, ENOENT);
 
     test::FailingFiles full(1, ENOSPC);
-    EXPECT_EQ(createDirectoryFile(m_dir.path() / "x.qd", {}, full).message(),
-              "Cannot create a new file in the folder \"" + m_dir.path().string() + "\" for \"" +
-                  (m_dir.path() / "x.qd").string() + "\": No space left on device");
+    const Failure created = createDirectoryFile(m_dir.path() / "x.qd", {}, full).reason();
+    EXPECT_EQ(created.kind, FailureKind::NoNewFile);
+    EXPECT_EQ(created.path, m_dir.path() / "x.qd");
+    EXPECT_EQ(created.other, m_dir.path());
+    EXPECT_EQ(created.error, ENOSPC);
 }
 
 TEST_F(ReplacementFileTest, CopyOfALargeFileIsExact) {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/failing_files.h"
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/change_text.h"
 #include "store/file_io.h"
 #include "store/journal.h"
 #include "store/loader.h"
-#include "store/messages.h"
 #include "store/packing.h"
 
 namespace qd {
@@ -122,7 +122,7 @@ TEST_P(SaveRoundTrip, WritesTheChangeBlockAndLoadsBack) {
     EXPECT_EQ(block.sizeHint, c.changeText.size());
 
     const LoadResult loaded = loadDirectory(m_file);
-    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
     EXPECT_EQ(loaded.kind, MessageKind::None);
     EXPECT_EQ(loaded.directory->residential.changes.entries(), c.residential);
     EXPECT_EQ(loaded.directory->organisation.changes.entries(), c.organisation);
@@ -165,7 +165,7 @@ TEST_F(SavingTest, SmallerSaveShortensTheFile) {
     EXPECT_EQ(fileBytes().size(), expected);
     EXPECT_LT(expected, longer);
     const LoadResult loaded = loadDirectory(m_file);
-    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
     EXPECT_EQ(loaded.directory->residential.changes.entries(), few);
     EXPECT_TRUE(loaded.directory->organisation.changes.empty());
 }
@@ -183,7 +183,7 @@ TEST_F(SavingTest, RestoreCutsAtTheChangeBlockOffset) {
 
         EXPECT_EQ(fileBytes(), originalBase());
         const LoadResult loaded = loadDirectory(m_file);
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
         EXPECT_EQ(loaded.directory->changeCount(), 0U);
         EXPECT_EQ(loaded.directory->residential.store.countRecords(), 3U);
     }
@@ -247,7 +247,7 @@ TEST_F(SavingTest, DamagedHeaderRefusesWidthsAndWritesNothing) {
         storeColumnWidths(m_file, inMemory, kResidentialWidths, kOrganisationWidths);
 
     EXPECT_FALSE(status);
-    EXPECT_EQ(status.message(), messages::kDamagedHeaderNoSave);
+    EXPECT_EQ(status.reason().kind, FailureKind::DamagedHeader);
     EXPECT_EQ(fileBytes(), m_original.bytes);
     EXPECT_EQ(inMemory, test::sampleHeader());
 }
@@ -288,8 +288,8 @@ TEST_F(SavingTest, ReadOnlyFileIsRefusedUntouched) {
         const WriteResult result = rewrite.run(m_file);
 
         EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
-        EXPECT_EQ(result.message(),
-                  "Cannot write \"" + m_file.string() + "\": the file is read-only");
+        EXPECT_EQ(result.reason().kind, FailureKind::ReadOnlyFile);
+        EXPECT_EQ(result.reason().path, m_file);
         EXPECT_EQ(fs::status(m_file).permissions(),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         EXPECT_EQ(fileBytes(), m_original.bytes);
@@ -329,7 +329,8 @@ TEST_F(SavingTest, OffsetsThatDoNotFitTheFileAreRefusedUntouched) {
             const WriteResult status = rewrite.run(m_file);
 
             EXPECT_FALSE(status);
-            EXPECT_EQ(status.message(), messages::damagedFileLayout(m_file.string()));
+            EXPECT_EQ(status.reason().kind, FailureKind::DamagedLayout);
+            EXPECT_EQ(status.reason().path, m_file);
             EXPECT_EQ(fileBytes(), image.bytes);
         }
     }
@@ -401,7 +402,7 @@ TEST_P(SaveCrash, LoadGivesTheOldOrTheNewChanges) {
             saved = save(m_file, directoryWithChanges(c.after, {}), files).ok();
 
             const LoadResult loaded = loadDirectory(m_file);
-            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+            ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
             const Entries& changes = loaded.directory->residential.changes.entries();
             const bool isNew = changes == c.after;
             EXPECT_TRUE(isNew || changes == c.before);
@@ -466,7 +467,7 @@ TEST_F(SavingTest, JournalThatDoesNotFitIsDiscarded) {
 
         const LoadResult loaded = loadDirectory(m_file);
 
-        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+        ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
         EXPECT_EQ(loaded.directory->residential.changes.entries(), (Entries{{1, "\x1F"}}));
         EXPECT_EQ(fileBytes(), m_original.bytes);
         EXPECT_FALSE(fs::exists(journalPath(m_file)));
@@ -486,7 +487,7 @@ TEST_F(SavingTest, SaveAfterAFailedSaveGoesThrough) {
 
     EXPECT_FALSE(fs::exists(journalPath(m_file)));
     const LoadResult loaded = loadDirectory(m_file);
-    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
     EXPECT_EQ(loaded.directory->residential.changes.entries(), latest);
 }
 
@@ -504,7 +505,7 @@ TEST_F(SavingTest, JournalLiesBesideTheLinkedFile) {
     EXPECT_FALSE(fs::exists(journalPath(link)));
 
     const LoadResult loaded = loadDirectory(link);
-    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.message;
+    ASSERT_EQ(loaded.status, LoadStatus::Ok) << loaded.reason;
     EXPECT_EQ(loaded.directory->residential.changes.entries(), (Entries{{1, "\x1F"}}));
     EXPECT_FALSE(fs::exists(journalPath(m_file)));
 }
@@ -532,12 +533,6 @@ TEST_F(SavingTest, FailedWidthsLeaveASoundFile) {
 
     EXPECT_EQ(inMemory.columnWidth(TableKind::Residential, 3), 103);
     EXPECT_EQ(headerInFile(fileBytes()), inMemory);
-}
-
-TEST(SavingMessages, RestoreQuestion) {
-    EXPECT_EQ(messages::restoreQuestion("Town"),
-              "Вы Действительно хотите восстановить\r\n  исходное систояние базы \"Town.qd\" ?\r\n"
-              " (все изменения базы пользователем \r\n  после оптимизации будут анулированы)");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "dialing/modem_dialing.h"
 #include "dialing/modem_port.h"
+#include "dialing/number_grouping.h"
 
 namespace qd::test {
 
@@ -83,25 +84,34 @@ private:
     ScriptedDevice* m_open = nullptr;
 };
 
-// Boxes go to the journal as "error: text", "confirm: text", "information: text".
+// Boxes go to the journal as "failed: no free modem", "failed: cannot open Com3", "failed:
+// cannot dial", "confirm: 12-34-56" (the number as the question shows it) and "dialled".
 class ScriptedDialogue final : public DialDialogue {
 public:
     explicit ScriptedDialogue(Journal& journal) : m_journal(journal) {}
 
     bool confirmAnswer = true;
 
-    void error(std::string_view text) override { record("error", text); }
-    bool confirm(std::string_view text) override {
-        record("confirm", text);
+    void failed(DialFailure failure, std::string_view portName) override {
+        switch (failure) {
+            case DialFailure::NoFreeModem:
+                m_journal.push_back("failed: no free modem");
+                return;
+            case DialFailure::CannotOpenPort:
+                m_journal.push_back("failed: cannot open " + std::string(portName));
+                return;
+            case DialFailure::CannotDial:
+                m_journal.push_back("failed: cannot dial");
+                return;
+        }
+    }
+    bool confirmDial(std::string_view numberCell) override {
+        m_journal.push_back("confirm: " + questionNumber(numberCell));
         return confirmAnswer;
     }
-    void information(std::string_view text) override { record("information", text); }
+    void dialled() override { m_journal.push_back("dialled"); }
 
 private:
-    void record(const char* kind, std::string_view text) {
-        m_journal.push_back(std::string(kind) + ": " + std::string(text));
-    }
-
     Journal& m_journal;
 };
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/failure_printer.h"
 #include "core/test_files.h"
 #include "store/cp1251.h"
 #include "store/loader.h"
@@ -50,7 +51,7 @@ struct TwoTowns {
 
     std::shared_ptr<const Directory> load(const char* name, const test::DirectoryFileParts& parts) {
         LoadResult loaded = loadDirectory(dir.write(name, test::buildDirectoryFile(parts).bytes));
-        EXPECT_TRUE(loaded.usable()) << loaded.message;
+        EXPECT_TRUE(loaded.usable()) << loaded.reason;
         return std::move(loaded.directory);
     }
 };
@@ -85,23 +86,9 @@ TEST(TownColumns, RecordsAreFoundAgainByTheirNumber) {
     EXPECT_FALSE(RecordStore{}.positionOf(1));
 }
 
-TEST(TownColumns, CounterTakesTheGenitiveOfItsTotal) {
-    const std::vector<std::tuple<std::size_t, std::size_t, std::string>> cases{
-        {0, 1, "0 из 1 справочника"},     {3, 10, "3 из 10 справочников"},
-        {2, 2, "2 из 2 справочников"},    {11, 11, "11 из 11 справочников"},
-        {5, 21, "5 из 21 справочника"},   {40, 111, "40 из 111 справочников"},
-        {7, 101, "7 из 101 справочника"},
-    };
-    for (const auto& [searched, total, text] : cases) {
-        EXPECT_EQ(townCounterText(searched, total), text);
-    }
-}
-
-TEST(TownColumns, NamesAndFailuresReadAsTheChooserShowsTheTown) {
+TEST(TownColumns, NamesReadAsTheChooserShowsTheTown) {
     EXPECT_EQ(townDisplayName(" Город"), "Город");
     EXPECT_EQ(townDisplayName(" Город *другая/папка"), "Город *другая/папка");
-    EXPECT_EQ(townFailureText("Город", "Заголовок повреждён."), "Город: Заголовок повреждён.");
-    EXPECT_EQ(townFailureText("Город", ""), "Город: файл справочника не найден.");
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(TownSearchTest, ListsTheUnionOfSingleTownSearchesInTownOrder) {
         if (arrival.index == 2) {
             EXPECT_EQ(arrival.directory, nullptr);
             EXPECT_NE(arrival.status, LoadStatus::Ok);
-            EXPECT_FALSE(arrival.message.empty());
+            EXPECT_EQ(arrival.shownPath, files.damaged.string());
         }
     }
     EXPECT_EQ(towns[0], full);  // supplied, not loaded again

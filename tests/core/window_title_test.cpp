@@ -35,8 +35,9 @@ TEST(WindowTitle, TheApplicationTitleIsShownOnceAtTheEnd) {
              Case{"the title in the middle stays", "Справочник Бета", "Справочник", false,
                   "Справочник Бета[*] — Справочник"},
          }) {
-        const WindowTitle title = mainWindowTitle(
-            utf8ToCp1251(c.caption), utf8ToCp1251(c.application), "/tmp/Бета", c.readOnly);
+        const WindowTitle title =
+            mainWindowTitle(utf8ToCp1251(c.caption), utf8ToCp1251(c.application), "/tmp/Бета",
+                            c.readOnly ? "только чтение" : "");
         EXPECT_EQ(title.title, c.title) << c.name;
         // Qt appends the display name to a title that does not end with it.
         const std::string shown = title.title.substr(0, title.title.find("[*]")) +

@@ -4,10 +4,10 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "editing/key_table.h"
 #include "store/cp1251.h"
 #include "store/information_text.h"
 #include "window/dialogs/information_window.h"
+#include "window/platform/key_table.h"
 
 namespace qd {
 namespace {

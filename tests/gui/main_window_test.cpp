@@ -10,10 +10,10 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "editing/key_table.h"
 #include "store/field_tables.h"
 #include "window/main/main_window.h"
 #include "window/platform/key_sequences.h"
+#include "window/platform/key_table.h"
 #include "window/platform/string_grid.h"
 
 namespace qd {
@@ -323,7 +323,7 @@ void MainWindowTest::everyKeyComesFromTheKeyTable() {
     }
     QList<QKeySequence> listed;
     for (const WindowKey& key : windowKeys()) {
-        if (!key.command.empty()) {
+        if (!key.command.empty() && key.command != "CloseTowns") {  // the all-towns window's
             listed << keySequencesOf(key.keys);
         }
     }

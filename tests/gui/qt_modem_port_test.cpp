@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "dialing/dial_commands.h"
-#include "dialing/dial_messages.h"
 #include "doubles/scripted_message_boxes.h"
+#include "window/platform/window_texts.h"
 #include "window/services/dial_item.h"
 #include "window/services/qt_modem_port.h"
 
@@ -112,7 +112,7 @@ void QtModemPortTest::aDeviceWithoutStatusLinesHoldsNoModem() {
     test::ScriptedMessageBoxes boxes;
     dialNumber("123456", setting, port, boxes);
     const std::vector<test::ShownBox> expected{
-        {BoxKind::Error, std::string(messages::kNoFreeModem)}};
+        {BoxKind::Error, messages::dialFailure(DialFailure::NoFreeModem, {})}};
     QVERIFY(boxes.shown() == expected);
     QVERIFY(terminal.received(0).empty());
 }

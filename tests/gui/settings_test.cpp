@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "doubles/memory_settings_store.h"
-#include "store/messages.h"
+#include "store/loader.h"
 #include "window/platform/settings.h"
 
 namespace qd {
@@ -115,7 +115,7 @@ void SettingsTest::colourValuesOnlyWhenAsked() {
 
 void SettingsTest::webAddress() {
     test::MemorySettingsStore store;
-    QCOMPARE(qd::webAddress(store).toStdString(), std::string(messages::kDefaultWebAddress));
+    QCOMPARE(qd::webAddress(store).toStdString(), std::string(kDefaultWebAddress));
     store.setText("WebAddress", "https://example.net/qd");
     QCOMPARE(qd::webAddress(store), QStringLiteral("https://example.net/qd"));
 }

@@ -1,15 +1,18 @@
 // The splash never covers a message box or dialog: it steps aside while one is shown and comes
-// back after it, and the cursor is the box's arrow meanwhile.
+// back after it, and the cursor is the box's arrow meanwhile. Its text reads in every theme.
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include "search/contrast.h"
 #include "window/dialogs/splash_window.h"
 #include "window/platform/message_boxes.h"
+#include "window/platform/palette_colours.h"
 
 namespace qd {
 namespace {
@@ -52,6 +55,7 @@ private slots:
     void noSplashIsVisibleWhileAMessageBoxIsShown();
     void noSplashIsVisibleWhileADialogIsShown();
     void aSplashHiddenByItsOwnerStaysHidden();
+    void textReadsOnADarkPaletteAndALightOneKeepsTheFormsColours();
 };
 
 void SplashWindowTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
@@ -117,6 +121,33 @@ void SplashWindowTest::aSplashHiddenByItsOwnerStaysHidden() {
     QVERIFY(seen.modalShown);
     QVERIFY(!splash.isVisible());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void SplashWindowTest::textReadsOnADarkPaletteAndALightOneKeepsTheFormsColours() {
+    const auto colours = [](const SplashWindow& splash) {
+        const auto* text = splash.findChild<QLabel*>("Label1");
+        const auto* edge = splash.findChild<QLabel*>("Label3");
+        return std::tuple{text->parentWidget()->palette().color(QPalette::Window),
+                          text->palette().color(QPalette::WindowText),
+                          edge->palette().color(QPalette::WindowText)};
+    };
+    const SplashWindow light;
+    QCOMPARE(colours(light),
+             std::tuple(QColor(0xC0, 0xC0, 0xC0), QColor(0x00, 0x00, 0x80), QColor(Qt::white)));
+
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto role : {QPalette::Window, QPalette::Button}) {
+        dark.setColor(role, QColor(53, 53, 53));
+    }
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    QApplication::setPalette(dark);
+    const SplashWindow splash;
+    QApplication::setPalette(before);
+    const auto [face, text, edge] = colours(splash);
+    QCOMPARE(face, QColor(53, 53, 53));
+    QVERIFY(contrastRatio(toRgb(text), toRgb(face)) >= kReadableContrast);
+    QVERIFY(contrastRatio(toRgb(text), toRgb(edge)) >= kReadableContrast);  // the edge sets it off
 }
 
 }  // namespace qd

@@ -307,7 +307,7 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
 }
 
 // Tab goes round the search line, the tabs, the grid and the list of towns not loaded, each
-// named for a screen reader.
+// named for a screen reader; Esc closes the window.
 void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
     startWithThreeTowns();
     TownsWindow* window = open();
@@ -327,6 +327,10 @@ void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
     QCOMPARE(reached, (QList<QWidget*>{line, window->findChild<QTabBar*>(),
                                        grid(window, TableKind::Residential),
                                        window->findChild<QListWidget*>("TownsFailures")}));
+    // Its key from the key table closes it from any control.
+    QVERIFY(window->isVisible());
+    QTest::keyClick(grid(window, TableKind::Residential), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
 }
 
 // A folder or a FIFO named like a directory file could only fail or hang when opened: the chooser

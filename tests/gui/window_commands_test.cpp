@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QFile>
 
-#include "store/messages.h"
 #include "store/optimiser.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -152,8 +152,9 @@ void WindowCommandsTest::closingDuringAnOptimisationWaitsForIt() {
     QVERIFY(!m_f->window->close());
     QTRY_VERIFY_WITH_TIMEOUT(!m_f->window->isVisible(), WindowFixture::kLongestWork);
     QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
-    QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
+    QCOMPARE(
+        m_f->boxes.shown().back(),
+        (ShownBox{BoxKind::Information, messages::optimisationDone(3, 1 + kOptimiseThreshold)}));
 }
 
 void WindowCommandsTest::windowKeysWorkFromEveryFocus_data() {

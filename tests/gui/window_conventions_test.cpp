@@ -8,7 +8,7 @@
 
 #include "store/cp1251.h"
 #include "store/loader.h"
-#include "store/messages.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {

@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "store/format.h"
-#include "store/messages.h"
+#include "window/platform/window_texts.h"
 #include "window/results/result_table.h"
 #include "window_fixture.h"
 
@@ -191,6 +191,10 @@ void WindowEditingTest::popupOffersWhatTheRowAllows() {
     QVERIFY(m_f->control<QAction>("N14")->isEnabled());
     QVERIFY(!m_f->control<QAction>("N3")->isEnabled());  // no modem here
     QCOMPARE(m_f->control<QAction>("N3")->text(), QStringLiteral("Набрать номер 33-33-33"));
+    // Greyed, it says why where the mouse and the status line show it.
+    const QString why = QString::fromUtf8(messages::kNoFreeModemHint);
+    QCOMPARE(m_f->control<QAction>("N3")->toolTip(), why);
+    QCOMPARE(m_f->control<QAction>("N3")->statusTip(), why);
     QVERIFY(!m_f->control<QAction>("N12")->isEnabled());  // nothing optimised to go back to
     menu->close();
 }

@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-#include "store/messages.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {

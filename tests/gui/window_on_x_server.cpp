@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTabBar>
@@ -141,6 +142,11 @@ void WindowOnXServer::everyFocusableControlIsNamedWithItsRole() {
     QCOMPARE(nameOf("FullEd"), QStringLiteral("Универсальный поиск"));
     QCOMPARE(nameOf("HraspEd"), QStringLiteral("район"));
     QCOMPARE(nameOf("ToolButton7"), QStringLiteral("Переход в детальный режим поиска"));
+    // The chooser by what it does, its entry (with the entries' leading blank) as its value.
+    QCOMPARE(nameOf("TownBox"), QStringLiteral("Выбор города"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.control<QWidget>("TownBox"))
+                 ->text(QAccessible::Value),
+             f.control<QComboBox>("TownBox")->currentText());
     QCOMPARE(QAccessible::queryAccessibleInterface(f.homeTB()->findChild<QLineEdit*>())
                  ->text(QAccessible::Name),
              QStringLiteral("улица"));

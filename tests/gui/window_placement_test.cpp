@@ -2,6 +2,9 @@
 // left when that is on a screen, and the all-towns window beside it inside the screen.
 
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include "window/towns/towns_window.h"
 #include "window_fixture.h"
@@ -32,6 +35,7 @@ private slots:
     void townsWindowOpensBesideInsideTheScreen();
     void detailEditsAndTheirLabelsApartInALargeFace();
     void townsGridColumnsFitTheirCaptionsAndNumbersInALargeFace();
+    void onAScreenTooSmallTheTabsScrollBeforeTheToolPanel();
 
 private:
     std::unique_ptr<WindowFixture> m_f;
@@ -152,6 +156,27 @@ void WindowPlacementTest::townsGridColumnsFitTheirCaptionsAndNumbersInALargeFace
             QVERIFY2(metrics.horizontalAdvance(text) + 4 <= grid->colWidth(col), qPrintable(text));
         }
     }
+}
+
+// A screen too small for the window's minimum (scale 2 on 1280×900) gives the tab row less room
+// than its tabs take: it ends where the tool panel begins and scrolls, so no tab hides under it.
+void WindowPlacementTest::onAScreenTooSmallTheTabsScrollBeforeTheToolPanel() {
+    m_f->startWithSmallTown();
+    QWidget* window = m_f->window.get();
+    const auto* tools = m_f->control<QWidget>("Panel4");
+    QTabBar* tabs = m_f->control<QTabWidget>("HomePage")->tabBar();
+    window->setMinimumSize(0, 0);
+    window->resize(tools->width() + tabs->sizeHint().width() / 2, window->height());
+    QCoreApplication::processEvents();  // the tab widget lays its row out anew
+    QVERIFY(tabs->width() < tabs->sizeHint().width());
+    QVERIFY(tabs->mapTo(window, QPoint(tabs->width(), 0)).x() <= tools->x());
+    const auto buttons = tabs->findChildren<QToolButton*>();
+    QVERIFY(std::any_of(buttons.begin(), buttons.end(),
+                        [](const QToolButton* button) { return button->isVisible(); }));
+
+    window->resize(window->width() + tabs->sizeHint().width(), window->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(tabs->width(), tabs->sizeHint().width());
 }
 
 }  // namespace qd

@@ -7,9 +7,9 @@
 #include "editing/paste.h"
 #include "search/record_cells.h"
 #include "store/loader.h"
-#include "store/messages.h"
 #include "store/optimiser.h"
 #include "store/saving.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -59,8 +59,9 @@ private:
     // The residents' names as a fresh load of the file gives them, sorted.
     QStringList namesInFile() const {
         LoadResult loaded = loadDirectory(file());
-        if (!loaded.usable() || !loaded.message.empty()) {
-            return {QStringLiteral("not loaded cleanly: ") + fromUtf8(loaded.message)};
+        if (!loaded.usable() || loaded.status != LoadStatus::Ok) {
+            return {QStringLiteral("not loaded cleanly: ") +
+                    fromUtf8(messages::loadNotice(loaded, kDefaultWebAddress))};
         }
         const Table& table = loaded.directory->residential;
         QStringList names;
@@ -206,7 +207,7 @@ void WindowSharedFileTest::optimiseFromTheWindowOverAnImportTakesItIn() {
 
     QCOMPARE(boxCount(), before + 2);  // the question and one notice
     std::string notice = messages::changesMerged(file().string());
-    notice.append("\r\n").append(optimisationDoneMessage(5, 1 + kOptimiseThreshold));
+    notice.append("\r\n").append(messages::optimisationDone(5, 1 + kOptimiseThreshold));
     QCOMPARE(m_f->boxes.shown().back(), (ShownBox{BoxKind::Information, notice}));
     QVERIFY(!save()->isEnabled());
     const QStringList names = namesInFile();

@@ -8,7 +8,7 @@
 
 #include "selection/startup_fallback.h"
 #include "store/format.h"
-#include "store/messages.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {

@@ -9,9 +9,9 @@
 #include "store/column_width_scaling.h"
 #include "store/directory_header.h"
 #include "store/format.h"
-#include "store/messages.h"
 #include "store/optimiser.h"
 #include "window/platform/grid_column_widths.h"
+#include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -34,6 +34,7 @@ private slots:
     void storedWidthsComeBackAtTheNextStart();
     void columnsFitNumbersAndCaptions();
     void widthsAreNotStoredOverADamagedHeader();
+    void aFailureOfTheCoreIsSaidInRussian();
     void newDirectoryFromTheMenuIsLoaded();
 
 private:
@@ -75,8 +76,9 @@ void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
     m_f->start();
     m_f->boxes.answerNext(Answer::Yes);
     m_f->run("AcOptimize");
-    QCOMPARE(m_f->boxes.shown().back(),
-             (ShownBox{BoxKind::Information, optimisationDoneMessage(3, 1 + kOptimiseThreshold)}));
+    QCOMPARE(
+        m_f->boxes.shown().back(),
+        (ShownBox{BoxKind::Information, messages::optimisationDone(3, 1 + kOptimiseThreshold)}));
     QVERIFY(m_f->folder().exists(QStringLiteral("Город.~qd")));
     QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
 
@@ -171,6 +173,22 @@ void WindowUpkeepTest::widthsAreNotStoredOverADamagedHeader() {
              (ShownBox{BoxKind::Error, std::string(messages::kDamagedHeaderNoSave)}));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
+}
+
+// The core names the lock file and the system's error; the window words them.
+void WindowUpkeepTest::aFailureOfTheCoreIsSaidInRussian() {
+    const QString file = m_f->folder().filePath(QStringLiteral("Город.qd"));
+    QFile::remove(file + QStringLiteral(".lock"));  // left by the fixture's writes
+    QVERIFY(QDir().mkdir(file + QStringLiteral(".lock")));
+
+    m_f->homeTB()->setColWidth(2, 211);
+    emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();
+    m_f->control<QAction>("AcSaveWide")->trigger();
+    const std::string shown = QDir::toNativeSeparators(file).toStdString();
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Error, "Не удалось занять «" + shown +
+                                           "» для записи:\r\nне открывается файл блокировки «" +
+                                           shown + ".lock»: это папка."}));
 }
 
 void WindowUpkeepTest::newDirectoryFromTheMenuIsLoaded() {

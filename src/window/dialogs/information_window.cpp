@@ -10,9 +10,9 @@
 #include <QTextCursor>
 #include <vector>
 
-#include "editing/key_table.h"
 #include "store/information_text.h"
 #include "window/platform/key_sequences.h"
+#include "window/platform/key_table.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"

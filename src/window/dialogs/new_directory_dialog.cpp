@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "store/format.h"
-#include "store/messages.h"
 #include "window/dialogs/information_window.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/object_names.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <chrono>
 
+#include "window/platform/palette_colours.h"
 #include "window/platform/window_look.h"
 
 namespace qd {
@@ -15,19 +16,37 @@ namespace {
 
 constexpr std::chrono::milliseconds kLongestExposureWait{1000};
 
-QFrame* makePanel(QWidget* parent, const QRect& place) {
+struct SplashColours {
+    QColor face;
+    QColor text;
+    QColor edge;
+};
+
+// The form's navy on grey with a white edge under a light palette. Under a dark one the panel
+// takes the palette's face, the navy moves towards white as far as it must to read there, and the
+// edge is the palette's shadow, moved as far as it must be for the text to stand out from it.
+SplashColours splashColours(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const bool light = window.lightness() > palette.color(QPalette::WindowText).lightness();
+    const QColor face = light ? QColor(0xC0, 0xC0, 0xC0) : window;
+    const QColor text = readableColour(QColor(0x00, 0x00, 0x80), face);
+    return {face, text,
+            light ? QColor(Qt::white) : readableColour(palette.color(QPalette::Shadow), text)};
+}
+
+QFrame* makePanel(QWidget* parent, const QRect& place, const QColor& face) {
     auto* panel = new QFrame(parent);
     panel->setGeometry(place);
     panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     panel->setLineWidth(1);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    palette.setColor(QPalette::Window, face);
     panel->setPalette(palette);
     return panel;
 }
 
-// One of the two labels that together give the navy text a white edge.
+// One of the two labels that together give the text its edge.
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QColor& colour) {
     auto* label = new QLabel(QStringLiteral("Загрузка справочника..."), parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -47,11 +66,12 @@ SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("SplashForm"));
     setFixedSize(218, 24);
-    QFrame* outer = makePanel(this, rect());
-    QFrame* inner = makePanel(outer, outer->rect().adjusted(1, 1, -1, -1));
+    const SplashColours colours = splashColours(palette());
+    QFrame* outer = makePanel(this, rect(), colours.face);
+    QFrame* inner = makePanel(outer, outer->rect().adjusted(1, 1, -1, -1), colours.face);
     inner->setFrameStyle(QFrame::NoFrame);
-    m_label3 = makeLabel(inner, "Label3", QPoint(2, 2), Qt::white);
-    m_label1 = makeLabel(inner, "Label1", QPoint(3, 3), QColor(0x00, 0x00, 0x80));
+    m_label3 = makeLabel(inner, "Label3", QPoint(2, 2), colours.edge);
+    m_label1 = makeLabel(inner, "Label1", QPoint(3, 3), colours.text);
     qApp->installEventFilter(this);
 }
 

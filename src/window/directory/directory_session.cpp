@@ -8,7 +8,6 @@
 #include "selection/startup_fallback.h"
 #include "store/file_io.h"
 #include "store/loader.h"
-#include "store/messages.h"
 #include "store/optimiser.h"
 #include "window/dialogs/new_directory_dialog.h"
 #include "window/dialogs/splash_window.h"
@@ -16,6 +15,7 @@
 #include "window/platform/job_runner.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
+#include "window/platform/window_texts.h"
 #include "window/services/window_services.h"
 
 namespace qd {
@@ -113,7 +113,7 @@ bool DirectorySession::load() {
     if (!settleMissingFile()) {
         return false;
     }
-    std::unique_ptr<Directory> loaded = takeLoaded(loadDirectory(filePath(), loadOptions()));
+    std::unique_ptr<Directory> loaded = takeLoaded(loadDirectory(filePath()));
     if (!loaded) {
         return false;
     }
@@ -148,23 +148,18 @@ void DirectorySession::loadCurrent(std::function<void(std::unique_ptr<Directory>
         return;
     }
     runJob<LoadResult>(
-        nullptr,
-        [path = filePath(), options = loadOptions()] { return loadDirectory(path, options); },
+        nullptr, [path = filePath()] { return loadDirectory(path); },
         [this, loaded](LoadResult result) { loaded(takeLoaded(std::move(result))); });
 }
 
-LoadOptions DirectorySession::loadOptions() const {
-    LoadOptions options;
-    options.webAddress = webAddress(m_services->settings).toStdString();
-    return options;
-}
-
 std::unique_ptr<Directory> DirectorySession::takeLoaded(LoadResult loaded) {
-    if (!loaded.message.empty()) {
+    const std::string notice =
+        messages::loadNotice(loaded, webAddress(m_services->settings).toStdString());
+    if (!notice.empty()) {
         if (loaded.kind == MessageKind::Information) {
-            m_services->boxes.information(loaded.message);
+            m_services->boxes.information(notice);
         } else {
-            m_services->boxes.error(loaded.message);
+            m_services->boxes.error(notice);
         }
     }
     return std::move(loaded.directory);
@@ -194,7 +189,7 @@ bool DirectorySession::settleMissingFile() {
             m_chooser->addEntry(FileNameToEntry(m_currentName));
             m_chooser->selectListedEntry(FileNameToEntry(m_currentName));
         } else {
-            m_services->boxes.error(created.message());
+            m_services->boxes.error(messages::failureText(created.reason()));
         }
     }
     if (m_chooser->entryCount() == 0) {
@@ -351,8 +346,7 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
             emit directoryLoaded();
             emit directoryReread();
         }
-        m_services->boxes.error(messages::writeOutcomeNotice(
-            {result.outcome, result.status.message()}, filePath().string()));
+        m_services->boxes.error(messages::writeOutcomeNotice(result.write(), filePath().string()));
         finish(done, false);
         return;
     }
@@ -360,7 +354,7 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
     if (result.outcome == WriteOutcome::Merged) {  // the counts include the other's records
         notice.append(messages::changesMerged(filePath().string())).append("\r\n");
     }
-    notice.append(optimisationDoneMessage(result.residentialCount, result.organisationCount));
+    notice.append(messages::optimisationDone(result.residentialCount, result.organisationCount));
     m_services->boxes.information(notice);
     setUnsavedChanges(false);  // the changes are in the new base data
     loadCurrent([this, done](std::unique_ptr<Directory> loaded) {

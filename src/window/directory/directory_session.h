@@ -115,7 +115,6 @@ private:
     // load (its message was shown).
     void loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded);
     std::unique_ptr<Directory> takeLoaded(LoadResult loaded);
-    LoadOptions loadOptions() const;
     // Work on `m_jobs`; the splash shows `caption` until `done` has run.
     template <class Result>
     void runJob(const char* caption, std::function<Result()> work,

@@ -17,7 +17,6 @@
 #include "selection/startup_fallback.h"
 #include "selection/startup_selection.h"
 #include "selection/window_title.h"
-#include "store/messages.h"
 #include "window/dialogs/information_window.h"
 #include "window/directory/directory_session.h"
 #include "window/directory/town_list_model.h"
@@ -27,6 +26,7 @@
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
 #include "window/platform/text_conversion.h"
+#include "window/platform/window_texts.h"
 #include "window/results/result_table.h"
 
 namespace qd {
@@ -153,8 +153,9 @@ void MainWindow::droppedFile(const QString& path) {
 
 void MainWindow::showLoadedDirectory() {
     const DirectoryHeader& header = m_session->directory()->header;
-    const WindowTitle title = mainWindowTitle(header.caption(), header.title(),
-                                              m_session->currentName(), m_session->readOnly());
+    const WindowTitle title =
+        mainWindowTitle(header.caption(), header.title(), m_session->currentName(),
+                        m_session->readOnly() ? messages::kReadOnlyTitle : std::string_view());
     QGuiApplication::setApplicationDisplayName(fromUtf8(title.displayName));
     setWindowTitle(fromUtf8(title.title));
     setWindowModified(m_session->hasUnsavedChanges());

@@ -38,13 +38,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPainter;
-class QTabWidget;
 class QTimer;
 class QToolButton;
 
 namespace qd {
 
 class DirectorySession;
+class PageTabs;
 class ResultTable;
 class SearchController;
 class TownListModel;
@@ -180,7 +180,7 @@ private:
     ResultTable& table(TableKind kind) const { return *m_tables[static_cast<std::size_t>(kind)]; }
     ResultTable& activeTable() const;
 
-    QTabWidget* m_pages = nullptr;
+    PageTabs* m_pages = nullptr;
     StringGrid* m_residentialGrid = nullptr;
     StringGrid* m_organisationGrid = nullptr;
     QFrame* m_residentialSearchPanel = nullptr;

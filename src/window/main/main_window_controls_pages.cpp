@@ -6,13 +6,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
 #include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {

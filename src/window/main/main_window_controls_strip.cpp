@@ -10,6 +10,7 @@
 #include "window/directory/town_list_model.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
+#include "window/platform/accessible_roles.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/window_look.h"
 
@@ -77,12 +78,13 @@ void MainWindow::buildChooser() {
     anchor(panel, designSize(), Anchor::Left | Anchor::Bottom);
     m_towns = new TownListModel(this);
     m_chooser = named(new QComboBox(panel), "TownBox");
+    nameByAccessibleName(*m_chooser);  // before anything shows it to a screen reader
     m_chooser->setModel(m_towns);
     m_chooser->setGeometry(scaled(kChooser));
     m_chooser->setFont(boldened(font()));
     m_chooser->setMaxVisibleItems(kChooserVisibleEntries);
     m_chooser->setToolTip(QStringLiteral("Выбор города"));
-    // The tool tip becomes the loaded directory's description.
+    // The tool tip becomes the loaded directory's description; the entries start with a blank.
     m_chooser->setAccessibleName(m_chooser->toolTip());
 }
 

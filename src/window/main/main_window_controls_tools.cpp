@@ -9,14 +9,14 @@
 #include <QToolButton>
 #include <chrono>
 
-#include "search/result_counter.h"
-#include "store/messages.h"
 #include "window/main/main_window.h"
 #include "window/main/main_window_controls.h"
 #include "window/main/window_actions.h"
+#include "window/platform/page_tabs.h"
 #include "window/platform/palette_colours.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {
@@ -45,6 +45,7 @@ void MainWindow::buildToolPanel() {
     QFrame* panel = makePanel(this, "Panel4", scaled(kToolPanel));
     m_toolPanel = panel;
     anchor(panel, designSize(), Anchor::Right | Anchor::Bottom);
+    m_pages->endTabsAt(*panel);
 
     QWidget* left = buildToolBar(panel, "ToolBar1", kToolBar1At);
     m_menuButton = addToolButton(left, "ToolButton3", kToolBar1ButtonWidth, nullptr);
@@ -57,12 +58,12 @@ void MainWindow::buildToolPanel() {
     addToolButton(left, "ToolButton2", kToolBar1ButtonWidth, m_actions->remove);
 
     m_counterCaption = makeCentredLabel(panel, "Label14", scaled(kSelectedCaption));
-    m_counterCaption->setText(fromUtf8(kCounterCaption));
+    m_counterCaption->setText(fromUtf8(messages::kCounterCaption));
     m_savedNoteTimer = named(new QTimer(this), "SavedNoteTimer");
     m_savedNoteTimer->setSingleShot(true);
     m_savedNoteTimer->setInterval(kSavedNoteShown);
     connect(m_savedNoteTimer, &QTimer::timeout, m_counterCaption,
-            [this] { m_counterCaption->setText(fromUtf8(kCounterCaption)); });
+            [this] { m_counterCaption->setText(fromUtf8(messages::kCounterCaption)); });
     m_counterLabel = makeCentredLabel(panel, "Label12", scaled(kCounter));
     m_counterLabel->setFont(boldened(font()));
 

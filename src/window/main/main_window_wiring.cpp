@@ -19,6 +19,7 @@
 #include "window/main/main_window.h"
 #include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
+#include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
 #include "window/results/result_table.h"
 

@@ -17,6 +17,7 @@
 #include "window/platform/palette_colours.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
+#include "window/platform/window_texts.h"
 #include "window/results/result_table.h"
 
 namespace qd {
@@ -230,10 +231,10 @@ void SearchController::updateCounter() {
 
 void SearchController::showCount(bool announce) {
     const CounterState state = activeTable().counter();
-    m_controls.counter->setText(fromUtf8(state.text));
+    m_controls.counter->setText(fromUtf8(messages::counterText(state)));
     m_controls.counter->setToolTip(state.hintShown ? m_counterHint : QString());
     if (!activeTable().fillRunning()) {
-        nameCounter(fromUtf8(counterAnnouncement(state)), announce);
+        nameCounter(fromUtf8(messages::counterAnnouncement(state)), announce);
     }
     emit counted();
 }

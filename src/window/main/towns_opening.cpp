@@ -6,6 +6,7 @@
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"
 #include "window/main/search_controller.h"
+#include "window/platform/window_texts.h"
 #include "window/results/result_table.h"
 #include "window/towns/towns_window.h"
 
@@ -20,7 +21,7 @@ void MainWindow::openTownsWindow() {
             new TownsWindow(*m_session, m_towns->places(m_session->workingFolder()), this);
         connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
         for (const std::string& name : m_skippedEntries) {
-            m_townsWindow->addFailure(QString::fromStdString(skippedEntryText(name)));
+            m_townsWindow->addFailure(QString::fromStdString(messages::skippedEntryText(name)));
         }
         placeBesideThis(*m_townsWindow);
     }

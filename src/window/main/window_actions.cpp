@@ -5,12 +5,11 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "editing/popup_menu.h"
-#include "store/messages.h"
 #include "window/platform/action_link.h"
 #include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/palette_colours.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {
@@ -99,7 +98,7 @@ QAction* WindowActions::buildCommand(const char* name, const char* caption, cons
 void WindowActions::buildPopupMenu() {
     popup = named(new QMenu(&m_window), "PopupMenu1");
     popup->setToolTipsVisible(true);
-    dialItem = addItem(popup, "N3", kDialItemCaption);
+    dialItem = addItem(popup, "N3", messages::kDialItemCaption);
     addSeparator(popup, "N6");
     popup->addAction(linkedItem(add, "N1"));
     popup->addAction(linkedItem(remove, "N2"));
@@ -145,10 +144,12 @@ void WindowActions::apply(const ActionStates& states) {
     widenColumn->setEnabled(states.resizeColumn);
     narrowColumn->setEnabled(states.resizeColumn);
     dialItem->setEnabled(states.dial);
-    if (!states.dialCaption.empty()) {
-        dialItem->setText(QString::fromStdString(states.dialCaption));
+    if (states.dialNumber) {
+        dialItem->setText(QString::fromStdString(std::string(messages::kDialItemCaption) + ' ' +
+                                                 *states.dialNumber));
     }
-    dialItem->setToolTip(QString::fromStdString(states.dialHint));
+    dialItem->setToolTip(states.noFreeModem ? QString::fromUtf8(messages::kNoFreeModemHint)
+                                            : QString());
     dialItem->setStatusTip(dialItem->toolTip());
     copyRowItem->setEnabled(states.copyRow);
     restoreItem->setEnabled(states.restore);

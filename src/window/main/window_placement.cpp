@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "window/main/main_window.h"
+#include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/window_look.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string_view>
 
-#include "editing/key_table.h"
+#include "window/platform/key_table.h"
 
 namespace qd {
 

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 
 namespace qd {
 namespace {
@@ -133,6 +135,25 @@ PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent) {
 
 PageTabs::PageTabs(QWidget* parent) : QTabWidget(parent) {
     setTabBar(new PageTabBar(this));
+}
+
+void PageTabs::endTabsAt(QWidget& cover) {
+    m_cover = &cover;
+    tabBar()->setUsesScrollButtons(true);
+    cover.installEventFilter(this);
+    fitTabs();
+}
+
+bool PageTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_cover && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        fitTabs();
+    }
+    return QTabWidget::eventFilter(watched, event);
+}
+
+// A narrower limit shrinks the tab row at once; a wider one lets it grow at the next layout.
+void PageTabs::fitTabs() {
+    tabBar()->setMaximumWidth(std::max(0, m_cover->x() - x()));
 }
 
 }  // namespace qd

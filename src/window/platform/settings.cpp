@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "store/messages.h"
+#include "store/loader.h"
 #include "window/platform/text_conversion.h"
 
 namespace qd {
@@ -112,7 +112,7 @@ void writeUserSettings(SettingsStore& store, const UserSettings& settings, Colou
 }
 
 QString webAddress(const SettingsStore& store) {
-    return store.text(kWebAddress).value_or(fromUtf8(messages::kDefaultWebAddress));
+    return store.text(kWebAddress).value_or(fromUtf8(kDefaultWebAddress));
 }
 
 QString modemPortSetting(const SettingsStore& store) {

@@ -16,7 +16,6 @@
 #include "search/text_match.h"
 #include "source/cell_edit.h"
 #include "store/cp1251.h"
-#include "store/messages.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/cursor_guard.h"
@@ -25,6 +24,7 @@
 #include "window/platform/message_boxes.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
+#include "window/platform/window_texts.h"
 #include "window/results/result_table.h"
 #include "window/results/search_inputs.h"
 #include "window/services/window_services.h"
@@ -212,7 +212,7 @@ void ResultTable::pasteRecords() {
     hourglass.restore();
     fill();
     if (!pasted->refused.empty()) {
-        m_services->boxes.error(refusedLinesMessage(*pasted));
+        m_services->boxes.error(messages::refusedLines(*pasted));
     }
 }
 

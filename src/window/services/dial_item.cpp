@@ -5,6 +5,7 @@
 #include "dialing/modem_dialing.h"
 #include "dialing/modem_ports.h"
 #include "window/platform/message_boxes.h"
+#include "window/platform/window_texts.h"
 #include "window/services/qt_modem_port.h"
 #include "window/services/window_services.h"
 
@@ -15,9 +16,13 @@ class BoxDialogue final : public DialDialogue {
 public:
     explicit BoxDialogue(MessageBoxes& boxes) : m_boxes(boxes) {}
 
-    void error(std::string_view text) override { m_boxes.error(text); }
-    bool confirm(std::string_view text) override { return m_boxes.confirm(text) != Answer::No; }
-    void information(std::string_view text) override { m_boxes.information(text); }
+    void failed(DialFailure failure, std::string_view portName) override {
+        m_boxes.error(messages::dialFailure(failure, portName));
+    }
+    bool confirmDial(std::string_view numberCell) override {
+        return m_boxes.confirm(messages::dialQuestion(numberCell)) != Answer::No;
+    }
+    void dialled() override { m_boxes.information(messages::kLiftHandset); }
 
 private:
     MessageBoxes& m_boxes;

@@ -7,6 +7,7 @@
 #include "selection/directory_entries.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/text_conversion.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 
@@ -69,8 +70,10 @@ void TownCollection::take(std::size_t town, std::uint64_t ticket, TownArrival ar
     }
     if (arrival.directory == nullptr) {
         m_states[town] = State::Failed;
-        emit townFailed(
-            fromUtf8(townFailureText(townDisplayName(m_places[town].entry), arrival.message)));
+        emit townFailed(fromUtf8(
+            messages::townFailureText(townDisplayName(m_places[town].entry),
+                                      messages::loadNotice(arrival.status, arrival.shownPath,
+                                                           arrival.reason, kDefaultWebAddress))));
         return;
     }
     m_towns[town] = std::move(arrival.directory);

@@ -12,14 +12,15 @@
 #include <QVBoxLayout>
 
 #include "search/town_columns.h"
-#include "store/messages.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/accessible_roles.h"
+#include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/page_tabs.h"
 #include "window/platform/string_grid.h"
 #include "window/platform/text_conversion.h"
 #include "window/platform/window_look.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {
@@ -97,8 +98,9 @@ void TownsWindow::buildControls() {
             }
         });
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
+    for (const QKeySequence& keys : keySequences("CloseTowns")) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 StringGrid* TownsWindow::buildGrid(const char* name, const char* accessibleName) {
@@ -160,10 +162,11 @@ void TownsWindow::showResults(const TownList& towns, const TownResults& results)
 }
 
 void TownsWindow::showCounters() {
-    m_townCounter->setText(fromUtf8(townCounterText(m_towns->loadedCount(), m_towns->count())));
+    m_townCounter->setText(
+        fromUtf8(messages::townCounterText(m_towns->loadedCount(), m_towns->count())));
     const CounterState counter = activeGrid().counter();
-    m_recordCounter->setText(fromUtf8(counter.text));
-    m_recordCounter->setAccessibleName(fromUtf8(counterAnnouncement(counter)));
+    m_recordCounter->setText(fromUtf8(messages::counterText(counter)));
+    m_recordCounter->setAccessibleName(fromUtf8(messages::counterAnnouncement(counter)));
 }
 
 void TownsWindow::addFailure(const QString& text) {

@@ -1,4 +1,4 @@
-#include "editing/key_table.h"
+#include "window/platform/key_table.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +33,9 @@ constexpr std::array kWindowKeys{
     WindowKey{"", "Esc", "в ячейке — вернуть прежний текст ячейки"},
     WindowKey{"", "Return; Tab", "к следующему полю (Enter — вне таблиц)"},
     WindowKey{"", "Shift+Return; Shift+Tab", "к предыдущему полю"},
+    WindowKey{"CloseTowns", "Esc", "в окне поиска по всем справочникам — закрыть его"},
+    WindowKey{"", "Return",
+              "в таблице окна поиска по всем справочникам — показать запись в главном окне"},
     WindowKey{"", "",
               "Shift + двойной щелчок по строке — закрепить ее над результатами поиска; Shift + "
               "двойной щелчок по закрепленной строке — убрать ее."},

@@ -1,7 +1,7 @@
 #pragma once
 
-// Every key of the main window in one table: the window's actions and shortcuts take their keys
-// from it, and the information window lists it.
+// Every key of the main window and of its all-towns window in one table: their actions and
+// shortcuts take their keys from it, and the information window lists it.
 
 #include <span>
 #include <string_view>

@@ -1,5 +1,8 @@
-#include "store/messages.h"
+#include "window/platform/window_texts.h"
 
+#include "dialing/number_grouping.h"
+#include "editing/paste.h"
+#include "store/cp1251.h"
 #include "store/format.h"
 #include "store/optimiser.h"
 
@@ -68,7 +71,7 @@ std::string writeOutcomeNotice(const WriteResult& result, std::string_view path)
         case WriteOutcome::Failed:
             break;
     }
-    return result.message();
+    return failureText(result.reason());
 }
 
 std::string baseRebuiltQuestion(std::string_view path) {
@@ -84,45 +87,90 @@ std::string pastedLineTooLong(std::size_t line, std::size_t limit) {
            std::to_string(limit) + " знаков.";
 }
 
-namespace english {
-
-// Each appended piece by piece: GCC 12 takes a chain of operator+ for overlapping copies.
-std::string directoryBusy(std::string_view path) {
-    std::string text = "\"";
-    text.append(path).append("\" is being written by another program; nothing was written, ");
-    text.append("try again later");
+std::string refusedLines(const PasteResult& result) {
+    std::string text;
+    for (const RefusedLine& refused : result.refused) {
+        text +=
+            (text.empty() ? "" : "\r\n") + pastedLineTooLong(refused.line, format::kMaxEditedText);
+    }
     return text;
 }
 
-std::string changesMerged(std::string_view path) {
-    std::string text = "\"";
-    text.append(path).append("\" was changed by another program since it was loaded; ");
-    text.append("its changes were kept");
-    return text;
+std::string counterText(const CounterState& state) {
+    if (state.records == 0) {
+        return {};
+    }
+    return (state.hintShown ? "более " : "") + std::to_string(state.records) + " зап.";
 }
 
-std::string mergedNotReloaded(std::string_view path) {
-    std::string text = "\"";
-    text.append(path).append("\" was changed by another program since it was loaded; its ");
-    text.append("changes were written with these, but the file could not be loaded again, ");
-    text.append("so the next save merges once more");
-    return text;
+std::string counterAnnouncement(const CounterState& state) {
+    if (state.records == 0) {
+        return "Записей не найдено";
+    }
+    return std::string(kCounterCaption) + " " + counterText(state);
 }
 
-std::string baseRebuilt(std::string_view path) {
-    std::string text = "\"";
-    text.append(path).append("\" was optimised or restored by another program since it was ");
-    text.append("loaded; nothing was written");
-    return text;
+// After «из» the noun takes the genitive: singular after 1, 21, 31..., but not after 11.
+std::string townCounterText(std::size_t searched, std::size_t total) {
+    const bool singular = total % 10 == 1 && total % 100 != 11;
+    return std::to_string(searched) + " из " + std::to_string(total) +
+           (singular ? " справочника" : " справочников");
 }
 
-std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit) {
-    return "line " + std::to_string(line) + ": the record would be " + std::to_string(length) +
-           " bytes long, more than the " + std::to_string(limit) +
-           " a record may hold (column markers included); nothing was imported";
+std::string townFailureText(std::string_view townName, std::string_view loadNotice) {
+    const std::string_view reason =
+        loadNotice.empty() ? std::string_view("файл справочника не найден.") : loadNotice;
+    return std::string(townName) + ": " + std::string(reason);
 }
 
-}  // namespace english
+std::string skippedEntryText(std::string_view fileName) {
+    return townFailureText(fileName, "это не обычный файл, он пропущен.");
+}
+
+std::string dialQuestion(std::string_view numberCell) {
+    return "Вы уверены, что хотите\r\nнабрать номер: " + cp1251ToUtf8(questionNumber(numberCell)) +
+           "?";
+}
+
+std::string dialFailure(DialFailure failure, std::string_view portName) {
+    switch (failure) {
+        case DialFailure::NoFreeModem:
+            return "Не обнаружен свободный модем.";
+        case DialFailure::CannotOpenPort:
+            return "Невозможно открыть " + std::string(portName);
+        case DialFailure::CannotDial:
+            break;
+    }
+    return "Невозможно набрать номер";
+}
+
+std::string loadNotice(LoadStatus status, std::string_view shownPath, const Failure& reason,
+                       std::string_view webAddress) {
+    switch (status) {
+        case LoadStatus::Ok:
+        case LoadStatus::MissingFile:
+            return {};
+        case LoadStatus::VersionMismatch:
+            return versionMismatch(shownPath);
+        case LoadStatus::DamagedChangeBlock:
+            return damagedChangeBlock(shownPath);
+        case LoadStatus::CannotOpen:
+            return failureText(reason);
+        case LoadStatus::DamagedHeader:
+            return damagedDirectoryHeader(shownPath);
+        case LoadStatus::UnsupportedFormat:
+            return std::string(kUnsupportedFormat) + std::string(webAddress);
+        case LoadStatus::DamagedBase:
+            break;
+    }
+    return damagedDirectoryFile(shownPath);
+}
+
+std::string optimisationDone(std::size_t residentialCount, std::size_t organisationCount) {
+    return "База Оптимизирована.\r\n" + std::to_string(residentialCount) +
+           " квартирных телефонов и" + "\r\n" + std::to_string(organisationCount) +
+           " телефонов организаций.";
+}
 
 namespace {
 

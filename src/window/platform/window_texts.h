@@ -1,21 +1,25 @@
 #pragma once
 
-// Texts that the directory operations hand to the window (UTF-8). "\r\n" is the line break the
-// message boxes show.
+// The window's texts (UTF-8), in one table: its questions and notices, the captions shown in more
+// than one place, and the core's failure codes in Russian. "\r\n" is the line break the message
+// boxes show.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "dialing/modem_dialing.h"
+#include "search/result_counter.h"
+#include "store/failure.h"
+#include "store/loader.h"
 #include "store/write_outcome.h"
 
 namespace qd {
 struct OptimisationEstimate;
-}
+struct PasteResult;
+}  // namespace qd
 
 namespace qd::messages {
-
-inline constexpr std::string_view kDefaultWebAddress = "https://qd.example.org";
 
 inline constexpr std::string_view kNoDirectory =
     "Для работы программы\r\nсоздайте базу пользователя.\r\nили загрузите готовые с сайта\r\n";
@@ -44,10 +48,23 @@ std::string damagedDirectoryHeader(std::string_view path);
 // The stored offsets of the file do not fit it; the rewrite was refused.
 std::string damagedFileLayout(std::string_view path);
 
+// What a load found, as the window says it; empty for a clean load and a missing file.
+// `webAddress` is where a newer version is offered.
+std::string loadNotice(LoadStatus status, std::string_view shownPath, const Failure& reason,
+                       std::string_view webAddress);
+inline std::string loadNotice(const LoadResult& result, std::string_view webAddress) {
+    return loadNotice(result.status, result.shownPath, result.reason, webAddress);
+}
+
+// Why an operation failed, naming the file and, where the system refused, its reason.
+std::string failureText(const Failure& failure);
+
 // Confirmation questions; `directoryName` is the current directory name without extension.
 std::string restoreQuestion(std::string_view directoryName);
 // Without defined estimates (no records at all) the question leaves out the estimate sentence.
 std::string optimiseQuestion(std::string_view directoryName, const OptimisationEstimate& estimate);
+// Said after optimisation.
+std::string optimisationDone(std::size_t residentialCount, std::size_t organisationCount);
 
 // Another program's use of the same directory file, as the window words it; `path` as the user
 // named the file.
@@ -73,15 +90,35 @@ inline constexpr std::string_view kOrganisationCaption = "Организации
 std::string writeOutcomeNotice(const WriteResult& result, std::string_view path);
 // A pasted line whose record would not fit; `line` counts from 1.
 std::string pastedLineTooLong(std::size_t line, std::size_t limit);
+// What the window says about the refused lines of a paste; empty when there are none.
+std::string refusedLines(const PasteResult& result);
 
-// The same for qdtool, in English.
-namespace english {
-std::string directoryBusy(std::string_view path);
-std::string changesMerged(std::string_view path);
-std::string mergedNotReloaded(std::string_view path);
-std::string baseRebuilt(std::string_view path);
-std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit);
-}  // namespace english
+// The counter of listed records: «237 зап.», «более 1000 зап.», empty when nothing is listed;
+// the caption over it; and what a screen reader says once a search has listed its records, the
+// counter with its caption or that nothing was found.
+std::string counterText(const CounterState& state);
+inline constexpr std::string_view kCounterCaption = "Выбрано:";
+std::string counterAnnouncement(const CounterState& state);
+
+// The all-towns search: «3 из 40 справочников», «1 из 21 справочника».
+std::string townCounterText(std::size_t searched, std::size_t total);
+// Why a town is not searched, from its load's notice; a missing file has none of its own.
+std::string townFailureText(std::string_view townName, std::string_view loadNotice);
+// An entry of the working folder named like a directory file that is no regular file (a folder,
+// a FIFO, a device), left out of the towns.
+std::string skippedEntryText(std::string_view fileName);
+
+// Dialing: the question names the number cell (Windows-1251) as grouped for it.
+inline constexpr std::string_view kLiftHandset =
+    "После набора номера модемом\r\nснимите трубку и нажмите \"ОК\".";
+std::string dialQuestion(std::string_view numberCell);
+// `portName` names the modem's port for CannotOpenPort.
+std::string dialFailure(DialFailure failure, std::string_view portName);
+// The dial item's caption before the number is added, and why it is greyed when no modem
+// answered.
+inline constexpr std::string_view kDialItemCaption = "Набрать номер";
+inline constexpr std::string_view kNoFreeModemHint =
+    "Модем не найден: ни один порт из настройки ModemPorts не отвечает или все заняты";
 
 // Asked before the record of a grid row is deleted; number and name as the row shows them.
 inline std::string deleteRecordQuestion(std::string_view number, std::string_view name) {
