@@ -1,11 +1,9 @@
 #include "window/directory/directory_session.h"
 
 #include <QDir>
-#include <cstdlib>
 #include <memory>
 
 #include "selection/directory_entries.h"
-#include "selection/startup_fallback.h"
 #include "store/file_io.h"
 #include "store/loader.h"
 #include "store/messages.h"
@@ -107,18 +105,14 @@ void DirectorySession::setUnsavedChanges(bool unsaved) {
     emit unsavedChangesChanged(unsaved);
 }
 
-// At start-up nothing is shown yet to keep painting: the load runs here, under the start-up
-// splash.
-bool DirectorySession::load() {
-    if (!settleMissingFile()) {
-        return false;
-    }
-    std::unique_ptr<Directory> loaded = takeLoaded(loadDirectory(filePath(), loadOptions()));
-    if (!loaded) {
-        return false;
-    }
-    show(std::move(loaded));
-    return true;
+void DirectorySession::load(Done done) {
+    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
+        const bool loadedOne = loaded != nullptr;
+        if (loadedOne) {
+            show(std::move(loaded));
+        }
+        finish(done, loadedOne);
+    });
 }
 
 // The shown directory and its unsaved changes go only once the new one has loaded.
@@ -177,8 +171,8 @@ void DirectorySession::show(std::unique_ptr<Directory> directory) {
     emit directoryLoaded();
 }
 
-// A missing directory file: the user may create one. Without any directory the program cannot
-// work.
+// A missing directory file: the user may create one; without any directory one is created even
+// when the dialog is cancelled.
 bool DirectorySession::settleMissingFile() {
     std::error_code error;
     if (std::filesystem::exists(filePath(), error)) {
@@ -197,11 +191,6 @@ bool DirectorySession::settleMissingFile() {
             m_services->boxes.error(created.message());
         }
     }
-    if (m_chooser->entryCount() == 0) {
-        m_services->boxes.error(std::string(messages::kNoDirectory) +
-                                webAddress(m_services->settings).toStdString());
-        endProgram(kNothingLoadedExitCode);
-    }
     return std::filesystem::exists(filePath(), error);
 }
 
@@ -211,7 +200,12 @@ bool DirectorySession::settleBeforeLeaving() {
     }
     switch (m_services->boxes.confirmOrCancel(messages::kSaveQuestion)) {
         case Answer::Yes:
-            if (!save()) {
+            if (const WriteOutcome written = writeChanges(); written == WriteOutcome::BaseRebuilt) {
+                // Loading it again would be undone by the leaving: the edits just go.
+                if (!askLoadAgain()) {
+                    return false;
+                }
+            } else if (written != WriteOutcome::Written && written != WriteOutcome::Merged) {
                 return false;
             }
             break;
@@ -224,9 +218,15 @@ bool DirectorySession::settleBeforeLeaving() {
     return true;
 }
 
-bool DirectorySession::save() {
+void DirectorySession::save() {
+    if (writeChanges() == WriteOutcome::BaseRebuilt) {
+        settleRebuiltBase({});
+    }
+}
+
+WriteOutcome DirectorySession::writeChanges() {
     if (!m_directory) {
-        return false;
+        return WriteOutcome::Failed;
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
     const WriteResult result = [this] {
@@ -235,12 +235,12 @@ bool DirectorySession::save() {
         return saveChanges(filePath(), *m_directory);
     }();
     if (result.outcome() == WriteOutcome::BaseRebuilt) {
-        return settleRebuiltBase();
+        return result.outcome();
     }
     const std::string notice = messages::writeOutcomeNotice(result, filePath().string());
     if (!result) {
         m_services->boxes.error(notice);
-        return false;
+        return result.outcome();
     }
     setUnsavedChanges(false);
     emit saved();
@@ -249,19 +249,29 @@ bool DirectorySession::save() {
         emit directoryReread();
         m_services->boxes.information(notice);
     }
-    return true;
+    return result.outcome();
 }
 
-bool DirectorySession::settleRebuiltBase() {
-    const Answer answer =
-        m_services->boxes.choose(messages::baseRebuiltQuestion(filePath().string()),
-                                 messages::kLoadAgain, messages::kKeepWorking);
-    if (answer != Answer::Yes || !load()) {
-        return false;  // the edits stay in memory, unsaved
+bool DirectorySession::askLoadAgain() {
+    return m_services->boxes.choose(messages::baseRebuiltQuestion(filePath().string()),
+                                    messages::kLoadAgain, messages::kKeepWorking) == Answer::Yes;
+}
+
+void DirectorySession::settleRebuiltBase(Done done) {
+    if (!askLoadAgain()) {
+        finish(done, false);  // the edits stay in memory, unsaved
+        return;
     }
-    setUnsavedChanges(false);
-    emit directoryReread();
-    return true;
+    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
+        if (!loaded) {
+            finish(done, false);
+            return;
+        }
+        show(std::move(loaded));
+        setUnsavedChanges(false);
+        emit directoryReread();
+        finish(done, true);
+    });
 }
 
 void DirectorySession::restore(Done done) {
@@ -285,8 +295,8 @@ void DirectorySession::restore(Done done) {
         [this, hadChanges, done](const WriteResult& restored) {
             if (restored.outcome() == WriteOutcome::BaseRebuilt) {
                 setUnsavedChanges(hadChanges);
-                settleRebuiltBase();
-                finish(done, false);  // loaded again already, or nothing changed
+                // Loaded again, or nothing changed: no restored file to load.
+                settleRebuiltBase([done](bool) { done(false); });
                 return;
             }
             if (!restored) {
@@ -342,8 +352,8 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
 
 void DirectorySession::showOptimised(const OptimisationResult& result, Done done) {
     if (result.outcome == WriteOutcome::BaseRebuilt) {
-        settleRebuiltBase();
-        finish(done, false);  // loaded again already, or nothing changed
+        // Loaded again, or nothing changed: no optimised file to load.
+        settleRebuiltBase([done](bool) { done(false); });
         return;
     }
     if (!result.status) {
@@ -389,11 +399,6 @@ bool DirectorySession::stillShown(const std::shared_ptr<Directory>& asked) {
     }
     m_services->boxes.information(messages::kDirectoryReplaced);
     return false;
-}
-
-void DirectorySession::endProgram(int exitCode) {
-    m_services->endProgram(exitCode);
-    std::exit(exitCode);  // when the service came back after all
 }
 
 }  // namespace qd
