@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <memory>
+#include <utility>
 
 #include "selection/directory_entries.h"
 #include "store/file_io.h"
@@ -22,10 +23,26 @@ namespace {
 constexpr const char* kRebuildingCaption = "Перестройка справочника.";
 constexpr const char* kIndexingCaption = "Индексация справочника.";
 
+// A directory file as the load's job found it.
+struct LoadedFile {
+    LoadResult result;
+    bool readOnly = false;
+};
+
+LoadedFile loadFile(const std::filesystem::path& file, const LoadOptions& options) {
+    LoadedFile loaded{loadDirectory(file, options)};
+    loaded.readOnly =
+        loaded.result.directory != nullptr &&
+        (!isFolderWritable(file.parent_path()) || !checkMayWrite(file, Rewrite::InPlace));
+    return loaded;
+}
+
 }  // namespace
 
 DirectorySession::DirectorySession(QObject* parent)
-    : QObject(parent), m_jobs(new JobRunner(1, this)) {}
+    : QObject(parent), m_jobs(new JobRunner(1, this)) {
+    m_disposal.setMaxThreadCount(1);
+}
 
 // The work still running reads what the members hold: it ends first.
 DirectorySession::~DirectorySession() {
@@ -106,8 +123,8 @@ void DirectorySession::setUnsavedChanges(bool unsaved) {
 }
 
 void DirectorySession::load(Done done) {
-    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
-        const bool loadedOne = loaded != nullptr;
+    loadCurrent([this, done](Loaded loaded) {
+        const bool loadedOne = loaded.directory != nullptr;
         if (loadedOne) {
             show(std::move(loaded));
         }
@@ -119,10 +136,10 @@ void DirectorySession::load(Done done) {
 void DirectorySession::switchTo(const std::string& name, Done done) {
     const std::string shown = m_currentName;
     m_currentName = name;
-    loadCurrent([this, shown, done](std::unique_ptr<Directory> loaded) {
+    loadCurrent([this, shown, done](Loaded loaded) {
         const std::string loadedName = m_currentName;  // a directory made for a missing file
         m_currentName = shown;
-        if (!loaded || !settleBeforeLeaving()) {
+        if (!loaded.directory || !settleBeforeLeaving()) {
             m_chooser->selectListedEntry(FileNameToEntry(shown));
             finish(done, false);
             return;
@@ -136,15 +153,16 @@ void DirectorySession::switchTo(const std::string& name, Done done) {
     });
 }
 
-void DirectorySession::loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded) {
+void DirectorySession::loadCurrent(std::function<void(Loaded)> loaded) {
     if (!settleMissingFile()) {
-        loaded(nullptr);
+        loaded({});
         return;
     }
-    runJob<LoadResult>(
-        nullptr,
-        [path = filePath(), options = loadOptions()] { return loadDirectory(path, options); },
-        [this, loaded](LoadResult result) { loaded(takeLoaded(std::move(result))); });
+    runJob<LoadedFile>(
+        nullptr, [path = filePath(), options = loadOptions()] { return loadFile(path, options); },
+        [this, loaded](LoadedFile file) {
+            loaded({takeLoaded(std::move(file.result)), file.readOnly});
+        });
 }
 
 LoadOptions DirectorySession::loadOptions() const {
@@ -164,11 +182,14 @@ std::unique_ptr<Directory> DirectorySession::takeLoaded(LoadResult loaded) {
     return std::move(loaded.directory);
 }
 
-void DirectorySession::show(std::unique_ptr<Directory> directory) {
-    m_directory = std::move(directory);
-    m_readOnly =
-        !isFolderWritable(filePath().parent_path()) || !checkMayWrite(filePath(), Rewrite::InPlace);
-    emit directoryLoaded();
+void DirectorySession::show(Loaded loaded) {
+    std::shared_ptr<Directory> previous = std::exchange(m_directory, std::move(loaded.directory));
+    m_readOnly = loaded.readOnly;
+    emit directoryLoaded();  // its readers let go of the previous directory
+    if (previous) {
+        // Freeing a large directory takes milliseconds: not on the window's thread.
+        m_disposal.start([previous = std::move(previous)]() mutable { previous.reset(); });
+    }
 }
 
 // A missing directory file: the user may create one; without any directory one is created even
@@ -262,8 +283,8 @@ void DirectorySession::settleRebuiltBase(Done done) {
         finish(done, false);  // the edits stay in memory, unsaved
         return;
     }
-    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
-        if (!loaded) {
+    loadCurrent([this, done](Loaded loaded) {
+        if (!loaded.directory) {
             finish(done, false);
             return;
         }
@@ -373,8 +394,8 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
     notice.append(optimisationDoneMessage(result.residentialCount, result.organisationCount));
     m_services->boxes.information(notice);
     setUnsavedChanges(false);  // the changes are in the new base data
-    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
-        if (loaded) {
+    loadCurrent([this, done](Loaded loaded) {
+        if (loaded.directory) {
             show(std::move(loaded));
         }
         finish(done, true);

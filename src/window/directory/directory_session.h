@@ -12,6 +12,7 @@
 // directory, no reader is handed it (sharedDirectory is null).
 
 #include <QObject>
+#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -112,9 +113,15 @@ signals:
 private:
     // False when the current file is still missing once the user was offered a new directory.
     bool settleMissingFile();
-    // The current directory from its file, loaded in the background; null when it does not
-    // load (its message was shown).
-    void loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded);
+    // A directory loaded, and whether its file may be written: both found off the window's
+    // thread.
+    struct Loaded {
+        std::unique_ptr<Directory> directory;
+        bool readOnly = false;
+    };
+    // The current directory from its file, loaded in the background; no directory when it does
+    // not load (its message was shown).
+    void loadCurrent(std::function<void(Loaded)> loaded);
     std::unique_ptr<Directory> takeLoaded(LoadResult loaded);
     LoadOptions loadOptions() const;
     // Work on `m_jobs`; the splash shows `caption` until `done` has run.
@@ -125,7 +132,7 @@ private:
     void lend(bool lent);
     void finish(const Done& done, bool succeeded);
     void showOptimised(const OptimisationResult& result, Done done);
-    void show(std::unique_ptr<Directory> directory);
+    void show(Loaded loaded);
     // Writes the unsaved changes and shows how that went, but for a file another program rebuilt
     // since it was loaded: nothing was written then, and the caller settles it.
     WriteOutcome writeChanges();
@@ -152,6 +159,7 @@ private:
     bool m_busy = false;
     bool m_lent = false;  // an optimisation works on the directory
     JobRunner* m_jobs = nullptr;
+    QThreadPool m_disposal;                  // frees the directories the window has left
     std::unique_ptr<SplashWindow> m_splash;  // while long work runs
 };
 
