@@ -10,6 +10,7 @@
 #include "store/format.h"
 #include "store/messages.h"
 #include "window/dialogs/splash_window.h"
+#include "window/platform/settings.h"
 #include "window_fixture.h"
 
 namespace qd {
@@ -57,6 +58,7 @@ private slots:
     void damagedFileAtStartGivesWayToTheNextDirectory();
     void startEndsWithFailureWhenNothingLoads();
     void withoutAnyDirectoryANewOneIsCreated();
+    void withoutAnyDirectoryOrAWayToMakeOneTheProgramEnds();
     void closingWritesSettingsFirstAndMayBeCancelled();
     void switchingAsksToSaveAndShowsTheResidents();
     void missingChosenFileFallsBackToThePreviousDirectory();
@@ -223,6 +225,22 @@ void WindowStartupTest::withoutAnyDirectoryANewOneIsCreated() {
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Новый справочник"));
     QVERIFY(m_f->window->directory() != nullptr);
     QVERIFY(m_f->boxes.shown().empty());
+}
+
+// A working folder that is no folder: the new directory cannot be written.
+void WindowStartupTest::withoutAnyDirectoryOrAWayToMakeOneTheProgramEnds() {
+    const QString notAFolder = m_f->folder().filePath(QStringLiteral("файл"));
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_f->services.workingFolder = notAFolder;
+    m_f->cancelNewDirectoryDialog();
+    m_f->start();
+    QCOMPARE(m_f->ended, kNothingLoadedExitCode);
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{2});  // why it could not be written, then:
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Error, std::string(messages::kNoDirectory) +
+                                           webAddress(m_f->settings).toStdString()}));
 }
 
 void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {

@@ -79,7 +79,8 @@ public:
     bool universalSearch() const;
     // True while a search of either table goes on past its first slice.
     bool fillRunning() const;
-    // True while long work (a switch, a restore, an optimisation) runs off the window's thread.
+    // True while long work (a load, a switch, a restore, an optimisation) runs off the window's
+    // thread.
     bool busy() const;
 
 signals:
