@@ -54,14 +54,15 @@ void DirectorySession::runJob(const char* caption, std::function<Result()> work,
                               std::function<void(Result)> done) {
     // The splash first: showing a window may run events, the work's delivery among them.
     setBusy(true);
-    m_splash = std::make_unique<SplashWindow>();
-    if (caption != nullptr) {
-        m_splash->setSplashCaption(QString::fromUtf8(caption));
+    if (!m_splash) {
+        m_splash = std::make_unique<SplashWindow>();
     }
+    m_splash->setSplashCaption(caption != nullptr ? QString::fromUtf8(caption)
+                                                  : SplashWindow::loadingCaption());
     m_splash->showModal();
     m_jobs->start<Result>([work = std::move(work)](std::stop_token) { return work(); },
                           [this, done = std::move(done)](Result result) {
-                              m_splash.reset();
+                              m_splash->dismiss();
                               done(std::move(result));
                           });
 }
@@ -351,11 +352,8 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
     lend(true);
     const auto indexing = [this](OptimisationStage stage) {
         if (stage == OptimisationStage::Indexing) {
-            QMetaObject::invokeMethod(this, [this] {
-                if (m_splash) {
-                    m_splash->setSplashCaption(QString::fromUtf8(kIndexingCaption));
-                }
-            });
+            QMetaObject::invokeMethod(
+                this, [this] { m_splash->setSplashCaption(QString::fromUtf8(kIndexingCaption)); });
         }
     };
     runJob<OptimisationResult>(

@@ -160,7 +160,7 @@ private:
     bool m_lent = false;  // an optimisation works on the directory
     JobRunner* m_jobs = nullptr;
     QThreadPool m_disposal;                  // frees the directories the window has left
-    std::unique_ptr<SplashWindow> m_splash;  // while long work runs
+    std::unique_ptr<SplashWindow> m_splash;  // shown while long work runs, kept for the next
 };
 
 }  // namespace qd
