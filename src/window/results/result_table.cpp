@@ -90,6 +90,7 @@ void ResultTable::fill() {
     }
     m_refillAfterChange = false;
     m_fill.halt();
+    m_grid.closeEditor();  // its row is about to list another record
     m_grid.holdLayout();
     startListing();
     std::string numberText;
@@ -278,6 +279,7 @@ void ResultTable::prepareGrid() {
     // A grid in view stays, for the fill that follows: hidden and shown again in one turn, it
     // would repaint everything beneath it.
     if (m_grid.isVisible()) {
+        m_grid.closeEditor();
         m_grid.holdLayout();
     } else {
         m_grid.hide();
