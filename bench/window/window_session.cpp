@@ -121,6 +121,9 @@ WindowSession::WindowSession(const QString& folder, const QStringList& arguments
     qApp->installEventFilter(m_allPaints.get());
     m_window->start(*m_services);
     splash.reset();
+    while (!m_window->hasStarted()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     m_window->show();
     m_window->activateWindow();
     if (!waitForGridPaint(30)) {

@@ -109,19 +109,24 @@ int main(int argc, char* argv[]) {
     qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
     services.arguments = commandLine.windowArguments;
     services.programPath = QApplication::applicationFilePath();
-    services.endProgram = [](int exitCode) { std::exit(exitCode); };
+    // Queued, so that an end asked for before the event loop runs still ends it.
+    services.endProgram = [](int exitCode) {
+        QMetaObject::invokeMethod(
+            qApp, [exitCode] { QApplication::exit(exitCode); }, Qt::QueuedConnection);
+    };
+    QObject::connect(&window, &qd::MainWindow::startedUp, &window, [&] {
+        window.show();
+        // The window's keys are its shortcuts, which answer only in the active window; a desktop
+        // without a window manager activates nothing by itself.
+        window.activateWindow();
+        if (const QString screenshot = commandLine.screenshot; !screenshot.isEmpty()) {
+            QTimer::singleShot(500, &window, [&window, screenshot] {
+                const bool saved = window.grab().save(screenshot);
+                QApplication::exit(saved ? 0 : 1);
+            });
+        }
+    });
     window.start(services);
-    splash.reset();
-
-    window.show();
-    // The window's keys are its shortcuts, which answer only in the active window; a desktop
-    // without a window manager activates nothing by itself.
-    window.activateWindow();
-    if (const QString screenshot = commandLine.screenshot; !screenshot.isEmpty()) {
-        QTimer::singleShot(500, &window, [&window, screenshot] {
-            const bool saved = window.grab().save(screenshot);
-            QApplication::exit(saved ? 0 : 1);
-        });
-    }
+    splash.reset();  // the load shows its own while it runs
     return QApplication::exec();
 }

@@ -2,16 +2,14 @@
 
 namespace qd {
 
-StartupOpening openFirstLoadable(std::size_t entryCount, std::optional<std::size_t> selected,
-                                 const std::function<bool(std::size_t entry)>& load) {
+std::vector<std::size_t> startupOrder(std::size_t entryCount, std::optional<std::size_t> selected) {
     const std::size_t first = selected.value_or(0) < entryCount ? selected.value_or(0) : 0;
+    std::vector<std::size_t> order;
+    order.reserve(entryCount);
     for (std::size_t tried = 0; tried < entryCount; ++tried) {
-        const std::size_t entry = (first + tried) % entryCount;
-        if (load(entry)) {
-            return {entry, 0};
-        }
+        order.push_back((first + tried) % entryCount);
     }
-    return {std::nullopt, kNothingLoadedExitCode};
+    return order;
 }
 
 }  // namespace qd

@@ -99,6 +99,8 @@ void InformationWindowTest::descriptionReplacesTheEarlierOne() {
 
     dialog.insertDescription(utf8ToCp1251("Первый город, все улицы"));
     dialog.insertDescription(utf8ToCp1251("Второй город"));
+    QCOMPARE(linesOf(memo), before);  // taken in as the window is shown
+    dialog.showInformation();
 
     const QStringList after = linesOf(memo);
     const int line = information_text::kDescriptionLine;

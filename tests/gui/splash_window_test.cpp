@@ -56,6 +56,7 @@ private slots:
     void noSplashIsVisibleWhileADialogIsShown();
     void aSplashHiddenByItsOwnerStaysHidden();
     void textReadsOnADarkPaletteAndALightOneKeepsTheFormsColours();
+    void aSplashDismissedWhileABoxIsShownStaysHidden();
 };
 
 void SplashWindowTest::noSplashIsVisibleWhileAMessageBoxIsShown_data() {
@@ -148,6 +149,29 @@ void SplashWindowTest::textReadsOnADarkPaletteAndALightOneKeepsTheFormsColours()
     QCOMPARE(face, QColor(53, 53, 53));
     QVERIFY(contrastRatio(toRgb(text), toRgb(face)) >= kReadableContrast);
     QVERIFY(contrastRatio(toRgb(text), toRgb(edge)) >= kReadableContrast);  // the edge sets it off
+}
+
+// The work ended while a box was open: the splash stays away once the box goes, and may announce
+// the next work.
+void SplashWindowTest::aSplashDismissedWhileABoxIsShownStaysHidden() {
+    SplashWindow splash;
+    splash.show();
+    QtMessageBoxes boxes;
+    QTimer::singleShot(0, [&] { splash.dismiss(); });  // before the box is looked at and closed
+    const InsideModal seen = whileModal(splash, [&] { boxes.error("Ошибка"); });
+    QVERIFY(!seen.splashVisible);
+    QVERIFY(!splash.isVisible());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+    splash.show();  // the next work, done at once
+    splash.dismiss();
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    splash.show();
+    const InsideModal next = whileModal(splash, [&] { boxes.error("Ошибка"); });
+    QVERIFY(!next.splashVisible);
+    QVERIFY(splash.isVisible());
+    splash.dismiss();
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 }  // namespace qd

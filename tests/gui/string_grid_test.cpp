@@ -306,6 +306,32 @@ private slots:
         QCOMPARE(grid.cellAt(centre(grid, 1, 1)), (GridCell{1, 1}));
     }
 
+    // Rows replaced while the layout is held move the scroll bar once, to where they end, and
+    // nowhere when they end as they began; a paint lays out what a hold kept back.
+    void heldLayoutSkipsTheRowsBetween() {
+        StringGrid grid;
+        fillGrid(grid, 100);
+        showGrid(grid);
+        const int maximum = grid.verticalScrollBar()->maximum();
+        std::vector<int> ranges;
+        connect(grid.verticalScrollBar(), &QScrollBar::rangeChanged,
+                [&](int, int max) { ranges.push_back(max); });
+
+        grid.holdLayout();
+        grid.setRowCount(2);
+        grid.setRowCount(100);
+        grid.releaseLayout();
+        QVERIFY(ranges.empty());
+
+        grid.holdLayout();
+        grid.setRowCount(2);
+        QVERIFY(ranges.empty());
+        grid.repaint();
+        QCOMPARE(ranges, std::vector<int>{0});
+        grid.setRowCount(100);
+        QCOMPARE(ranges, (std::vector<int>{0, maximum}));
+    }
+
     void draggingAColumnEdgeResizesIt() {
         StringGrid grid;
         fillGrid(grid, 5);

@@ -27,6 +27,7 @@ private slots:
     void cellEditorTakesNoMoreThanTheRecordHolds();
     void escapePutsTheSavedTextBack();
     void escapeIgnoresTheOtherTableListingMeanwhile();
+    void aFillClosesTheCellEditorFirst();
     void addThenDeleteRecords();
     void resultCopyPastedBackAddsItsLines();
     void shiftDoubleClickPinsAndUnpinsARow();
@@ -103,6 +104,20 @@ void WindowEditingTest::escapePutsTheSavedTextBack() {
     m_f->edit("FullEd")->setText(QStringLiteral("петрова"));
     QCOMPARE(m_f->counter(), QStringLiteral("1 зап."));
     QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());  // the record was written back
+}
+
+// A fill lists another record in the row being edited: the editor closes first, so that nothing
+// typed reaches a record it was not opened on.
+void WindowEditingTest::aFillClosesTheCellEditorFirst() {
+    QLineEdit* editor = openEditor(2, 1);  // Иванов Иван
+    editor->selectAll();
+    WindowFixture::type(editor, QStringLiteral("Новиков"));
+    m_f->edit("FullEd")->setText(QStringLiteral("петрова"));  // the focus stays in the editor
+    QVERIFY(!m_f->homeTB()->isEditorOpen());
+    WindowFixture::type(editor, QStringLiteral("а"));
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Петрова Анна"});
+    m_f->edit("FullEd")->setText(QStringLiteral("новиков"));
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Новиков"});
 }
 
 // The organisation table finishing a fill (here one that finds nothing, so no tab changes) while

@@ -2,7 +2,7 @@
 
 // A main window started as the program starts it, in a throwaway working folder, with scripted
 // message boxes, settings held in memory and a modem port without devices. Ending the program
-// throws ProgramEnded.
+// is recorded in `ended`.
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "doubles/memory_clipboard.h"
 #include "doubles/memory_settings_store.h"
@@ -29,10 +30,6 @@
 #include "window/platform/text_conversion.h"
 
 namespace qd::test {
-
-struct ProgramEnded {
-    int exitCode = 0;
-};
 
 class WindowFixture {
 public:
@@ -49,13 +46,22 @@ public:
         QVERIFY(writeTestDirectory(folder(), name, directory));
     }
 
-    // Creates the window and runs its start-up with `arguments` as the command line.
-    void start(const QStringList& arguments = {}) {
+    // Creates the window and begins its start-up with `arguments` as the command line.
+    void beginStart(const QStringList& arguments = {}) {
         window = std::make_unique<MainWindow>();
         services.arguments = arguments;
         services.programPath = QStringLiteral("/usr/bin/qd");
-        services.endProgram = [](int exitCode) { throw ProgramEnded{exitCode}; };
+        ended.reset();
+        services.endProgram = [this](int exitCode) { ended = exitCode; };
         window->start(services);
+    }
+    // The same, and once the start-up is done, shows the window unless the program ended.
+    void start(const QStringList& arguments = {}) {
+        beginStart(arguments);
+        QTRY_VERIFY_WITH_TIMEOUT(window->hasStarted() || ended, kLongestWork);
+        if (ended) {
+            return;
+        }
         window->show();
         window->activateWindow();  // an X server without a window manager activates nothing
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -183,6 +189,7 @@ public:
     WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
     Journal modemJournal;
     std::unique_ptr<MainWindow> window;
+    std::optional<int> ended;  // the exit code the program ended with
 
 private:
     QTemporaryDir m_folder;

@@ -33,6 +33,8 @@ private slots:
     void optimiseBeforeSaveAsksWhatToDo_data();
     void optimiseBeforeSaveAsksWhatToDo();
     void optimiseFromTheWindowOverARebuiltBaseAsksToo();
+    void closingOverARebuiltBaseLetsTheEditsGoOrStays_data();
+    void closingOverARebuiltBaseLetsTheEditsGoOrStays();
     void optimiseFromTheWindowOverAnImportTakesItIn();
 
 private:
@@ -161,7 +163,9 @@ void WindowSharedFileTest::optimiseBeforeSaveAsksWhatToDo() {
              (ShownBox{BoxKind::Choice, messages::baseRebuiltQuestion(file().string()), captions}));
     QCOMPARE(namesInFile(), optimised);  // nothing written, and the file loads cleanly
     if (answer == Answer::Yes) {
+        QVERIFY(m_f->window->busy());  // loading it again, in the background
         QVERIFY(!save()->isEnabled());
+        m_f->settle();
         QTRY_COMPARE(namesShown(), loaded);
         QStringList expected = loaded;  // the file as loaded again takes a save
         expected.replace(expected.indexOf(WindowFixture::cell(m_f->homeTB(), 2, 1)),
@@ -194,6 +198,29 @@ void WindowSharedFileTest::optimiseFromTheWindowOverARebuiltBaseAsksToo() {
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Choice);
     QVERIFY(!save()->isEnabled());
     QTRY_COMPARE(namesShown(), optimised);
+    QCOMPARE(namesInFile(), optimised);
+}
+
+void WindowSharedFileTest::closingOverARebuiltBaseLetsTheEditsGoOrStays_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("load again: the edits go with the window") << Answer::Yes;
+    QTest::newRow("keep working: the window stays") << Answer::No;
+}
+
+// Loading the file again would be undone by the closing: nothing is loaded, nothing written.
+void WindowSharedFileTest::closingOverARebuiltBaseLetsTheEditsGoOrStays() {
+    QFETCH(Answer, answer);
+    editFirstName(QStringLiteral("Новиков"));
+    optimiseElsewhere();
+    const QStringList optimised = namesInFile();
+
+    m_f->boxes.answerNext(Answer::Yes);  // save
+    m_f->boxes.answerNext(answer);
+    QCOMPARE(m_f->window->close(), answer == Answer::Yes);
+
+    QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Choice);
+    QVERIFY(!m_f->window->busy());
+    QCOMPARE(save()->isEnabled(), answer == Answer::No);
     QCOMPARE(namesInFile(), optimised);
 }
 

@@ -8,12 +8,13 @@
 
 #include "selection/startup_fallback.h"
 #include "store/format.h"
+#include "window/dialogs/splash_window.h"
+#include "window/platform/settings.h"
 #include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
 namespace qd {
 
-using test::ProgramEnded;
 using test::ShownBox;
 using test::TestDirectory;
 using test::WindowFixture;
@@ -51,11 +52,13 @@ private slots:
 
     void startupSelection_data();
     void startupSelection();
+    void startupLoadRunsUnderTheSplash();
     void commandLineFile();
     void damagedFileAtStartGivesWayToTheNextDirectory_data();
     void damagedFileAtStartGivesWayToTheNextDirectory();
     void startEndsWithFailureWhenNothingLoads();
     void withoutAnyDirectoryANewOneIsCreated();
+    void withoutAnyDirectoryOrAWayToMakeOneTheProgramEnds();
     void closingWritesSettingsFirstAndMayBeCancelled();
     void switchingAsksToSaveAndShowsTheResidents();
     void missingChosenFileFallsBackToThePreviousDirectory();
@@ -150,6 +153,21 @@ void WindowStartupTest::startupSelection() {
     QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" ") + loaded.section('-', 0, 0));
 }
 
+// The window is shown once the directory has loaded; meanwhile the event loop paints the splash.
+void WindowStartupTest::startupLoadRunsUnderTheSplash() {
+    m_f->beginStart();
+    QVERIFY(m_f->window->busy());
+    QVERIFY(!m_f->window->hasStarted());
+    auto* splash = qobject_cast<SplashWindow*>(QApplication::activeModalWidget());
+    QVERIFY(splash != nullptr);
+    QCOMPARE(splash->splashCaption(), QStringLiteral("Загрузка справочника..."));
+    QTRY_VERIFY_WITH_TIMEOUT(m_f->window->hasStarted(), WindowFixture::kLongestWork);
+    QVERIFY(!m_f->window->busy());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Альфа"));
+    QVERIFY(!m_f->ended);
+}
+
 // A file in the working folder named with its full path and quotes, and a file elsewhere.
 void WindowStartupTest::commandLineFile() {
     const QString beta = m_f->folder().filePath(QStringLiteral("Бета.qd"));
@@ -187,12 +205,9 @@ void WindowStartupTest::startEndsWithFailureWhenNothingLoads() {
     const QString alpha = damage(QStringLiteral("Альфа"), true);
     const QString beta = damage(QStringLiteral("Бета"), false);
     m_f->settings.setText(QStringLiteral("LastBase"), QStringLiteral("Бета"));
-    try {
-        m_f->start();
-        QFAIL("the program went on without a directory");
-    } catch (const ProgramEnded& ended) {
-        QCOMPARE(ended.exitCode, kNothingLoadedExitCode);
-    }
+    m_f->start();
+    QCOMPARE(m_f->ended, kNothingLoadedExitCode);
+    QVERIFY(!m_f->window->hasStarted());
     QCOMPARE(m_f->boxes.shown(),
              (std::vector<ShownBox>{{BoxKind::Error, damagedMessage(beta, false)},
                                     {BoxKind::Error, damagedMessage(alpha, true)},
@@ -210,6 +225,22 @@ void WindowStartupTest::withoutAnyDirectoryANewOneIsCreated() {
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Новый справочник"));
     QVERIFY(m_f->window->directory() != nullptr);
     QVERIFY(m_f->boxes.shown().empty());
+}
+
+// A working folder that is no folder: the new directory cannot be written.
+void WindowStartupTest::withoutAnyDirectoryOrAWayToMakeOneTheProgramEnds() {
+    const QString notAFolder = m_f->folder().filePath(QStringLiteral("файл"));
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_f->services.workingFolder = notAFolder;
+    m_f->cancelNewDirectoryDialog();
+    m_f->start();
+    QCOMPARE(m_f->ended, kNothingLoadedExitCode);
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{2});  // why it could not be written, then:
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::Error, std::string(messages::kNoDirectory) +
+                                           webAddress(m_f->settings).toStdString()}));
 }
 
 void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {

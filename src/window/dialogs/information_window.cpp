@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <utility>
 #include <vector>
 
 #include "store/information_text.h"
@@ -191,6 +192,7 @@ void InformationWindow::showNewDirectoryHelp() {
 // Over a modal dialog (F1 in the new-directory dialog) the window is modal itself: that dialog
 // would block it otherwise, and it could be neither scrolled nor closed.
 void InformationWindow::showWindow() {
+    writePendingDescription();
     QWidget* modal = QApplication::activeModalWidget();
     const bool overModal = modal != nullptr && modal != this;
     if (isModal() != overModal) {
@@ -202,8 +204,19 @@ void InformationWindow::showWindow() {
     activateWindow();
 }
 
-// Lines are paragraphs, so the text is edited paragraph by paragraph however it wraps.
 void InformationWindow::insertDescription(std::string_view description) {
+    m_pendingDescription = fromCp1251(description);
+    if (isVisible()) {
+        writePendingDescription();
+    }
+}
+
+// Lines are paragraphs, so the text is edited paragraph by paragraph however it wraps.
+void InformationWindow::writePendingDescription() {
+    if (!m_pendingDescription) {
+        return;
+    }
+    const QString description = *std::exchange(m_pendingDescription, std::nullopt);
     using information_text::kDescriptionLine;
     QTextDocument& document = *m_memo1->document();
     const QString marker = fromUtf8(information_text::kDescriptionMarker);
@@ -212,7 +225,7 @@ void InformationWindow::insertDescription(std::string_view description) {
         removeLine(document, kDescriptionLine);
     }
     insertLine(document, kDescriptionLine, QString());
-    insertLine(document, kDescriptionLine, fromCp1251(description));
+    insertLine(document, kDescriptionLine, description);
 }
 
 // Enter and Esc close the window from either text; Tab moves on to the button.

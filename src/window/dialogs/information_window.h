@@ -6,6 +6,8 @@
 // only over a modal dialog, and closing it only hides it.
 
 #include <QDialog>
+#include <QString>
+#include <optional>
 #include <string_view>
 
 class QPlainTextEdit;
@@ -25,7 +27,7 @@ public:
 
     // What loading does with the directory's description (Windows-1251): the paragraphs from
     // the description's place up to the marker line replaced by the description and one empty
-    // line.
+    // line. A hidden window takes it in as it is shown.
     void insertDescription(std::string_view description);
 
 protected:
@@ -36,9 +38,11 @@ private:
     void start();
     void listKeys();
     void showWindow();
+    void writePendingDescription();
 
     QPlainTextEdit* m_memo1;
     QPlainTextEdit* m_memo2;
+    std::optional<QString> m_pendingDescription;
 };
 
 }  // namespace qd

@@ -48,7 +48,7 @@ QFrame* makePanel(QWidget* parent, const QRect& place, const QColor& face) {
 
 // One of the two labels that together give the text its edge.
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QColor& colour) {
-    auto* label = new QLabel(QStringLiteral("Загрузка справочника..."), parent);
+    auto* label = new QLabel(SplashWindow::loadingCaption(), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(QRect(at, QSize(208, 16)));
     label->setAlignment(Qt::AlignCenter);
@@ -72,7 +72,10 @@ SplashWindow::SplashWindow(QWidget* parent)
     inner->setFrameStyle(QFrame::NoFrame);
     m_label3 = makeLabel(inner, "Label3", QPoint(2, 2), colours.edge);
     m_label1 = makeLabel(inner, "Label1", QPoint(3, 3), colours.text);
-    qApp->installEventFilter(this);
+}
+
+QString SplashWindow::loadingCaption() {
+    return QStringLiteral("Загрузка справочника...");
 }
 
 void SplashWindow::setSplashCaption(const QString& caption) {
@@ -102,18 +105,34 @@ void SplashWindow::showModal() {
     show();
 }
 
+void SplashWindow::dismiss() {
+    m_steppedAside = false;
+    if (isVisible()) {
+        hide();
+    } else {
+        stopWatching();
+    }
+}
+
+// Every modal window shown meanwhile is watched for, so that the splash can step aside.
 void SplashWindow::showEvent(QShowEvent* event) {
     if (!m_hourglass) {
         m_hourglass.emplace(Qt::WaitCursor);
     }
+    qApp->installEventFilter(this);
     QWidget::showEvent(event);
 }
 
 void SplashWindow::hideEvent(QHideEvent* event) {
     if (!m_steppedAside) {
-        m_hourglass.reset();
+        stopWatching();
     }
     QWidget::hideEvent(event);
+}
+
+void SplashWindow::stopWatching() {
+    m_hourglass.reset();
+    qApp->removeEventFilter(this);
 }
 
 bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -23,6 +23,8 @@ public:
     // The text of both labels; set it before showing the window.
     void setSplashCaption(const QString& caption);
     QString splashCaption() const;
+    // The caption while a directory is loaded, which a new window shows.
+    static QString loadingCaption();
 
     // At start-up, before the event loop runs: shows the window and waits (a second at most)
     // until the desktop has put it on the screen and it is painted.
@@ -30,6 +32,9 @@ public:
     // While work runs off the window's thread: shown over the application as a modal window,
     // painted by the event loop; no other window takes input until it goes.
     void showModal();
+    // The work it announced is done: the window hides and does not come back after a modal
+    // window still open, so that it may announce the next work.
+    void dismiss();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +43,8 @@ protected:
 
 private:
     void stepAside();
+    // Back to no hourglass and no watching: hidden for good, not stepped aside.
+    void stopWatching();
     void comeBackAfter(const QWidget* modal);
 
     QLabel* m_label1;

@@ -1,11 +1,10 @@
 #include "window/directory/directory_session.h"
 
 #include <QDir>
-#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "selection/directory_entries.h"
-#include "selection/startup_fallback.h"
 #include "store/file_io.h"
 #include "store/loader.h"
 #include "store/optimiser.h"
@@ -24,10 +23,26 @@ namespace {
 constexpr const char* kRebuildingCaption = "Перестройка справочника.";
 constexpr const char* kIndexingCaption = "Индексация справочника.";
 
+// A directory file as the load's job found it.
+struct LoadedFile {
+    LoadResult result;
+    bool readOnly = false;
+};
+
+LoadedFile loadFile(const std::filesystem::path& file) {
+    LoadedFile loaded{loadDirectory(file)};
+    loaded.readOnly =
+        loaded.result.directory != nullptr &&
+        (!isFolderWritable(file.parent_path()) || !checkMayWrite(file, Rewrite::InPlace));
+    return loaded;
+}
+
 }  // namespace
 
 DirectorySession::DirectorySession(QObject* parent)
-    : QObject(parent), m_jobs(new JobRunner(1, this)) {}
+    : QObject(parent), m_jobs(new JobRunner(1, this)) {
+    m_disposal.setMaxThreadCount(1);
+}
 
 // The work still running reads what the members hold: it ends first.
 DirectorySession::~DirectorySession() {
@@ -39,14 +54,15 @@ void DirectorySession::runJob(const char* caption, std::function<Result()> work,
                               std::function<void(Result)> done) {
     // The splash first: showing a window may run events, the work's delivery among them.
     setBusy(true);
-    m_splash = std::make_unique<SplashWindow>();
-    if (caption != nullptr) {
-        m_splash->setSplashCaption(QString::fromUtf8(caption));
+    if (!m_splash) {
+        m_splash = std::make_unique<SplashWindow>();
     }
+    m_splash->setSplashCaption(caption != nullptr ? QString::fromUtf8(caption)
+                                                  : SplashWindow::loadingCaption());
     m_splash->showModal();
     m_jobs->start<Result>([work = std::move(work)](std::stop_token) { return work(); },
                           [this, done = std::move(done)](Result result) {
-                              m_splash.reset();
+                              m_splash->dismiss();
                               done(std::move(result));
                           });
 }
@@ -107,28 +123,24 @@ void DirectorySession::setUnsavedChanges(bool unsaved) {
     emit unsavedChangesChanged(unsaved);
 }
 
-// At start-up nothing is shown yet to keep painting: the load runs here, under the start-up
-// splash.
-bool DirectorySession::load() {
-    if (!settleMissingFile()) {
-        return false;
-    }
-    std::unique_ptr<Directory> loaded = takeLoaded(loadDirectory(filePath()));
-    if (!loaded) {
-        return false;
-    }
-    show(std::move(loaded));
-    return true;
+void DirectorySession::load(Done done) {
+    loadCurrent([this, done](Loaded loaded) {
+        const bool loadedOne = loaded.directory != nullptr;
+        if (loadedOne) {
+            show(std::move(loaded));
+        }
+        finish(done, loadedOne);
+    });
 }
 
 // The shown directory and its unsaved changes go only once the new one has loaded.
 void DirectorySession::switchTo(const std::string& name, Done done) {
     const std::string shown = m_currentName;
     m_currentName = name;
-    loadCurrent([this, shown, done](std::unique_ptr<Directory> loaded) {
+    loadCurrent([this, shown, done](Loaded loaded) {
         const std::string loadedName = m_currentName;  // a directory made for a missing file
         m_currentName = shown;
-        if (!loaded || !settleBeforeLeaving()) {
+        if (!loaded.directory || !settleBeforeLeaving()) {
             m_chooser->selectListedEntry(FileNameToEntry(shown));
             finish(done, false);
             return;
@@ -142,14 +154,16 @@ void DirectorySession::switchTo(const std::string& name, Done done) {
     });
 }
 
-void DirectorySession::loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded) {
+void DirectorySession::loadCurrent(std::function<void(Loaded)> loaded) {
     if (!settleMissingFile()) {
-        loaded(nullptr);
+        loaded({});
         return;
     }
-    runJob<LoadResult>(
-        nullptr, [path = filePath()] { return loadDirectory(path); },
-        [this, loaded](LoadResult result) { loaded(takeLoaded(std::move(result))); });
+    runJob<LoadedFile>(
+        nullptr, [path = filePath()] { return loadFile(path); },
+        [this, loaded](LoadedFile file) {
+            loaded({takeLoaded(std::move(file.result)), file.readOnly});
+        });
 }
 
 std::unique_ptr<Directory> DirectorySession::takeLoaded(LoadResult loaded) {
@@ -165,15 +179,18 @@ std::unique_ptr<Directory> DirectorySession::takeLoaded(LoadResult loaded) {
     return std::move(loaded.directory);
 }
 
-void DirectorySession::show(std::unique_ptr<Directory> directory) {
-    m_directory = std::move(directory);
-    m_readOnly =
-        !isFolderWritable(filePath().parent_path()) || !checkMayWrite(filePath(), Rewrite::InPlace);
-    emit directoryLoaded();
+void DirectorySession::show(Loaded loaded) {
+    std::shared_ptr<Directory> previous = std::exchange(m_directory, std::move(loaded.directory));
+    m_readOnly = loaded.readOnly;
+    emit directoryLoaded();  // its readers let go of the previous directory
+    if (previous) {
+        // Freeing a large directory takes milliseconds: not on the window's thread.
+        m_disposal.start([previous = std::move(previous)]() mutable { previous.reset(); });
+    }
 }
 
-// A missing directory file: the user may create one. Without any directory the program cannot
-// work.
+// A missing directory file: the user may create one; without any directory one is created even
+// when the dialog is cancelled.
 bool DirectorySession::settleMissingFile() {
     std::error_code error;
     if (std::filesystem::exists(filePath(), error)) {
@@ -192,11 +209,6 @@ bool DirectorySession::settleMissingFile() {
             m_services->boxes.error(messages::failureText(created.reason()));
         }
     }
-    if (m_chooser->entryCount() == 0) {
-        m_services->boxes.error(std::string(messages::kNoDirectory) +
-                                webAddress(m_services->settings).toStdString());
-        endProgram(kNothingLoadedExitCode);
-    }
     return std::filesystem::exists(filePath(), error);
 }
 
@@ -206,7 +218,12 @@ bool DirectorySession::settleBeforeLeaving() {
     }
     switch (m_services->boxes.confirmOrCancel(messages::kSaveQuestion)) {
         case Answer::Yes:
-            if (!save()) {
+            if (const WriteOutcome written = writeChanges(); written == WriteOutcome::BaseRebuilt) {
+                // Loading it again would be undone by the leaving: the edits just go.
+                if (!askLoadAgain()) {
+                    return false;
+                }
+            } else if (written != WriteOutcome::Written && written != WriteOutcome::Merged) {
                 return false;
             }
             break;
@@ -219,9 +236,15 @@ bool DirectorySession::settleBeforeLeaving() {
     return true;
 }
 
-bool DirectorySession::save() {
+void DirectorySession::save() {
+    if (writeChanges() == WriteOutcome::BaseRebuilt) {
+        settleRebuiltBase({});
+    }
+}
+
+WriteOutcome DirectorySession::writeChanges() {
     if (!m_directory) {
-        return false;
+        return WriteOutcome::Failed;
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
     const WriteResult result = [this] {
@@ -230,12 +253,12 @@ bool DirectorySession::save() {
         return saveChanges(filePath(), *m_directory);
     }();
     if (result.outcome() == WriteOutcome::BaseRebuilt) {
-        return settleRebuiltBase();
+        return result.outcome();
     }
     const std::string notice = messages::writeOutcomeNotice(result, filePath().string());
     if (!result) {
         m_services->boxes.error(notice);
-        return false;
+        return result.outcome();
     }
     setUnsavedChanges(false);
     emit saved();
@@ -244,19 +267,29 @@ bool DirectorySession::save() {
         emit directoryReread();
         m_services->boxes.information(notice);
     }
-    return true;
+    return result.outcome();
 }
 
-bool DirectorySession::settleRebuiltBase() {
-    const Answer answer =
-        m_services->boxes.choose(messages::baseRebuiltQuestion(filePath().string()),
-                                 messages::kLoadAgain, messages::kKeepWorking);
-    if (answer != Answer::Yes || !load()) {
-        return false;  // the edits stay in memory, unsaved
+bool DirectorySession::askLoadAgain() {
+    return m_services->boxes.choose(messages::baseRebuiltQuestion(filePath().string()),
+                                    messages::kLoadAgain, messages::kKeepWorking) == Answer::Yes;
+}
+
+void DirectorySession::settleRebuiltBase(Done done) {
+    if (!askLoadAgain()) {
+        finish(done, false);  // the edits stay in memory, unsaved
+        return;
     }
-    setUnsavedChanges(false);
-    emit directoryReread();
-    return true;
+    loadCurrent([this, done](Loaded loaded) {
+        if (!loaded.directory) {
+            finish(done, false);
+            return;
+        }
+        show(std::move(loaded));
+        setUnsavedChanges(false);
+        emit directoryReread();
+        finish(done, true);
+    });
 }
 
 void DirectorySession::restore(Done done) {
@@ -280,8 +313,8 @@ void DirectorySession::restore(Done done) {
         [this, hadChanges, done](const WriteResult& restored) {
             if (restored.outcome() == WriteOutcome::BaseRebuilt) {
                 setUnsavedChanges(hadChanges);
-                settleRebuiltBase();
-                finish(done, false);  // loaded again already, or nothing changed
+                // Loaded again, or nothing changed: no restored file to load.
+                settleRebuiltBase([done](bool) { done(false); });
                 return;
             }
             if (!restored) {
@@ -315,11 +348,8 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
     lend(true);
     const auto indexing = [this](OptimisationStage stage) {
         if (stage == OptimisationStage::Indexing) {
-            QMetaObject::invokeMethod(this, [this] {
-                if (m_splash) {
-                    m_splash->setSplashCaption(QString::fromUtf8(kIndexingCaption));
-                }
-            });
+            QMetaObject::invokeMethod(
+                this, [this] { m_splash->setSplashCaption(QString::fromUtf8(kIndexingCaption)); });
         }
     };
     runJob<OptimisationResult>(
@@ -337,8 +367,8 @@ void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWid
 
 void DirectorySession::showOptimised(const OptimisationResult& result, Done done) {
     if (result.outcome == WriteOutcome::BaseRebuilt) {
-        settleRebuiltBase();
-        finish(done, false);  // loaded again already, or nothing changed
+        // Loaded again, or nothing changed: no optimised file to load.
+        settleRebuiltBase([done](bool) { done(false); });
         return;
     }
     if (!result.status) {
@@ -357,8 +387,8 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
     notice.append(messages::optimisationDone(result.residentialCount, result.organisationCount));
     m_services->boxes.information(notice);
     setUnsavedChanges(false);  // the changes are in the new base data
-    loadCurrent([this, done](std::unique_ptr<Directory> loaded) {
-        if (loaded) {
+    loadCurrent([this, done](Loaded loaded) {
+        if (loaded.directory) {
             show(std::move(loaded));
         }
         finish(done, true);
@@ -383,11 +413,6 @@ bool DirectorySession::stillShown(const std::shared_ptr<Directory>& asked) {
     }
     m_services->boxes.information(messages::kDirectoryReplaced);
     return false;
-}
-
-void DirectorySession::endProgram(int exitCode) {
-    m_services->endProgram(exitCode);
-    std::exit(exitCode);  // when the service came back after all
 }
 
 }  // namespace qd

@@ -6,12 +6,13 @@
 // go through the message boxes of the window services. The window mirrors the unsaved changes
 // into its save action and refills its tables when a directory has been loaded.
 //
-// Switching, restoring and optimising run their file work off the window's thread: the session
-// is busy meanwhile, a modal splash says what is being done and takes the input, and the
+// Loading, switching, restoring and optimising run their file work off the window's thread: the
+// session is busy meanwhile, a modal splash says what is being done and takes the input, and the
 // command's continuation runs once the work is done. While an optimisation works on the loaded
 // directory, no reader is handed it (sharedDirectory is null).
 
 #include <QObject>
+#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,9 +68,9 @@ public:
     // What a command reports once its work is done: true when it did what it was asked.
     using Done = std::function<void(bool)>;
 
-    // Loads the current directory at start-up, offering a new one when its file is missing. A
-    // directory that does not load is named in a message and false comes back.
-    bool load();
+    // Loads the current directory in the background, offering a new one first when its file is
+    // missing; done(false) when it does not load (a message named it).
+    void load(Done done);
     // Makes `name` current once its directory has loaded (in the background) and the unsaved
     // changes of the shown one are settled; done(false) when it does not load, or the user keeps
     // the shown directory: it stays current, with its unsaved changes.
@@ -78,8 +79,9 @@ public:
     // unsaved changes. False when the user cancels or the wanted save fails: the changes stay,
     // still unsaved, and so must their directory.
     bool settleBeforeLeaving();
-    // Saves the changes; a failure is shown and leaves them unsaved.
-    bool save();
+    // Saves the changes; a failure is shown and leaves them unsaved. When another program rebuilt
+    // the file meanwhile, the user may load it again (in the background) instead.
+    void save();
     // Asks, then puts the file back into its optimised state; done(true) when the file was
     // restored and must be loaded again.
     void restore(Done done);
@@ -111,9 +113,15 @@ signals:
 private:
     // False when the current file is still missing once the user was offered a new directory.
     bool settleMissingFile();
-    // The current directory from its file, loaded in the background; null when it does not
-    // load (its message was shown).
-    void loadCurrent(std::function<void(std::unique_ptr<Directory>)> loaded);
+    // A directory loaded, and whether its file may be written: both found off the window's
+    // thread.
+    struct Loaded {
+        std::unique_ptr<Directory> directory;
+        bool readOnly = false;
+    };
+    // The current directory from its file, loaded in the background; no directory when it does
+    // not load (its message was shown).
+    void loadCurrent(std::function<void(Loaded)> loaded);
     std::unique_ptr<Directory> takeLoaded(LoadResult loaded);
     // Work on `m_jobs`; the splash shows `caption` until `done` has run.
     template <class Result>
@@ -123,16 +131,20 @@ private:
     void lend(bool lent);
     void finish(const Done& done, bool succeeded);
     void showOptimised(const OptimisationResult& result, Done done);
-    void show(std::unique_ptr<Directory> directory);
-    // Another program optimised or restored the file since it was loaded, so nothing was
-    // written: the user loads it again, losing the edits, or keeps working with them unsaved.
-    // True when it was loaded again.
-    bool settleRebuiltBase();
+    void show(Loaded loaded);
+    // Writes the unsaved changes and shows how that went, but for a file another program rebuilt
+    // since it was loaded: nothing was written then, and the caller settles it.
+    WriteOutcome writeChanges();
+    // Asks whether to load a file another program rebuilt again, losing the edits (true), or to
+    // keep working with them unsaved.
+    bool askLoadAgain();
+    // Asks that, and loads the file again in the background when told to; done(true) when it was
+    // loaded again.
+    void settleRebuiltBase(Done done);
     // Stops every search over the stores before a write that may load them again.
     void stopReaders();
     // After a question: false, and said, when the directory it was about is no longer shown.
     bool stillShown(const std::shared_ptr<Directory>& asked);
-    [[noreturn]] void endProgram(int exitCode);
 
     WindowServices* m_services = nullptr;
     DirectoryChooser* m_chooser = nullptr;
@@ -146,7 +158,8 @@ private:
     bool m_busy = false;
     bool m_lent = false;  // an optimisation works on the directory
     JobRunner* m_jobs = nullptr;
-    std::unique_ptr<SplashWindow> m_splash;  // while long work runs
+    QThreadPool m_disposal;                  // frees the directories the window has left
+    std::unique_ptr<SplashWindow> m_splash;  // shown while long work runs, kept for the next
 };
 
 }  // namespace qd

@@ -82,32 +82,54 @@ void MainWindow::startupSelection() {
 
 // A directory that does not load gives way to the next entry of the chooser; without any entry
 // the session offers a new directory. The program ends when nothing loads.
-void MainWindow::openAtStartup() {
-    const bool opened = entryCount() == 0 ? m_session->load() : openFirstListedDirectory();
-    if (!opened) {
-        m_services->boxes.error(messages::kNothingLoaded);
-        m_services->endProgram(kNothingLoadedExitCode);
-    }
-}
-
-// The selected entry first, with the name the start-up selection gave it.
-bool MainWindow::openFirstListedDirectory() {
-    std::vector<std::string> entries;
-    for (int index = 0; index < entryCount(); ++index) {
-        entries.push_back(m_towns->entry(index));
+void MainWindow::openAtStartup(const std::optional<Box>& place) {
+    if (entryCount() == 0) {
+        m_session->load([this, place](bool loaded) {
+            if (loaded) {
+                finishStartup(place);
+            } else {
+                endStartup();
+            }
+        });
+        return;
     }
     const std::optional<std::size_t> selected =
         m_chooser->currentIndex() < 0
             ? std::nullopt
             : std::optional(static_cast<std::size_t>(m_chooser->currentIndex()));
-    const std::string selectedName = m_session->currentName();
-    const auto open = [&](std::size_t entry) {
-        selectListedEntry(entries[entry]);
-        m_session->setCurrentName(entry == selected ? selectedName
-                                                    : EntryToDirectoryName(entries[entry]));
-        return m_session->load();
-    };
-    return openFirstLoadable(entries.size(), selected, open).opened.has_value();
+    StartupPlan plan;
+    for (const std::size_t entry : startupOrder(entryCount(), selected)) {
+        plan.entries.push_back(m_towns->entry(static_cast<int>(entry)));
+    }
+    plan.firstName =
+        selected ? m_session->currentName() : EntryToDirectoryName(plan.entries.front());
+    plan.place = place;
+    openListedAtStartup(std::move(plan), 0);
+}
+
+void MainWindow::openListedAtStartup(StartupPlan plan, std::size_t attempt) {
+    if (attempt == plan.entries.size()) {
+        endStartup();
+        return;
+    }
+    selectListedEntry(plan.entries[attempt]);
+    m_session->setCurrentName(attempt == 0 ? plan.firstName
+                                           : EntryToDirectoryName(plan.entries[attempt]));
+    m_session->load([this, plan, attempt](bool loaded) {
+        if (loaded) {
+            finishStartup(plan.place);
+        } else {
+            openListedAtStartup(plan, attempt + 1);
+        }
+    });
+}
+
+// Without any entry not even a new directory could be made.
+void MainWindow::endStartup() {
+    m_services->boxes.error(entryCount() == 0 ? std::string(messages::kNoDirectory) +
+                                                    webAddress(m_services->settings).toStdString()
+                                              : std::string(messages::kNothingLoaded));
+    m_services->endProgram(kNothingLoadedExitCode);
 }
 
 // The chosen directory replaces the shown one once it has loaded and the unsaved changes are

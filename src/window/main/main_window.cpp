@@ -78,13 +78,17 @@ void MainWindow::start(WindowServices& services) {
         m_actions->rowColoursItem->setChecked(m_rowColours);
     }
     applyGridLines();
+    openAtStartup(settings.place);
+}
 
-    openAtStartup();
-    placeAtStart(settings.place);
+void MainWindow::finishStartup(const std::optional<Box>& place) {
+    placeAtStart(place);
     m_search->applyPanels();
     m_search->fillInTurn(TableKind::Organisation, TableKind::Residential);
     setAcceptDrops(true);
     registerFileType();
+    m_started = true;
+    emit startedUp();
 }
 
 const Directory* MainWindow::directory() const {

@@ -65,9 +65,13 @@ public:
     // the desktop's face (formScale).
     static constexpr QSize kDesignSize{614, 344};
 
-    // Start-up: settings, the directory list, the first load, both fills, drops and the file
-    // type. Runs once, after construction, with the services the window works with.
+    // Start-up: settings, the directory list and the first load, which runs in the background
+    // under a splash; once a directory is shown, the window's place, both fills, drops, the file
+    // type and startedUp. Runs once, after construction, with the services the window works
+    // with. When no directory loads, the services end the program and startedUp never comes.
     void start(WindowServices& services);
+    // True once the start-up has shown a directory: the window may be shown.
+    bool hasStarted() const { return m_started; }
 
     // What the window holds, for the program's own checks.
     const Directory* directory() const;
@@ -75,8 +79,12 @@ public:
     bool universalSearch() const;
     // True while a search of either table goes on past its first slice.
     bool fillRunning() const;
-    // True while long work (a switch, a restore, an optimisation) runs off the window's thread.
+    // True while long work (a load, a switch, a restore, an optimisation) runs off the window's
+    // thread.
     bool busy() const;
+
+signals:
+    void startedUp();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -152,8 +160,18 @@ private:
 
     // directory_switching.cpp
     void startupSelection();
-    void openAtStartup();
-    bool openFirstListedDirectory();
+    // The entries tried at start-up in their order, the first under the name the start-up
+    // selection gave it, and where the window goes once one has loaded.
+    struct StartupPlan {
+        std::vector<std::string> entries;
+        std::string firstName;
+        std::optional<Box> place;
+    };
+    void openAtStartup(const std::optional<Box>& place);
+    void openListedAtStartup(StartupPlan plan, std::size_t attempt);
+    void finishStartup(const std::optional<Box>& place);
+    // Nothing could be loaded: the program cannot work.
+    void endStartup();
     void switchToChosenDirectory(bool reloadCurrent = false,
                                  std::function<void(bool)> switched = {});
     void chooserChanged();
@@ -211,6 +229,7 @@ private:
     QPointer<TownsWindow> m_townsWindow;  // while open
     std::array<ResultTable*, 2> m_tables{};
     SearchController* m_search = nullptr;
+    bool m_started = false;
     bool m_switching = false;
     bool m_closeAfterWork = false;  // closing was asked for while long work ran
 

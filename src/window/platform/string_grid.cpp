@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "window/platform/string_grid_accessibility.h"
 
@@ -116,9 +117,33 @@ void StringGrid::structureChanged() {
     emit currentCellChanged();  // the row under it may show another record now
 }
 
+void StringGrid::holdLayout() {
+    m_layoutHeld = true;
+}
+
+void StringGrid::releaseLayout() {
+    m_layoutHeld = false;
+    if (std::exchange(m_layoutPending, false)) {
+        layoutChanged();
+    }
+}
+
+void StringGrid::layOutHeldChanges() {
+    m_layoutHeld = false;
+    if (std::exchange(m_layoutPending, false)) {
+        updateScrollBars();
+        placeEditor();
+    }
+}
+
 void StringGrid::layoutChanged() {
     if (!isVisible()) {
         m_scrollBarsStale = true;
+        return;
+    }
+    if (m_layoutHeld) {
+        m_layoutPending = true;
+        m_scrollBarsStale = true;  // for whatever scrolls meanwhile
         return;
     }
     updateScrollBars();

@@ -71,6 +71,12 @@ public:
     GridModel& model() const { return *m_model; }
     void setModel(GridModel& model);
 
+    // While held, changes of the rows lay the grid out once, as the hold is released or before
+    // the grid is next painted: rows replaced within one turn do not move the scroll bars
+    // through the rows between.
+    void holdLayout();
+    void releaseLayout();
+
     // At least one row; fixed rows shrink so that one scrolling row remains.
     int rowCount() const { return m_rowCount; }
     void setRowCount(int rows);
@@ -217,6 +223,8 @@ private:
     void cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void structureChanged();
     void layoutChanged();
+    // Before painting: what a hold kept back.
+    void layOutHeldChanges();
 
     int m_rowCount = 2;
     int m_colCount = 2;
@@ -243,6 +251,8 @@ private:
     int m_resizeGrabOffset = 0;
     bool m_dragSelecting = false;
     bool m_scrollBarsStale = true;
+    bool m_layoutHeld = false;
+    bool m_layoutPending = false;  // changed while held
     // Counts changes of the row structure and hiding, so that a double-click opens the editor
     // only when its handler left the grid as it was.
     unsigned m_structureVersion = 0;

@@ -84,6 +84,7 @@ void StringGrid::paintGridLines(QPainter& painter, int lastRow) {
 }
 
 void StringGrid::paintEvent(QPaintEvent* event) {
+    layOutHeldChanges();
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int viewWidth = viewport()->width();

@@ -76,8 +76,10 @@ CounterState ResultTable::counter() const {
                           m_grid.isHidden()});
 }
 
-// The grid hides while the search runs; a newer fill overtakes a running one, so the list
-// always follows the latest inputs.
+// The grid hides while the search runs past its first slice; a newer fill overtakes a running
+// one, so the list always follows the latest inputs. A search done within the slice leaves the
+// grid in place, laid out once: hidden and shown again in one turn, it would repaint everything
+// beneath it, and its scroll bars would pass through the empty listing.
 void ResultTable::fill() {
     if (m_ended) {
         return;
@@ -88,9 +90,9 @@ void ResultTable::fill() {
     }
     m_refillAfterChange = false;
     m_fill.halt();
-    m_grid.hide();
+    m_grid.closeEditor();  // its row is about to list another record
+    m_grid.holdLayout();
     startListing();
-    emit listingChanged();
     std::string numberText;
     std::string pattern = searchPattern(numberText);
     if (!m_hourglass) {
@@ -99,6 +101,11 @@ void ResultTable::fill() {
     const SearchMode mode = m_inputs.universal() ? SearchMode::Universal : SearchMode::Detailed;
     m_fill.start(records->search({std::move(pattern), mode}),
                  [this, numberText](const SourceRows& rows) { finishFill(rows, numberText); });
+    if (m_fill.running()) {
+        m_grid.hide();
+        emit listingChanged();
+    }
+    m_grid.releaseLayout();
 }
 
 void ResultTable::haltFill() {
@@ -269,7 +276,14 @@ void ResultTable::placeDetailEdits() {
 void ResultTable::prepareGrid() {
     const Directory& directory = *m_session.directory();
     const int columns = directory.table(m_kind).columnCount;
-    m_grid.hide();
+    // A grid in view stays, for the fill that follows: hidden and shown again in one turn, it
+    // would repaint everything beneath it.
+    if (m_grid.isVisible()) {
+        m_grid.closeEditor();
+        m_grid.holdLayout();
+    } else {
+        m_grid.hide();
+    }
     m_grid.setRowCount(1);
     m_grid.setColCount(columns + 1);
     m_grid.setColWidth(0, 0);

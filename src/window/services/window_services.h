@@ -29,7 +29,8 @@ struct WindowServices {
     QStringList arguments;
     // The running program file, as file-type registration names it.
     QString programPath;
-    // Ends the program at once with the exit code, saving nothing; does not return.
+    // Ends the program with the exit code, saving nothing, once the event loop runs again; the
+    // caller does nothing more meanwhile.
     std::function<void(int exitCode)> endProgram;
     // The folder whose directory files the chooser lists; the process's current folder when
     // empty. Every directory path is made absolute from it once, at start-up.
