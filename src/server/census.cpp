@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 
 #include "search/pattern_syntax.h"
 #include "store/cp1251.h"
@@ -43,53 +45,111 @@ void forEachLiteralRun(std::string_view pattern, SearchMode mode, Visit visit) {
     }
 }
 
+// Pieces are numbered: a character by its byte, a pair after all of those.
+constexpr std::uint32_t kPairs = 256;
+constexpr std::uint32_t kPieceCodes = kPairs + 256 * 256;
+// A piece held by at most this share of a table's records is rare.
+constexpr std::int64_t kRareShare = 50;
+
+std::string pieceText(std::uint32_t code) {
+    if (code < kPairs) {
+        return cp1251ToUtf8(std::string(1, static_cast<char>(code)));
+    }
+    const char bytes[] = {static_cast<char>((code - kPairs) >> 8),
+                          static_cast<char>((code - kPairs) & 0xFF)};
+    return cp1251ToUtf8(std::string_view(bytes, 2));
+}
+
 }  // namespace
 
-void Census::add(std::string_view recordText) {
+std::int64_t rareRecords(std::int64_t records) {
+    return records / kRareShare;
+}
+
+Census::Census()
+    : m_records(kPieceCodes), m_most(kPieceCodes), m_times(kPieceCodes), m_end(kPieceCodes) {}
+
+template <typename Visit>
+void Census::forEachPiece(std::string_view recordText, Visit visit) {
+    const auto held = [&](std::uint32_t code, std::size_t start, std::size_t end) {
+        if (m_times[code] == 0) {
+            m_touched.push_back(code);
+        } else if (start < m_end[code]) {
+            return;  // overlaps the one before, as the second pair of "ааа" does
+        }
+        ++m_times[code];
+        m_end[code] = static_cast<std::uint16_t>(end);
+    };
     std::uint8_t before = 0;
-    for (const char c : recordText) {
-        const std::uint8_t b = pattern::fold(static_cast<std::uint8_t>(c));
+    const std::size_t length = std::min<std::size_t>(recordText.size(), UINT16_MAX);
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t b = pattern::fold(static_cast<std::uint8_t>(recordText[i]));
         if (b < pattern::kBlank) {
             before = 0;
             continue;
         }
-        m_single.set(b);
+        held(b, i, i + 1);
         if (before != 0) {
-            m_pairs.set(before * 256u + b);
+            held(kPairs + before * 256u + b, i - 1, i + 1);
         }
         before = b;
     }
+    for (const std::uint32_t code : m_touched) {
+        visit(code, m_times[code]);
+        m_times[code] = 0;
+        m_end[code] = 0;
+    }
+    m_touched.clear();
 }
 
-std::vector<std::string> Census::pieces() const {
-    std::vector<std::string> pieces;
-    for (std::size_t b = 0; b < m_single.size(); ++b) {
-        if (m_single.test(b)) {
-            pieces.push_back(cp1251ToUtf8(std::string(1, static_cast<char>(b))));
-        }
-    }
-    for (std::size_t pair = 0; pair < m_pairs.size(); ++pair) {
-        if (m_pairs.test(pair)) {
-            const char bytes[] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
-            pieces.push_back(cp1251ToUtf8(std::string_view(bytes, 2)));
+void Census::add(std::string_view recordText) {
+    ++m_added;
+    forEachPiece(recordText, [&](std::uint32_t code, std::uint16_t times) {
+        ++m_records[code];
+        m_most[code] = std::max(m_most[code], times);
+    });
+}
+
+std::vector<CensusPiece> Census::pieces() const {
+    std::vector<CensusPiece> pieces;
+    for (std::uint32_t code = 0; code < kPieceCodes; ++code) {
+        if (m_records[code] > 0) {
+            pieces.push_back({pieceText(code), m_records[code], m_most[code]});
         }
     }
     return pieces;
 }
 
-std::vector<std::string> requiredPieces(std::string_view pattern, SearchMode mode) {
-    std::vector<std::string> pieces;
-    forEachLiteralRun(pattern, mode, [&](std::string_view run) {
-        if (run.size() == 1) {
-            pieces.push_back(cp1251ToUtf8(run));
-        }
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-            pieces.push_back(cp1251ToUtf8(run.substr(i, 2)));
+std::vector<std::string> Census::rarePieces(std::string_view recordText) {
+    std::vector<std::string> rare;
+    const std::int64_t few = rareRecords(m_added);
+    forEachPiece(recordText, [&](std::uint32_t code, std::uint16_t) {
+        if (m_records[code] <= few) {
+            rare.push_back(pieceText(code));
         }
     });
-    std::sort(pieces.begin(), pieces.end());
-    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
-    return pieces;
+    return rare;
+}
+
+std::vector<RequiredPiece> requiredPieces(std::string_view pattern, SearchMode mode) {
+    std::map<std::string, int> times;
+    forEachLiteralRun(pattern, mode, [&](std::string_view run) {
+        std::set<std::string> pieces;  // a run counts each of its pieces once
+        if (run.size() == 1) {
+            pieces.insert(cp1251ToUtf8(run));
+        }
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+            pieces.insert(cp1251ToUtf8(run.substr(i, 2)));
+        }
+        for (const std::string& piece : pieces) {
+            ++times[piece];
+        }
+    });
+    std::vector<RequiredPiece> required;
+    for (const auto& [text, count] : times) {
+        required.push_back({text, count});
+    }
+    return required;
 }
 
 bool hasTrigram(std::string_view pattern, SearchMode mode) {

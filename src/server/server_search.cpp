@@ -1,12 +1,14 @@
 #include "server/server_search.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "search/search_pattern.h"
 #include "search/store_search.h"
 #include "search/text_match.h"
 #include "server/census.h"
+#include "server/search_plan.h"
 #include "server/server_text.h"
 #include "store/cp1251.h"
 #include "store/format.h"
@@ -22,46 +24,20 @@ struct TableQuery {
     std::string pattern;  // the core's pattern, for a recheck
     DetailedExpression expression;
     SearchMode mode = SearchMode::Universal;
-    std::string pieces;  // the census pieces the table must hold, as an array value
-    std::size_t pieceCount = 0;
-    bool indexed = true;  // the trigram index can serve the query
 };
-
-// A text[] value: each element quoted, with its quotes and backslashes escaped.
-std::string arrayValue(const std::vector<std::string>& elements) {
-    std::string value = "{";
-    for (const std::string& element : elements) {
-        value += value.size() > 1 ? ",\"" : "\"";
-        for (const char c : element) {
-            if (c == '"' || c == '\\') {
-                value += '\\';
-            }
-            value += c;
-        }
-        value += '"';
-    }
-    return value + "}";
-}
-
-TableQuery plannedQuery(std::string pattern, DetailedExpression expression, SearchMode mode) {
-    const std::vector<std::string> pieces = requiredPieces(pattern, mode);
-    const bool indexed = hasTrigram(pattern, mode);
-    return {std::move(pattern), std::move(expression), mode,
-            arrayValue(pieces), pieces.size(),         indexed};
-}
 
 TableQuery tableQuery(const TownQuery& query, const PublishedTown& town, TableKind kind) {
     if (query.mode == SearchMode::Universal) {
         std::string pattern = buildUniversalPattern(query.line);
         DetailedExpression expression{universalExpression(pattern), false};
-        return plannedQuery(std::move(pattern), std::move(expression), SearchMode::Universal);
+        return {std::move(pattern), std::move(expression), SearchMode::Universal};
     }
     DetailTexts texts = query.details[static_cast<std::size_t>(kind)];
-    const std::string pattern =
-        buildDetailedPattern(kind, texts, buildFieldTables(town.header, kind),
-                             town.header.numberLength())
-            .pattern;
-    return plannedQuery(pattern, detailedExpression(pattern), SearchMode::Detailed);
+    std::string pattern = buildDetailedPattern(kind, texts, buildFieldTables(town.header, kind),
+                                               town.header.numberLength())
+                              .pattern;
+    DetailedExpression expression = detailedExpression(pattern);
+    return {std::move(pattern), std::move(expression), SearchMode::Detailed};
 }
 
 std::vector<PublishedTown> chosenTowns(std::vector<PublishedTown> towns,
@@ -81,21 +57,81 @@ std::vector<PublishedTown> chosenTowns(std::vector<PublishedTown> towns,
     return towns;
 }
 
+// A keystroke's time on the server: the connection's statement timeout, for all its statements.
+class Deadline {
+public:
+    explicit Deadline(Connection& connection) {
+        const long long limit =
+            connection
+                .exec("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'")
+                .number(0, 0, 0, INT32_MAX);
+        m_limit = std::chrono::milliseconds(limit);
+    }
+
+    // The statement timeout for the next statement; ends the search when none is left.
+    std::string left() const {
+        if (m_limit.count() == 0) {
+            return "0";
+        }
+        const auto left = m_limit - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - m_started);
+        if (left.count() <= 0) {
+            throw ServerError("the search took longer than the statement timeout of " +
+                              std::to_string(m_limit.count()) + " ms");
+        }
+        return std::to_string(left.count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    std::chrono::milliseconds m_limit{0};
+};
+
+// The statement of each way of reading a table; $6 the rare pieces. The pieces are read apart
+// from the expression, so that the trigram index is not asked for rows it cannot narrow.
+std::string scanStatement(Scan scan) {
+    if (scan == Scan::RarePieces) {
+        return "SELECT seq, number, text FROM (SELECT seq, number, text, folded FROM qd.records "
+               "WHERE town = $1 AND kind = $2 AND seq > $3 AND rare @> $6::text[] OFFSET 0) AS r "
+               "WHERE folded ~ $4 ORDER BY seq LIMIT $5";
+    }
+    return "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND seq > $3 "
+           "AND folded ~ $4 ORDER BY town, seq LIMIT $5";
+}
+
+// The planner's hands for the next statement: only the scan chosen, within the time left.
+void prepareScan(Connection& connection, Scan scan, const Deadline& deadline) {
+    const bool bitmap = scan != Scan::StoreOrder;
+    const bool sequential = scan == Scan::Trigrams;
+    connection.exec(
+        "SELECT set_config('enable_bitmapscan', $1, true), set_config('enable_seqscan', $2, "
+        "true), set_config('statement_timeout', $3, true)",
+        {bitmap ? "on" : "off", sequential ? "on" : "off", deadline.left()});
+}
+
+struct TableSearch {
+    const PublishedTown& town;
+    std::uint32_t index = 0;  // of the town among those searched
+    TableKind kind = TableKind::Residential;
+    TableQuery query;
+    TablePlan plan;
+};
+
 // Appends the town's matches of one table, up to `wanted` rows; false when it had more.
-bool searchTownTable(Connection& connection, const PublishedTown& town, std::uint32_t index,
-                     TableKind kind, const TableQuery& query, std::size_t wanted,
-                     std::vector<ServerRow>& rows) {
+bool searchTownTable(Connection& connection, const TableSearch& table, const Deadline& deadline,
+                     std::size_t wanted, std::vector<ServerRow>& rows) {
+    const TableQuery& query = table.query;
     const std::size_t batch = query.expression.recheck ? kRecheckBatch : wanted + 1;
     std::size_t taken = 0;
     for (std::int64_t after = -1;;) {
-        // The census test is evaluated once, before any row is read.
-        const Result result = connection.exec(
-            "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND seq > $3 "
-            "AND folded ~ $4 AND (SELECT count(*) FROM qd.census WHERE town = $1 AND kind = $2 "
-            "AND piece = ANY ($6::text[])) = $7 ORDER BY town, seq LIMIT $5",
-            {std::to_string(town.key), std::to_string(static_cast<int>(kind)),
-             std::to_string(after), query.expression.expression, std::to_string(batch),
-             query.pieces, std::to_string(query.pieceCount)});
+        prepareScan(connection, table.plan.scan, deadline);
+        std::vector<std::optional<std::string>> values{
+            std::to_string(table.town.key), std::to_string(static_cast<int>(table.kind)),
+            std::to_string(after), query.expression.expression, std::to_string(batch)};
+        if (table.plan.scan == Scan::RarePieces) {
+            values.emplace_back(arrayValue(table.plan.rare));
+        }
+        const Result result = connection.exec(scanStatement(table.plan.scan), values);
         for (int r = 0; r < result.rows(); ++r) {
             after = result.number(r, 0, 0, INT32_MAX);
             std::string text = utf8ToCp1251(result.text(r, 2));
@@ -105,7 +141,8 @@ bool searchTownTable(Connection& connection, const PublishedTown& town, std::uin
             if (taken == wanted) {
                 return false;
             }
-            rows.push_back({index, static_cast<std::uint32_t>(result.number(r, 1, 0, UINT32_MAX)),
+            rows.push_back({table.index,
+                            static_cast<std::uint32_t>(result.number(r, 1, 0, UINT32_MAX)),
                             std::move(text)});
             ++taken;
         }
@@ -115,35 +152,53 @@ bool searchTownTable(Connection& connection, const PublishedTown& town, std::uin
     }
 }
 
+// Every table the query asks for, towns in order within each table kind, each with its plan.
+std::vector<TableSearch> plannedTables(Connection& connection, const TownQuery& query,
+                                       const std::vector<PublishedTown>& towns) {
+    std::vector<TableSearch> tables;
+    std::vector<TableCensusQuery> census;
+    for (const TableKind kind : kTables) {
+        if (!query.tables[static_cast<std::size_t>(kind)]) {
+            continue;
+        }
+        for (std::uint32_t t = 0; t < towns.size(); ++t) {
+            TableQuery tableSearch = tableQuery(query, towns[t], kind);
+            census.push_back({towns[t].key, kind,
+                              towns[t].records[static_cast<std::size_t>(kind)],
+                              requiredPieces(tableSearch.pattern, tableSearch.mode),
+                              hasTrigram(tableSearch.pattern, tableSearch.mode)});
+            tables.push_back({towns[t], t, kind, std::move(tableSearch), {}});
+        }
+    }
+    std::vector<TablePlan> plans = planTables(connection, census);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        tables[i].plan = std::move(plans[i]);
+    }
+    return tables;
+}
+
 }  // namespace
 
 ServerResults searchServer(Connection& connection, const TownQuery& query,
                            const std::vector<std::string>& only) {
+    const Deadline deadline(connection);
     // Locked before the snapshot: a republication waits for this search to end, and one that
     // committed first is seen whole.
     connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
         connection.exec("LOCK TABLE ONLY qd.records IN ACCESS SHARE MODE");
+        // Every scan is narrow or stops early: workers of their own would only take processors
+        // from the other operators' searches.
+        connection.exec("SELECT set_config('max_parallel_workers_per_gather', '0', true)");
         ServerResults results;
-        bool bitmapScans = true;  // the server's default
         results.towns = chosenTowns(publishedTowns(connection), only);
-        for (const TableKind kind : kTables) {
-            if (!query.tables[static_cast<std::size_t>(kind)]) {
+        for (const TableSearch& table : plannedTables(connection, query, results.towns)) {
+            ServerTableRows& rows = results.tables[static_cast<std::size_t>(table.kind)];
+            if (rows.more || table.plan.scan == Scan::Skip) {
                 continue;
             }
-            ServerTableRows& table = results.tables[static_cast<std::size_t>(kind)];
-            for (std::uint32_t t = 0; t < results.towns.size() && !table.more; ++t) {
-                const TableQuery townQuery = tableQuery(query, results.towns[t], kind);
-                if (bitmapScans != townQuery.indexed) {
-                    // Without a trigram the index would hand back every row for the expression
-                    // to recheck.
-                    bitmapScans = townQuery.indexed;
-                    connection.exec("SELECT set_config('enable_bitmapscan', $1, true)",
-                                    {bitmapScans ? "on" : "off"});
-                }
-                table.more = !searchTownTable(connection, results.towns[t], t, kind, townQuery,
-                                              kResultLimit - table.rows.size(), table.rows);
-            }
+            rows.more = !searchTownTable(connection, table, deadline,
+                                         kResultLimit - rows.rows.size(), rows.rows);
         }
         connection.exec("COMMIT");
         return results;

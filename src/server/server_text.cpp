@@ -119,4 +119,19 @@ DetailedExpression detailedExpression(std::string_view pattern) {
     return result;
 }
 
+std::string arrayValue(const std::vector<std::string>& elements) {
+    std::string value = "{";
+    for (const std::string& element : elements) {
+        value += value.size() > 1 ? ",\"" : "\"";
+        for (const char c : element) {
+            if (c == '"' || c == '\\') {
+                value += '\\';
+            }
+            value += c;
+        }
+        value += '"';
+    }
+    return value + "}";
+}
+
 }  // namespace qd::server

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd::server {
 
@@ -26,5 +27,9 @@ struct DetailedExpression {
     bool recheck = false;
 };
 DetailedExpression detailedExpression(std::string_view pattern);
+
+// A text[] value in PostgreSQL's literal form: each element quoted, its quotes and backslashes
+// escaped.
+std::string arrayValue(const std::vector<std::string>& elements);
 
 }  // namespace qd::server

@@ -1,0 +1,38 @@
+#pragma once
+
+// How a server search reads each town table, chosen from the table's census in the search's
+// snapshot: not at all when the table lacks a piece the query needs (or holds it less often in
+// any one record than the query does); through the trigram index when the query has three
+// literal characters in a row; through the index of rare pieces when the table holds one of the
+// query's pieces in few records; otherwise in store order, stopping at the limit.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/census.h"
+#include "server/connection.h"
+#include "store/directory.h"
+
+namespace qd::server {
+
+enum class Scan { Skip, Trigrams, RarePieces, StoreOrder };
+
+struct TableCensusQuery {
+    std::int32_t town = 0;  // the town's key
+    TableKind kind = TableKind::Residential;
+    std::int64_t records = 0;  // the table's records
+    std::vector<RequiredPiece> pieces;
+    bool trigram = false;  // hasTrigram
+};
+
+struct TablePlan {
+    Scan scan = Scan::StoreOrder;
+    std::vector<std::string> rare;  // with Scan::RarePieces, the query's pieces rare in the table
+};
+
+// One plan per table asked about, in the same order; one statement for all of them.
+std::vector<TablePlan> planTables(Connection& connection,
+                                  const std::vector<TableCensusQuery>& tables);
+
+}  // namespace qd::server
