@@ -130,9 +130,10 @@ void buildLeaves(Connection& connection, std::int32_t key, const std::string& le
     }
     for (const TableKind kind : kTables) {
         Census census;
-        connection.copyIn("COPY " + leaf + " (town, kind, seq, number, text, folded, rare) FROM STDIN",
-                          copyData(key, directory.table(kind),
-                                   content.counts[static_cast<std::size_t>(kind)], census));
+        connection.copyIn(
+            "COPY " + leaf + " (town, kind, seq, number, text, folded, rare) FROM STDIN",
+            copyData(key, directory.table(kind), content.counts[static_cast<std::size_t>(kind)],
+                     census));
         content.census += censusData(key, kind, census);
     }
     connection.exec("CREATE INDEX ON " + leaf + " USING gin (folded gin_trgm_ops)");

@@ -71,10 +71,10 @@ std::optional<long long> storedVersion(Connection& connection) {
 
 void requireVersion(long long version) {
     if (version != kSchemaVersion) {
-        throw ServerError("the server's schema is version " + std::to_string(version) +
-                          ", this program knows version " + std::to_string(kSchemaVersion) +
-                          (version < kSchemaVersion ? "; publishing with it upgrades the server"
-                                                    : ""));
+        throw ServerError(
+            "the server's schema is version " + std::to_string(version) +
+            ", this program knows version " + std::to_string(kSchemaVersion) +
+            (version < kSchemaVersion ? "; publishing with it upgrades the server" : ""));
     }
 }
 

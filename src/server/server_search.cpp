@@ -62,8 +62,7 @@ class Deadline {
 public:
     explicit Deadline(Connection& connection) {
         const long long limit =
-            connection
-                .exec("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'")
+            connection.exec("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'")
                 .number(0, 0, 0, INT32_MAX);
         m_limit = std::chrono::milliseconds(limit);
     }
@@ -163,8 +162,7 @@ std::vector<TableSearch> plannedTables(Connection& connection, const TownQuery& 
         }
         for (std::uint32_t t = 0; t < towns.size(); ++t) {
             TableQuery tableSearch = tableQuery(query, towns[t], kind);
-            census.push_back({towns[t].key, kind,
-                              towns[t].records[static_cast<std::size_t>(kind)],
+            census.push_back({towns[t].key, kind, towns[t].records[static_cast<std::size_t>(kind)],
                               requiredPieces(tableSearch.pattern, tableSearch.mode),
                               hasTrigram(tableSearch.pattern, tableSearch.mode)});
             tables.push_back({towns[t], t, kind, std::move(tableSearch), {}});
