@@ -51,6 +51,13 @@ constexpr std::uint32_t kPieceCodes = kPairs + 256 * 256;
 // A piece held by at most this share of a table's records is rare.
 constexpr std::int64_t kRareShare = 50;
 
+// A three-character piece by its bytes, first byte highest.
+std::string tripleText(std::uint32_t code) {
+    const char bytes[] = {static_cast<char>(code >> 16), static_cast<char>((code >> 8) & 0xFF),
+                          static_cast<char>(code & 0xFF)};
+    return cp1251ToUtf8(std::string_view(bytes, 3));
+}
+
 std::string pieceText(std::uint32_t code) {
     if (code < kPairs) {
         return cp1251ToUtf8(std::string(1, static_cast<char>(code)));
@@ -102,12 +109,44 @@ void Census::forEachPiece(std::string_view recordText, Visit visit) {
     m_touched.clear();
 }
 
+void Census::addTriples(std::string_view recordText) {
+    m_starts.clear();
+    for (std::size_t i = 0; i + 2 < recordText.size(); ++i) {
+        std::uint32_t code = 0;
+        for (std::size_t k = i; k < i + 3; ++k) {
+            const std::uint8_t b = pattern::fold(static_cast<std::uint8_t>(recordText[k]));
+            code = b < pattern::kBlank ? 0 : code << 8 | b;
+            if (code == 0) {
+                break;
+            }
+        }
+        if (code != 0) {
+            m_starts.emplace_back(code, i);
+        }
+    }
+    std::sort(m_starts.begin(), m_starts.end());
+    for (std::size_t i = 0; i < m_starts.size();) {
+        const std::uint32_t code = m_starts[i].first;
+        int times = 0;
+        for (std::size_t end = 0; i < m_starts.size() && m_starts[i].first == code; ++i) {
+            if (m_starts[i].second >= end) {  // not overlapping the one before
+                ++times;
+                end = m_starts[i].second + 3;
+            }
+        }
+        CensusPiece& held = m_triples[code];
+        ++held.records;
+        held.most = std::max(held.most, times);
+    }
+}
+
 void Census::add(std::string_view recordText) {
     ++m_added;
     forEachPiece(recordText, [&](std::uint32_t code, std::uint16_t times) {
         ++m_records[code];
         m_most[code] = std::max(m_most[code], times);
     });
+    addTriples(recordText);
 }
 
 std::vector<CensusPiece> Census::pieces() const {
@@ -116,6 +155,15 @@ std::vector<CensusPiece> Census::pieces() const {
         if (m_records[code] > 0) {
             pieces.push_back({pieceText(code), m_records[code], m_most[code]});
         }
+    }
+    std::vector<std::uint32_t> triples;
+    for (const auto& [code, held] : m_triples) {
+        triples.push_back(code);
+    }
+    std::sort(triples.begin(), triples.end());
+    for (const std::uint32_t code : triples) {
+        const CensusPiece& held = m_triples.at(code);
+        pieces.push_back({tripleText(code), held.records, held.most});
     }
     return pieces;
 }
@@ -140,6 +188,9 @@ std::vector<RequiredPiece> requiredPieces(std::string_view pattern, SearchMode m
         }
         for (std::size_t i = 0; i + 1 < run.size(); ++i) {
             pieces.insert(cp1251ToUtf8(run.substr(i, 2)));
+        }
+        for (std::size_t i = 0; i + 2 < run.size(); ++i) {
+            pieces.insert(cp1251ToUtf8(run.substr(i, 3)));
         }
         for (const std::string& piece : pieces) {
             ++times[piece];

@@ -1,15 +1,18 @@
 #pragma once
 
-// The census of a town table: every character and every pair of adjacent characters that its
-// fields hold (folded as the server matches them), with how many records hold each and the most
-// times one record holds it. A query that needs a piece more often than any record holds it
-// cannot match there, so the search skips that table without asking for its rows; such pieces
-// are what the trigram index cannot serve. A piece that few records hold is listed with each of
-// those records, in an indexed column, so that a query without a trigram still reads only them.
+// The census of a town table: every character and every run of two and three adjacent characters
+// that its fields hold (folded as the server matches them), with how many records hold each and
+// the most times one record holds it. A query that needs a piece more often than any record
+// holds it cannot match there, so the search skips that table without asking for its rows. A
+// character or pair that few records hold is listed with each of those records, in an indexed
+// column, so that a query without a trigram, which the trigram index cannot serve, still reads
+// only them; the records of a query's rarest trigram tell whether its index pays.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "search/text_match.h"
@@ -28,15 +31,17 @@ public:
 
     // Adds the pieces of one record text (Windows-1251).
     void add(std::string_view recordText);
-    // Every piece held.
+    // Every piece held: characters, then pairs, then three characters.
     std::vector<CensusPiece> pieces() const;
-    // The pieces of a record text that at most `rareRecords(records added)` records hold, UTF-8.
+    // The record's characters and pairs that at most `rareRecords(records added)` records hold,
+    // UTF-8.
     std::vector<std::string> rarePieces(std::string_view recordText);
 
 private:
     // Calls visit(piece code, times) for each piece of the record, once.
     template <typename Visit>
     void forEachPiece(std::string_view recordText, Visit visit);
+    void addTriples(std::string_view recordText);
 
     std::vector<std::int64_t> m_records;  // indexed by piece code
     std::vector<std::uint16_t> m_most;
@@ -45,6 +50,10 @@ private:
     std::vector<std::uint16_t> m_times;
     std::vector<std::uint16_t> m_end;
     std::vector<std::uint32_t> m_touched;
+    // Three characters are too many for a table: by their bytes, and one record's with where
+    // each starts.
+    std::unordered_map<std::uint32_t, CensusPiece> m_triples;
+    std::vector<std::pair<std::uint32_t, std::size_t>> m_starts;
 };
 
 // How many records of a table of `records` may hold a piece that counts as rare: reading those
@@ -52,8 +61,9 @@ private:
 std::int64_t rareRecords(std::int64_t records);
 
 // A piece that a table must hold for the pattern to match, and how many times one record must
-// hold it: each pair of adjacent literal characters of a word or term, and each literal character
-// that stands alone, counted once per run of literals (runs lie apart in a matching record).
+// hold it: each run of two or three adjacent literal characters of a word or term, and each
+// literal character that stands alone, counted once per run of literals (runs lie apart in a
+// matching record).
 struct RequiredPiece {
     std::string text;  // UTF-8
     int times = 0;
@@ -62,7 +72,7 @@ struct RequiredPiece {
 std::vector<RequiredPiece> requiredPieces(std::string_view pattern, SearchMode mode);
 
 // True when some word or term has three literal characters in a row: the trigram index can then
-// narrow the rows down; otherwise the scan in store order that stops at the limit is cheaper.
+// narrow the rows down.
 bool hasTrigram(std::string_view pattern, SearchMode mode);
 
 }  // namespace qd::server

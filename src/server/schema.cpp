@@ -43,14 +43,12 @@ constexpr const char* kCreate[] = {
 };
 
 // From version 1: the census learns how many records hold a piece and how often one record holds
-// it, and each record lists its rare pieces. Towns published before keep a census that says
-// "unknown" (every record, unbounded), so no search skips or narrows by it until they are
-// published again.
+// it, and each record lists its rare pieces. The census of towns published before is dropped, so
+// no search skips or narrows their tables until they are published again.
 constexpr const char* kFromVersion1[] = {
-    "ALTER TABLE qd.census ADD COLUMN records bigint NOT NULL DEFAULT 9223372036854775807",
-    "ALTER TABLE qd.census ADD COLUMN most integer NOT NULL DEFAULT 2147483647",
-    "ALTER TABLE qd.census ALTER COLUMN records DROP DEFAULT",
-    "ALTER TABLE qd.census ALTER COLUMN most DROP DEFAULT",
+    "DELETE FROM qd.census",
+    "ALTER TABLE qd.census ADD COLUMN records bigint NOT NULL",
+    "ALTER TABLE qd.census ADD COLUMN most integer NOT NULL",
     "ALTER TABLE qd.records ADD COLUMN rare text[]",
 };
 

@@ -1,9 +1,11 @@
 #include "server/search_plan.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
 
+#include "search/search_cache.h"
 #include "server/server_text.h"
 
 namespace qd::server {
@@ -11,12 +13,23 @@ namespace {
 
 using TableKey = std::pair<std::int32_t, int>;  // town key, kind
 
+// How many times the rows that hold the limit's matches, at the rate of the rarest trigram, a
+// store-order probe reads: matches are rarer than that trigram when other words narrow them.
+constexpr std::int64_t kProbeMargin = 2;
+
+std::size_t characters(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 struct Held {
+    bool known = false;      // the table has a census: published by a program that counts
     std::size_t pieces = 0;  // the query's pieces the table holds often enough
     std::vector<std::pair<std::string, std::int64_t>> records;  // each one's records
 };
 
-// Every piece of every table that the table's census holds as often as the query needs it.
+// What each table's census says of each piece the query needs there.
 std::map<TableKey, Held> heldPieces(Connection& connection,
                                     const std::vector<TableCensusQuery>& tables) {
     std::vector<std::string> towns, kinds, pieces, times;
@@ -33,32 +46,53 @@ std::map<TableKey, Held> heldPieces(Connection& connection,
         return held;
     }
     const Result rows = connection.exec(
-        "SELECT q.town, q.kind, q.piece, c.records FROM unnest($1::integer[], $2::smallint[], "
-        "$3::text[], $4::integer[]) AS q (town, kind, piece, times) JOIN qd.census AS c ON "
+        "SELECT q.town, q.kind, q.piece, c.records, EXISTS (SELECT 1 FROM qd.census AS e WHERE "
+        "e.town = q.town AND e.kind = q.kind) FROM unnest($1::integer[], $2::smallint[], "
+        "$3::text[], $4::integer[]) AS q (town, kind, piece, times) LEFT JOIN qd.census AS c ON "
         "c.town = q.town AND c.kind = q.kind AND c.piece = q.piece AND c.most >= q.times",
         {arrayValue(towns), arrayValue(kinds), arrayValue(pieces), arrayValue(times)});
     for (int r = 0; r < rows.rows(); ++r) {
         Held& table = held[{static_cast<std::int32_t>(rows.number(r, 0, 1, INT32_MAX)),
                             static_cast<int>(rows.number(r, 1, 0, 1))}];
-        ++table.pieces;
-        table.records.emplace_back(rows.text(r, 2), rows.number(r, 3, 0, INT64_MAX));
+        table.known = rows.text(r, 4) == "t";
+        if (!rows.isNull(r, 3)) {
+            ++table.pieces;
+            table.records.emplace_back(rows.text(r, 2), rows.number(r, 3, 0, INT64_MAX));
+        }
     }
     return held;
 }
 
+// Rows read in store order before the trigram index, from the records of the query's rarest
+// trigram; none when that trigram is rare.
+std::int64_t probeRows(const TableCensusQuery& table, const Held& held) {
+    std::int64_t rarest = table.records;
+    for (const auto& [piece, records] : held.records) {
+        if (characters(piece) == 3) {
+            rarest = std::min(rarest, records);
+        }
+    }
+    if (rarest <= rareRecords(table.records) || rarest == 0) {
+        return 0;
+    }
+    const auto limit = static_cast<std::int64_t>(kResultLimit);
+    return std::min(table.records, kProbeMargin * limit * table.records / rarest);
+}
+
 TablePlan plan(const TableCensusQuery& table, const Held* held) {
-    if (table.pieces.size() > (held ? held->pieces : 0)) {
-        return {Scan::Skip, {}};
+    if (held == nullptr || !held->known) {
+        return {table.trigram ? Scan::Trigrams : Scan::StoreOrder, {}, 0};
+    }
+    if (table.pieces.size() > held->pieces) {
+        return {Scan::Skip, {}, 0};
     }
     if (table.trigram) {
-        return {Scan::Trigrams, {}};
+        return {Scan::Trigrams, {}, probeRows(table, *held)};
     }
     TablePlan plan;
-    if (held) {
-        for (const auto& [piece, records] : held->records) {
-            if (records <= rareRecords(table.records)) {
-                plan.rare.push_back(piece);
-            }
+    for (const auto& [piece, records] : held->records) {
+        if (records <= rareRecords(table.records)) {
+            plan.rare.push_back(piece);
         }
     }
     plan.scan = plan.rare.empty() ? Scan::StoreOrder : Scan::RarePieces;

@@ -3,8 +3,10 @@
 // How a server search reads each town table, chosen from the table's census in the search's
 // snapshot: not at all when the table lacks a piece the query needs (or holds it less often in
 // any one record than the query does); through the trigram index when the query has three
-// literal characters in a row; through the index of rare pieces when the table holds one of the
-// query's pieces in few records; otherwise in store order, stopping at the limit.
+// literal characters in a row, after reading in store order as many rows as should hold the
+// limit's matches when even its rarest trigram is common; through the index of rare pieces when
+// the table holds one of the query's pieces in few records; otherwise in store order, stopping at
+// the limit.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +31,7 @@ struct TableCensusQuery {
 struct TablePlan {
     Scan scan = Scan::StoreOrder;
     std::vector<std::string> rare;  // with Scan::RarePieces, the query's pieces rare in the table
+    std::int64_t probe = 0;         // with Scan::Trigrams, the rows read in store order first
 };
 
 // One plan per table asked about, in the same order; one statement for all of them.

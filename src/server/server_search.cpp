@@ -86,26 +86,27 @@ private:
     std::chrono::milliseconds m_limit{0};
 };
 
-// The statement of each way of reading a table; $6 the rare pieces. The pieces are read apart
-// from the expression, so that the trigram index is not asked for rows it cannot narrow.
+// The statement of each way of reading a table: rows after $3 and before $6, $7 the rare pieces.
+// The pieces are read apart from the expression, so that the trigram index is not asked for rows
+// it cannot narrow.
 std::string scanStatement(Scan scan) {
     if (scan == Scan::RarePieces) {
         return "SELECT seq, number, text FROM (SELECT seq, number, text, folded FROM qd.records "
-               "WHERE town = $1 AND kind = $2 AND seq > $3 AND rare @> $6::text[] OFFSET 0) AS r "
-               "WHERE folded ~ $4 ORDER BY seq LIMIT $5";
+               "WHERE town = $1 AND kind = $2 AND seq > $3 AND seq < $6 AND rare @> $7::text[] "
+               "OFFSET 0) AS r WHERE folded ~ $4 ORDER BY seq LIMIT $5";
     }
     return "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND seq > $3 "
-           "AND folded ~ $4 ORDER BY town, seq LIMIT $5";
+           "AND seq < $6 AND folded ~ $4 ORDER BY town, seq LIMIT $5";
 }
 
 // The planner's hands for the next statement: only the scan chosen, within the time left.
 void prepareScan(Connection& connection, Scan scan, const Deadline& deadline) {
     const bool bitmap = scan != Scan::StoreOrder;
-    const bool sequential = scan == Scan::Trigrams;
     connection.exec(
-        "SELECT set_config('enable_bitmapscan', $1, true), set_config('enable_seqscan', $2, "
-        "true), set_config('statement_timeout', $3, true)",
-        {bitmap ? "on" : "off", sequential ? "on" : "off", deadline.left()});
+        "SELECT set_config('enable_bitmapscan', $1, true), set_config('enable_indexscan', $2, "
+        "true), set_config('enable_seqscan', 'off', true), set_config('statement_timeout', $3, "
+        "true)",
+        {bitmap ? "on" : "off", bitmap ? "off" : "on", deadline.left()});
 }
 
 struct TableSearch {
@@ -116,23 +117,33 @@ struct TableSearch {
     TablePlan plan;
 };
 
+// A stretch of a table read one way: rows after `after` and before `end`.
+struct Stretch {
+    Scan scan = Scan::StoreOrder;
+    std::int64_t after = -1;
+    std::int64_t end = INT32_MAX;
+};
+
 // Appends the town's matches of one table, up to `wanted` rows; false when it had more.
 bool searchTownTable(Connection& connection, const TableSearch& table, const Deadline& deadline,
                      std::size_t wanted, std::vector<ServerRow>& rows) {
     const TableQuery& query = table.query;
     const std::size_t batch = query.expression.recheck ? kRecheckBatch : wanted + 1;
     std::size_t taken = 0;
-    for (std::int64_t after = -1;;) {
-        prepareScan(connection, table.plan.scan, deadline);
+    Stretch stretch = table.plan.probe > 0 ? Stretch{Scan::StoreOrder, -1, table.plan.probe}
+                                           : Stretch{table.plan.scan};
+    for (;;) {
+        prepareScan(connection, stretch.scan, deadline);
         std::vector<std::optional<std::string>> values{
             std::to_string(table.town.key), std::to_string(static_cast<int>(table.kind)),
-            std::to_string(after), query.expression.expression, std::to_string(batch)};
-        if (table.plan.scan == Scan::RarePieces) {
+            std::to_string(stretch.after),  query.expression.expression,
+            std::to_string(batch),          std::to_string(stretch.end)};
+        if (stretch.scan == Scan::RarePieces) {
             values.emplace_back(arrayValue(table.plan.rare));
         }
-        const Result result = connection.exec(scanStatement(table.plan.scan), values);
+        const Result result = connection.exec(scanStatement(stretch.scan), values);
         for (int r = 0; r < result.rows(); ++r) {
-            after = result.number(r, 0, 0, INT32_MAX);
+            stretch.after = result.number(r, 0, 0, INT32_MAX);
             std::string text = utf8ToCp1251(result.text(r, 2));
             if (query.expression.recheck && !MatchRecord(query.pattern, text, query.mode)) {
                 continue;
@@ -146,7 +157,11 @@ bool searchTownTable(Connection& connection, const TableSearch& table, const Dea
             ++taken;
         }
         if (static_cast<std::size_t>(result.rows()) < batch) {
-            return true;
+            if (stretch.end == INT32_MAX) {
+                return true;
+            }
+            // The probe ran out: the plan's own scan reads the rest.
+            stretch = {table.plan.scan, stretch.end - 1};
         }
     }
 }

@@ -27,7 +27,7 @@ struct PiecesCase {
 
 class RequiredPiecesTest : public testing::TestWithParam<PiecesCase> {};
 
-TEST_P(RequiredPiecesTest, ArePairsAndLoneCharactersOfTheLiteralRunsOncePerRun) {
+TEST_P(RequiredPiecesTest, AreRunsOfTwoAndThreeAndLoneCharactersOncePerLiteralRun) {
     const PiecesCase& c = GetParam();
     const std::string pattern = buildUniversalPattern(utf8ToCp1251(c.line));
     EXPECT_EQ(requiredPieces(pattern, SearchMode::Universal), c.pieces);
@@ -36,16 +36,17 @@ TEST_P(RequiredPiecesTest, ArePairsAndLoneCharactersOfTheLiteralRunsOncePerRun) 
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RequiredPiecesTest,
-    testing::Values(PiecesCase{"Word", "Ивн", {{"вн", 1}, {"ив", 1}}, true},
-                    PiecesCase{"TwoCharacters", "о.", {{"о.", 1}}, false},
-                    PiecesCase{"WildcardAndWordEndSplit", "?в$а", {{"а", 1}, {"в", 1}}, false},
-                    PiecesCase{"LeadingWordEndIsLiteral", "$ул", {{"$у", 1}, {"ул", 1}}, true},
-                    PiecesCase{"WordsApart", "ул 1", {{"1", 1}, {"ул", 1}}, false},
-                    PiecesCase{"WordTwice", ". .", {{".", 2}}, false},
-                    PiecesCase{"RunsOfOneWord", "а?а ба", {{"а", 2}, {"ба", 1}}, false},
-                    PiecesCase{"PairTwiceInOneRun", "абаб", {{"аб", 1}, {"ба", 1}}, true},
-                    PiecesCase{"OnlyWildcards", "? ??", {}, false},
-                    PiecesCase{"Empty", "", {}, false}),
+    testing::Values(
+        PiecesCase{"Word", "Ивн", {{"вн", 1}, {"ив", 1}, {"ивн", 1}}, true},
+        PiecesCase{"TwoCharacters", "о.", {{"о.", 1}}, false},
+        PiecesCase{"WildcardAndWordEndSplit", "?в$а", {{"а", 1}, {"в", 1}}, false},
+        PiecesCase{"LeadingWordEndIsLiteral", "$ул", {{"$у", 1}, {"$ул", 1}, {"ул", 1}}, true},
+        PiecesCase{"WordsApart", "ул 1", {{"1", 1}, {"ул", 1}}, false},
+        PiecesCase{"WordTwice", ". .", {{".", 2}}, false},
+        PiecesCase{"RunsOfOneWord", "а?а ба", {{"а", 2}, {"ба", 1}}, false},
+        PiecesCase{
+            "PiecesTwiceInOneRun", "абаба", {{"аб", 1}, {"аба", 1}, {"ба", 1}, {"баб", 1}}, true},
+        PiecesCase{"OnlyWildcards", "? ??", {}, false}, PiecesCase{"Empty", "", {}, false}),
     [](const testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
 
 // A record text: column markers 1..n before the values, the unit separator at the end.
@@ -124,6 +125,8 @@ TEST(CensusTest, CountsRecordsAndTheMostTimesOneRecordHoldsAPieceWithoutOverlap)
     using Held = std::pair<std::int64_t, int>;
     EXPECT_EQ(held["а"], Held(2, 9));
     EXPECT_EQ(held["аа"], Held(1, 3));  // "аааа" holds it twice, "ааа" once
+    EXPECT_EQ(held["ааа"], Held(1, 2));
+    EXPECT_EQ(held["а.а"], Held(1, 1));
     EXPECT_EQ(held["."], Held(1, 1));
     EXPECT_EQ(held["ба"], Held(1, 1));
     EXPECT_EQ(held["1"], Held(1, 1));
