@@ -104,8 +104,7 @@ void prepareScan(Connection& connection, Scan scan, const Deadline& deadline) {
     const bool bitmap = scan != Scan::StoreOrder;
     connection.exec(
         "SELECT set_config('enable_bitmapscan', $1, true), set_config('enable_indexscan', $2, "
-        "true), set_config('enable_seqscan', 'off', true), set_config('statement_timeout', $3, "
-        "true)",
+        "true), set_config('statement_timeout', $3, true)",
         {bitmap ? "on" : "off", bitmap ? "off" : "on", deadline.left()});
 }
 
@@ -201,8 +200,12 @@ ServerResults searchServer(Connection& connection, const TownQuery& query,
     try {
         connection.exec("LOCK TABLE ONLY qd.records IN ACCESS SHARE MODE");
         // Every scan is narrow or stops early: workers of their own would only take processors
-        // from the other operators' searches.
-        connection.exec("SELECT set_config('max_parallel_workers_per_gather', '0', true)");
+        // from the other operators' searches, and a sequential scan, where the planner misjudges
+        // a pattern, reads a whole table. Scans switched off cost so much in the planner's eyes
+        // that it would compile the plans, which takes longer than running them.
+        connection.exec(
+            "SELECT set_config('max_parallel_workers_per_gather', '0', true), "
+            "set_config('enable_seqscan', 'off', true), set_config('jit', 'off', true)");
         ServerResults results;
         results.towns = chosenTowns(publishedTowns(connection), only);
         for (const TableSearch& table : plannedTables(connection, query, results.towns)) {
