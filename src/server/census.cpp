@@ -28,21 +28,41 @@ void forEachRun(std::string_view text, bool firstIsLiteral, Visit visit) {
     }
 }
 
-// Each word of a universal pattern (its first byte literal even when '$') or each term text.
+// Each word of a universal pattern (its first byte literal even when '$') or each term text:
+// visit(index of the word or term, run).
 template <typename Visit>
 void forEachLiteralRun(std::string_view pattern, SearchMode mode, Visit visit) {
     std::size_t p = 0;
+    std::size_t index = 0;
+    const auto runs = [&](std::string_view text, bool firstIsLiteral) {
+        forEachRun(text, firstIsLiteral, [&](std::string_view run) { visit(index, run); });
+        ++index;
+    };
     if (mode == SearchMode::Universal) {
         std::string_view word;
         while (pattern::nextWord(pattern, p, word)) {
-            forEachRun(word, true, visit);
+            runs(word, true);
         }
         return;
     }
     pattern::FieldTerm term;
     while (pattern::nextTerm(pattern, p, term)) {
-        forEachRun(term.text, false, visit);
+        runs(term.text, false);
     }
+}
+
+// The pieces a run of literals holds: itself when alone, its runs of two and three, UTF-8.
+std::set<std::string> runPieces(std::string_view run) {
+    std::set<std::string> pieces;
+    if (run.size() == 1) {
+        pieces.insert(cp1251ToUtf8(run));
+    }
+    for (std::size_t length = 2; length <= 3; ++length) {
+        for (std::size_t i = 0; i + length <= run.size(); ++i) {
+            pieces.insert(cp1251ToUtf8(run.substr(i, length)));
+        }
+    }
+    return pieces;
 }
 
 // Pieces are numbered: a character by its byte, a pair after all of those.
@@ -181,19 +201,9 @@ std::vector<std::string> Census::rarePieces(std::string_view recordText) {
 
 std::vector<RequiredPiece> requiredPieces(std::string_view pattern, SearchMode mode) {
     std::map<std::string, int> times;
-    forEachLiteralRun(pattern, mode, [&](std::string_view run) {
-        std::set<std::string> pieces;  // a run counts each of its pieces once
-        if (run.size() == 1) {
-            pieces.insert(cp1251ToUtf8(run));
-        }
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-            pieces.insert(cp1251ToUtf8(run.substr(i, 2)));
-        }
-        for (std::size_t i = 0; i + 2 < run.size(); ++i) {
-            pieces.insert(cp1251ToUtf8(run.substr(i, 3)));
-        }
-        for (const std::string& piece : pieces) {
-            ++times[piece];
+    forEachLiteralRun(pattern, mode, [&](std::size_t, std::string_view run) {
+        for (const std::string& piece : runPieces(run)) {
+            ++times[piece];  // once per run
         }
     });
     std::vector<RequiredPiece> required;
@@ -203,10 +213,25 @@ std::vector<RequiredPiece> requiredPieces(std::string_view pattern, SearchMode m
     return required;
 }
 
+std::vector<std::vector<std::string>> piecesByWord(std::string_view pattern, SearchMode mode) {
+    std::vector<std::set<std::string>> words;
+    forEachLiteralRun(pattern, mode, [&](std::size_t word, std::string_view run) {
+        words.resize(std::max(words.size(), word + 1));
+        words[word].merge(runPieces(run));
+    });
+    std::vector<std::vector<std::string>> pieces;
+    for (const std::set<std::string>& word : words) {
+        if (!word.empty()) {
+            pieces.emplace_back(word.begin(), word.end());
+        }
+    }
+    return pieces;
+}
+
 bool hasTrigram(std::string_view pattern, SearchMode mode) {
     bool found = false;
     forEachLiteralRun(pattern, mode,
-                      [&](std::string_view run) { found = found || run.size() >= 3; });
+                      [&](std::size_t, std::string_view run) { found = found || run.size() >= 3; });
     return found;
 }
 

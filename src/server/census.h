@@ -71,6 +71,10 @@ struct RequiredPiece {
 };
 std::vector<RequiredPiece> requiredPieces(std::string_view pattern, SearchMode mode);
 
+// The pieces of each word or term that has literals, apart, UTF-8: the share of the records that
+// match a query is about the product of its words' shares.
+std::vector<std::vector<std::string>> piecesByWord(std::string_view pattern, SearchMode mode);
+
 // True when some word or term has three literal characters in a row: the trigram index can then
 // narrow the rows down.
 bool hasTrigram(std::string_view pattern, SearchMode mode);

@@ -13,9 +13,11 @@ namespace {
 
 using TableKey = std::pair<std::int32_t, int>;  // town key, kind
 
-// How many times the rows that hold the limit's matches, at the rate of the rarest trigram, a
-// store-order probe reads: matches are rarer than that trigram when other words narrow them.
-constexpr std::int64_t kProbeMargin = 2;
+// A store-order probe reads this many times the rows that should hold the limit's matches.
+constexpr double kProbeMargin = 2;
+// A row that the trigram index hands back costs about as much as this many rows read in store
+// order: it is fetched out of order and sorted.
+constexpr double kIndexRowCost = 4;
 
 std::size_t characters(const std::string& utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
@@ -63,20 +65,34 @@ std::map<TableKey, Held> heldPieces(Connection& connection,
     return held;
 }
 
-// Rows read in store order before the trigram index, from the records of the query's rarest
-// trigram; none when that trigram is rare.
+// Rows read in store order before the trigram index: as many as should hold the limit's matches,
+// the words taken as independent and each word's share of the records that of its rarest piece;
+// none when the rows of the query's rarest trigram cost less.
 std::int64_t probeRows(const TableCensusQuery& table, const Held& held) {
-    std::int64_t rarest = table.records;
-    for (const auto& [piece, records] : held.records) {
-        if (characters(piece) == 3) {
-            rarest = std::min(rarest, records);
+    const std::map<std::string, std::int64_t> records(held.records.begin(), held.records.end());
+    const auto all = static_cast<double>(table.records);
+    double rarestTrigram = all;
+    double share = 1;
+    for (const std::vector<std::string>& word : table.words) {
+        double rarest = all;
+        for (const std::string& piece : word) {
+            const auto found = records.find(piece);
+            const double held = found == records.end() ? 0 : static_cast<double>(found->second);
+            rarest = std::min(rarest, held);
+            if (characters(piece) == 3) {
+                rarestTrigram = std::min(rarestTrigram, held);
+            }
         }
+        share *= all > 0 ? rarest / all : 0;
     }
-    if (rarest <= rareRecords(table.records) || rarest == 0) {
+    if (share <= 0) {
         return 0;
     }
-    const auto limit = static_cast<std::int64_t>(kResultLimit);
-    return std::min(table.records, kProbeMargin * limit * table.records / rarest);
+    const double probe = kProbeMargin * static_cast<double>(kResultLimit) / share;
+    if (probe >= kIndexRowCost * rarestTrigram) {
+        return 0;
+    }
+    return std::min(table.records, static_cast<std::int64_t>(probe));
 }
 
 TablePlan plan(const TableCensusQuery& table, const Held* held) {

@@ -4,9 +4,9 @@
 // snapshot: not at all when the table lacks a piece the query needs (or holds it less often in
 // any one record than the query does); through the trigram index when the query has three
 // literal characters in a row, after reading in store order as many rows as should hold the
-// limit's matches when even its rarest trigram is common; through the index of rare pieces when
-// the table holds one of the query's pieces in few records; otherwise in store order, stopping at
-// the limit.
+// limit's matches when that costs less than the rows the index would hand back; through the index
+// of rare pieces when the table holds one of the query's pieces in few records; otherwise in store
+// order, stopping at the limit.
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,8 @@ struct TableCensusQuery {
     TableKind kind = TableKind::Residential;
     std::int64_t records = 0;  // the table's records
     std::vector<RequiredPiece> pieces;
-    bool trigram = false;  // hasTrigram
+    std::vector<std::vector<std::string>> words;  // piecesByWord
+    bool trigram = false;                         // hasTrigram
 };
 
 struct TablePlan {

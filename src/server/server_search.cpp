@@ -178,6 +178,7 @@ std::vector<TableSearch> plannedTables(Connection& connection, const TownQuery& 
             TableQuery tableSearch = tableQuery(query, towns[t], kind);
             census.push_back({towns[t].key, kind, towns[t].records[static_cast<std::size_t>(kind)],
                               requiredPieces(tableSearch.pattern, tableSearch.mode),
+                              piecesByWord(tableSearch.pattern, tableSearch.mode),
                               hasTrigram(tableSearch.pattern, tableSearch.mode)});
             tables.push_back({towns[t], t, kind, std::move(tableSearch), {}});
         }

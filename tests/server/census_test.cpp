@@ -18,10 +18,13 @@
 namespace qd::server {
 namespace {
 
+using Words = std::vector<std::vector<std::string>>;
+
 struct PiecesCase {
     const char* name;
     const char* line;  // UTF-8, as typed into the search line
     std::vector<RequiredPiece> pieces;
+    Words words;  // piecesByWord
     bool trigram;
 };
 
@@ -31,22 +34,35 @@ TEST_P(RequiredPiecesTest, AreRunsOfTwoAndThreeAndLoneCharactersOncePerLiteralRu
     const PiecesCase& c = GetParam();
     const std::string pattern = buildUniversalPattern(utf8ToCp1251(c.line));
     EXPECT_EQ(requiredPieces(pattern, SearchMode::Universal), c.pieces);
+    EXPECT_EQ(piecesByWord(pattern, SearchMode::Universal), c.words);
     EXPECT_EQ(hasTrigram(pattern, SearchMode::Universal), c.trigram);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RequiredPiecesTest,
     testing::Values(
-        PiecesCase{"Word", "Ивн", {{"вн", 1}, {"ив", 1}, {"ивн", 1}}, true},
-        PiecesCase{"TwoCharacters", "о.", {{"о.", 1}}, false},
-        PiecesCase{"WildcardAndWordEndSplit", "?в$а", {{"а", 1}, {"в", 1}}, false},
-        PiecesCase{"LeadingWordEndIsLiteral", "$ул", {{"$у", 1}, {"$ул", 1}, {"ул", 1}}, true},
-        PiecesCase{"WordsApart", "ул 1", {{"1", 1}, {"ул", 1}}, false},
-        PiecesCase{"WordTwice", ". .", {{".", 2}}, false},
-        PiecesCase{"RunsOfOneWord", "а?а ба", {{"а", 2}, {"ба", 1}}, false},
-        PiecesCase{
-            "PiecesTwiceInOneRun", "абаба", {{"аб", 1}, {"аба", 1}, {"ба", 1}, {"баб", 1}}, true},
-        PiecesCase{"OnlyWildcards", "? ??", {}, false}, PiecesCase{"Empty", "", {}, false}),
+        PiecesCase{"Word", "Ивн", {{"вн", 1}, {"ив", 1}, {"ивн", 1}}, {{"вн", "ив", "ивн"}}, true},
+        PiecesCase{"TwoCharacters", "о.", {{"о.", 1}}, {{"о."}}, false},
+        PiecesCase{"WildcardAndWordEndSplit", "?в$а", {{"а", 1}, {"в", 1}}, {{"а", "в"}}, false},
+        PiecesCase{"LeadingWordEndIsLiteral",
+                   "$ул",
+                   {{"$у", 1}, {"$ул", 1}, {"ул", 1}},
+                   {{"$у", "$ул", "ул"}},
+                   true},
+        PiecesCase{"WordsApart", "ул 1", {{"1", 1}, {"ул", 1}}, {{"ул"}, {"1"}}, false},
+        PiecesCase{"WordTwice", ". .", {{".", 2}}, {{"."}, {"."}}, false},
+        PiecesCase{"RunsOfOneWord", "а?а ба", {{"а", 2}, {"ба", 1}}, {{"а"}, {"ба"}}, false},
+        PiecesCase{"PiecesTwiceInOneRun",
+                   "абаба",
+                   {{"аб", 1}, {"аба", 1}, {"ба", 1}, {"баб", 1}},
+                   {{"аб", "аба", "ба", "баб"}},
+                   true},
+        PiecesCase{"WordOfWildcardsHasNoPieces",
+                   "ив ?? ан",
+                   {{"ан", 1}, {"ив", 1}},
+                   {{"ив"}, {"ан"}},
+                   false},
+        PiecesCase{"Empty", "", {}, {}, false}),
     [](const testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
 
 // A record text: column markers 1..n before the values, the unit separator at the end.
