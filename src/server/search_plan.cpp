@@ -65,45 +65,38 @@ std::map<TableKey, Held> heldPieces(Connection& connection,
     return held;
 }
 
-// Rows read in store order before the trigram index: as many as should hold the limit's matches,
-// the words taken as independent and each word's share of the records that of its rarest piece;
-// none when the rows of the query's rarest trigram cost less.
-std::int64_t probeRows(const TableCensusQuery& table, const Held& held) {
+// The query's share of the table's records, the words taken as independent and each word's share
+// that of its rarest piece, into `plan` with the records of its rarest trigram.
+void estimate(const TableCensusQuery& table, const Held& held, TablePlan& plan) {
     const std::map<std::string, std::int64_t> records(held.records.begin(), held.records.end());
     const auto all = static_cast<double>(table.records);
-    double rarestTrigram = all;
-    double share = 1;
+    plan.trigramRecords = table.records;
+    plan.share = all > 0 ? 1 : 0;
     for (const std::vector<std::string>& word : table.words) {
-        double rarest = all;
+        std::int64_t rarest = table.records;
         for (const std::string& piece : word) {
             const auto found = records.find(piece);
-            const double held = found == records.end() ? 0 : static_cast<double>(found->second);
+            const std::int64_t held = found == records.end() ? 0 : found->second;
             rarest = std::min(rarest, held);
             if (characters(piece) == 3) {
-                rarestTrigram = std::min(rarestTrigram, held);
+                plan.trigramRecords = std::min(plan.trigramRecords, held);
             }
         }
-        share *= all > 0 ? rarest / all : 0;
+        plan.share *= all > 0 ? static_cast<double>(rarest) / all : 0;
     }
-    if (share <= 0) {
-        return 0;
-    }
-    const double probe = kProbeMargin * static_cast<double>(kResultLimit) / share;
-    if (probe >= kIndexRowCost * rarestTrigram) {
-        return 0;
-    }
-    return std::min(table.records, static_cast<std::int64_t>(probe));
 }
 
 TablePlan plan(const TableCensusQuery& table, const Held* held) {
     if (held == nullptr || !held->known) {
-        return {table.trigram ? Scan::Trigrams : Scan::StoreOrder, {}, 0};
+        return {table.trigram ? Scan::Trigrams : Scan::StoreOrder};
     }
     if (table.pieces.size() > held->pieces) {
-        return {Scan::Skip, {}, 0};
+        return {Scan::Skip};
     }
     if (table.trigram) {
-        return {Scan::Trigrams, {}, probeRows(table, *held)};
+        TablePlan plan{Scan::Trigrams};
+        estimate(table, *held, plan);
+        return plan;
     }
     TablePlan plan;
     for (const auto& [piece, records] : held->records) {
@@ -116,6 +109,18 @@ TablePlan plan(const TableCensusQuery& table, const Held* held) {
 }
 
 }  // namespace
+
+std::int64_t probeRows(const TablePlan& plan, std::int64_t records, double seen) {
+    const double share = plan.share * seen;
+    if (share <= 0) {
+        return 0;
+    }
+    const double probe = kProbeMargin * static_cast<double>(kResultLimit) / share;
+    if (probe >= kIndexRowCost * static_cast<double>(plan.trigramRecords)) {
+        return 0;
+    }
+    return std::min(records, static_cast<std::int64_t>(probe));
+}
 
 std::vector<TablePlan> planTables(Connection& connection,
                                   const std::vector<TableCensusQuery>& tables) {

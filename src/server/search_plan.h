@@ -32,8 +32,16 @@ struct TableCensusQuery {
 struct TablePlan {
     Scan scan = Scan::StoreOrder;
     std::vector<std::string> rare;  // with Scan::RarePieces, the query's pieces rare in the table
-    std::int64_t probe = 0;         // with Scan::Trigrams, the rows read in store order first
+    // With Scan::Trigrams: the share of the table's records that should match, and how many
+    // records hold the query's rarest trigram; they size a probe in store order (probeRows).
+    double share = 0;
+    std::int64_t trigramRecords = 0;
 };
+
+// Rows to read in store order before the trigram index, for a table of `records`: as many as
+// should hold the limit's matches, when that costs less than the rows the index would hand back;
+// `seen` is what earlier probes of the search found, as a multiple of what they expected.
+std::int64_t probeRows(const TablePlan& plan, std::int64_t records, double seen);
 
 // One plan per table asked about, in the same order; one statement for all of them.
 std::vector<TablePlan> planTables(Connection& connection,

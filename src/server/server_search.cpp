@@ -24,13 +24,15 @@ struct TableQuery {
     std::string pattern;  // the core's pattern, for a recheck
     DetailedExpression expression;
     SearchMode mode = SearchMode::Universal;
+    std::string like = "%";  // a LIKE pattern of every text the expression matches, and more
 };
 
 TableQuery tableQuery(const TownQuery& query, const PublishedTown& town, TableKind kind) {
     if (query.mode == SearchMode::Universal) {
         std::string pattern = buildUniversalPattern(query.line);
         DetailedExpression expression{universalExpression(pattern), false};
-        return {std::move(pattern), std::move(expression), SearchMode::Universal};
+        std::string like = universalLike(pattern);
+        return {std::move(pattern), std::move(expression), SearchMode::Universal, std::move(like)};
     }
     DetailTexts texts = query.details[static_cast<std::size_t>(kind)];
     std::string pattern = buildDetailedPattern(kind, texts, buildFieldTables(town.header, kind),
@@ -86,17 +88,24 @@ private:
     std::chrono::milliseconds m_limit{0};
 };
 
-// The statement of each way of reading a table: rows after $3 and before $6, $7 the rare pieces.
-// The pieces are read apart from the expression, so that the trigram index is not asked for rows
-// it cannot narrow.
+// The statement of each way of reading a table: rows after $3 and before $6; $7 the rare pieces,
+// or in store order the LIKE pattern tried before the expression, which costs less a row. The
+// pieces are read apart from the expression, so that the trigram index is not asked for rows it
+// cannot narrow.
 std::string scanStatement(Scan scan) {
-    if (scan == Scan::RarePieces) {
-        return "SELECT seq, number, text FROM (SELECT seq, number, text, folded FROM qd.records "
-               "WHERE town = $1 AND kind = $2 AND seq > $3 AND seq < $6 AND rare @> $7::text[] "
-               "OFFSET 0) AS r WHERE folded ~ $4 ORDER BY seq LIMIT $5";
+    switch (scan) {
+        case Scan::RarePieces:
+            return "SELECT seq, number, text FROM (SELECT seq, number, text, folded FROM "
+                   "qd.records WHERE town = $1 AND kind = $2 AND seq > $3 AND seq < $6 AND rare "
+                   "@> $7::text[] OFFSET 0) AS r WHERE folded ~ $4 ORDER BY seq LIMIT $5";
+        case Scan::StoreOrder:
+            return "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND "
+                   "seq > $3 AND seq < $6 AND folded LIKE $7 AND folded ~ $4 ORDER BY town, seq "
+                   "LIMIT $5";
+        default:
+            return "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND "
+                   "seq > $3 AND seq < $6 AND folded ~ $4 ORDER BY town, seq LIMIT $5";
     }
-    return "SELECT seq, number, text FROM qd.records WHERE town = $1 AND kind = $2 AND seq > $3 "
-           "AND seq < $6 AND folded ~ $4 ORDER BY town, seq LIMIT $5";
 }
 
 // The planner's hands for the next statement: only the scan chosen, within the time left.
@@ -123,14 +132,16 @@ struct Stretch {
     std::int64_t end = INT32_MAX;
 };
 
-// Appends the town's matches of one table, up to `wanted` rows; false when it had more.
+// Appends the town's matches of one table, up to `wanted` rows; false when it had more. `seen`:
+// what the search's probes found, as a multiple of what they expected; updated.
 bool searchTownTable(Connection& connection, const TableSearch& table, const Deadline& deadline,
-                     std::size_t wanted, std::vector<ServerRow>& rows) {
+                     std::size_t wanted, std::vector<ServerRow>& rows, double& seen) {
     const TableQuery& query = table.query;
     const std::size_t batch = query.expression.recheck ? kRecheckBatch : wanted + 1;
     std::size_t taken = 0;
-    Stretch stretch = table.plan.probe > 0 ? Stretch{Scan::StoreOrder, -1, table.plan.probe}
-                                           : Stretch{table.plan.scan};
+    const std::int64_t probe =
+        probeRows(table.plan, table.town.records[static_cast<std::size_t>(table.kind)], seen);
+    Stretch stretch = probe > 0 ? Stretch{Scan::StoreOrder, -1, probe} : Stretch{table.plan.scan};
     for (;;) {
         prepareScan(connection, stretch.scan, deadline);
         std::vector<std::optional<std::string>> values{
@@ -139,6 +150,8 @@ bool searchTownTable(Connection& connection, const TableSearch& table, const Dea
             std::to_string(batch),          std::to_string(stretch.end)};
         if (stretch.scan == Scan::RarePieces) {
             values.emplace_back(arrayValue(table.plan.rare));
+        } else if (stretch.scan == Scan::StoreOrder) {
+            values.emplace_back(query.like);
         }
         const Result result = connection.exec(scanStatement(stretch.scan), values);
         for (int r = 0; r < result.rows(); ++r) {
@@ -159,7 +172,9 @@ bool searchTownTable(Connection& connection, const TableSearch& table, const Dea
             if (stretch.end == INT32_MAX) {
                 return true;
             }
-            // The probe ran out: the plan's own scan reads the rest.
+            // The probe ran out: the plan's own scan reads the rest, and later probes expect
+            // what this one found.
+            seen = (static_cast<double>(taken) + 1) / static_cast<double>(probe) / table.plan.share;
             stretch = {table.plan.scan, stretch.end - 1};
         }
     }
@@ -209,13 +224,14 @@ ServerResults searchServer(Connection& connection, const TownQuery& query,
             "set_config('enable_seqscan', 'off', true), set_config('jit', 'off', true)");
         ServerResults results;
         results.towns = chosenTowns(publishedTowns(connection), only);
+        double seen = 1;
         for (const TableSearch& table : plannedTables(connection, query, results.towns)) {
             ServerTableRows& rows = results.tables[static_cast<std::size_t>(table.kind)];
             if (rows.more || table.plan.scan == Scan::Skip) {
                 continue;
             }
             rows.more = !searchTownTable(connection, table, deadline,
-                                         kResultLimit - rows.rows.size(), rows.rows);
+                                         kResultLimit - rows.rows.size(), rows.rows, seen);
         }
         connection.exec("COMMIT");
         return results;
