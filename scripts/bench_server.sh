@@ -12,7 +12,8 @@ fail() {
     exit 1
 }
 work=$(mktemp -d)
-pg_options="-c shared_buffers=1GB -c max_connections=80 -c work_mem=16MB"
+# Room in the shared buffers for what the searches read (some 170 MB per million records).
+pg_options="-c shared_buffers=4GB -c max_connections=80 -c work_mem=16MB"
 source "$(dirname "$0")/../tests/qdtool/pg_cluster.sh"
 pg_sql "$pg_admin" "CREATE DATABASE qd"
 server="host=$pg_dir user=qd_admin dbname=qd"

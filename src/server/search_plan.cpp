@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <utility>
 
 #include "search/search_cache.h"
@@ -25,15 +24,9 @@ std::size_t characters(const std::string& utf8) {
     }));
 }
 
-struct Held {
-    bool known = false;      // the table has a census: published by a program that counts
-    std::size_t pieces = 0;  // the query's pieces the table holds often enough
-    std::vector<std::pair<std::string, std::int64_t>> records;  // each one's records
-};
-
 // What each table's census says of each piece the query needs there.
-std::map<TableKey, Held> heldPieces(Connection& connection,
-                                    const std::vector<TableCensusQuery>& tables) {
+std::map<TableKey, CensusAnswer> heldPieces(Connection& connection,
+                                            const std::vector<TableCensusQuery>& tables) {
     std::vector<std::string> towns, kinds, pieces, times;
     for (const TableCensusQuery& table : tables) {
         for (const RequiredPiece& piece : table.pieces) {
@@ -43,7 +36,7 @@ std::map<TableKey, Held> heldPieces(Connection& connection,
             times.push_back(std::to_string(piece.times));
         }
     }
-    std::map<TableKey, Held> held;
+    std::map<TableKey, CensusAnswer> held;
     if (pieces.empty()) {
         return held;
     }
@@ -54,12 +47,11 @@ std::map<TableKey, Held> heldPieces(Connection& connection,
         "c.town = q.town AND c.kind = q.kind AND c.piece = q.piece AND c.most >= q.times",
         {arrayValue(towns), arrayValue(kinds), arrayValue(pieces), arrayValue(times)});
     for (int r = 0; r < rows.rows(); ++r) {
-        Held& table = held[{static_cast<std::int32_t>(rows.number(r, 0, 1, INT32_MAX)),
-                            static_cast<int>(rows.number(r, 1, 0, 1))}];
+        CensusAnswer& table = held[{static_cast<std::int32_t>(rows.number(r, 0, 1, INT32_MAX)),
+                                    static_cast<int>(rows.number(r, 1, 0, 1))}];
         table.known = rows.text(r, 4) == "t";
         if (!rows.isNull(r, 3)) {
-            ++table.pieces;
-            table.records.emplace_back(rows.text(r, 2), rows.number(r, 3, 0, INT64_MAX));
+            table.held.emplace_back(rows.text(r, 2), rows.number(r, 3, 0, INT64_MAX));
         }
     }
     return held;
@@ -67,8 +59,8 @@ std::map<TableKey, Held> heldPieces(Connection& connection,
 
 // The query's share of the table's records, the words taken as independent and each word's share
 // that of its rarest piece, into `plan` with the records of its rarest trigram.
-void estimate(const TableCensusQuery& table, const Held& held, TablePlan& plan) {
-    const std::map<std::string, std::int64_t> records(held.records.begin(), held.records.end());
+void estimate(const TableCensusQuery& table, const CensusAnswer& answer, TablePlan& plan) {
+    const std::map<std::string, std::int64_t> records(answer.held.begin(), answer.held.end());
     const auto all = static_cast<double>(table.records);
     plan.trigramRecords = table.records;
     plan.share = all > 0 ? 1 : 0;
@@ -76,30 +68,32 @@ void estimate(const TableCensusQuery& table, const Held& held, TablePlan& plan) 
         std::int64_t rarest = table.records;
         for (const std::string& piece : word) {
             const auto found = records.find(piece);
-            const std::int64_t held = found == records.end() ? 0 : found->second;
-            rarest = std::min(rarest, held);
+            const std::int64_t count = found == records.end() ? 0 : found->second;
+            rarest = std::min(rarest, count);
             if (characters(piece) == 3) {
-                plan.trigramRecords = std::min(plan.trigramRecords, held);
+                plan.trigramRecords = std::min(plan.trigramRecords, count);
             }
         }
         plan.share *= all > 0 ? static_cast<double>(rarest) / all : 0;
     }
 }
 
-TablePlan plan(const TableCensusQuery& table, const Held* held) {
-    if (held == nullptr || !held->known) {
+}  // namespace
+
+TablePlan planTable(const TableCensusQuery& table, const CensusAnswer& answer) {
+    if (!answer.known) {
         return {table.trigram ? Scan::Trigrams : Scan::StoreOrder};
     }
-    if (table.pieces.size() > held->pieces) {
+    if (table.pieces.size() > answer.held.size()) {
         return {Scan::Skip};
     }
+    TablePlan plan;
     if (table.trigram) {
-        TablePlan plan{Scan::Trigrams};
-        estimate(table, *held, plan);
+        plan.scan = Scan::Trigrams;
+        estimate(table, answer, plan);
         return plan;
     }
-    TablePlan plan;
-    for (const auto& [piece, records] : held->records) {
+    for (const auto& [piece, records] : answer.held) {
         if (records <= rareRecords(table.records)) {
             plan.rare.push_back(piece);
         }
@@ -107,8 +101,6 @@ TablePlan plan(const TableCensusQuery& table, const Held* held) {
     plan.scan = plan.rare.empty() ? Scan::StoreOrder : Scan::RarePieces;
     return plan;
 }
-
-}  // namespace
 
 std::int64_t probeRows(const TablePlan& plan, std::int64_t records, double seen) {
     const double share = plan.share * seen;
@@ -124,11 +116,12 @@ std::int64_t probeRows(const TablePlan& plan, std::int64_t records, double seen)
 
 std::vector<TablePlan> planTables(Connection& connection,
                                   const std::vector<TableCensusQuery>& tables) {
-    const std::map<TableKey, Held> held = heldPieces(connection, tables);
+    const std::map<TableKey, CensusAnswer> held = heldPieces(connection, tables);
     std::vector<TablePlan> plans;
     for (const TableCensusQuery& table : tables) {
         const auto found = held.find({table.town, static_cast<int>(table.kind)});
-        plans.push_back(plan(table, found == held.end() ? nullptr : &found->second));
+        // A query without pieces asks the census nothing: the table is read as if it had none.
+        plans.push_back(planTable(table, found == held.end() ? CensusAnswer{} : found->second));
     }
     return plans;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/census.h"
@@ -37,6 +38,16 @@ struct TablePlan {
     double share = 0;
     std::int64_t trigramRecords = 0;
 };
+
+// What a table's census says of the query's pieces: whether the table has a census at all (one
+// published before the census counted has none), and the records of each piece that it holds as
+// often as the query needs it.
+struct CensusAnswer {
+    bool known = false;
+    std::vector<std::pair<std::string, std::int64_t>> held;
+};
+
+TablePlan planTable(const TableCensusQuery& table, const CensusAnswer& answer);
 
 // Rows to read in store order before the trigram index, for a table of `records`: as many as
 // should hold the limit's matches, when that costs less than the rows the index would hand back;
