@@ -28,9 +28,10 @@ q create towns/Северск.qd --digits 6 --residential-fields street,house,fl
     --organisation-fields street,office >/dev/null
 q export d3/*.qd --table residential | tail -n +2 | cut -f1,2,3,4,6 >res.tsv
 q export d3/*.qd --table organisation | tail -n +2 | cut -f1,2,4,7 >org.tsv
-# Signs that end a word (and one that does not) right after letters, regular-expression signs, Ё.
+# Signs that end a word (and one that does not) right after letters, regular-expression and LIKE
+# signs, Ё.
 printf '%s\t%s\t%s\t%s\t%s\n' 100001 'Тест:Один;Два<Три>=Четыре?Пять@Шесть' 'Ав9б ул.' 1 2 \
-    100002 'Знаки (1) [2] {3} *+|^\ $x' 'Ё-лка Ёлка ёлка' 3а 4 >>res.tsv
+    100002 'Знаки (1) [2] {3} *+|^\ $x 5%_6' 'Ё-лка Ёлка ёлка' 3а 4 >>res.tsv
 q import towns/Северск.qd --table residential res.tsv >/dev/null
 q import towns/Северск.qd --table organisation org.tsv >/dev/null
 
@@ -103,6 +104,10 @@ a{2}
 ъ
 щ
 №
+5%_6
+%
+_
+5?_
 ул ул
 . . .
 а а а а а а а а
