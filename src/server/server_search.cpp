@@ -214,14 +214,16 @@ ServerResults searchServer(Connection& connection, const TownQuery& query,
     // committed first is seen whole.
     connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
-        connection.exec("LOCK TABLE ONLY qd.records IN ACCESS SHARE MODE");
         // Every scan is narrow or stops early: workers of their own would only take processors
         // from the other operators' searches, and a sequential scan, where the planner misjudges
         // a pattern, reads a whole table. Scans switched off cost so much in the planner's eyes
         // that it would compile the plans, which takes longer than running them.
         connection.exec(
             "SELECT set_config('max_parallel_workers_per_gather', '0', true), "
-            "set_config('enable_seqscan', 'off', true), set_config('jit', 'off', true)");
+            "set_config('enable_seqscan', 'off', true), set_config('jit', 'off', true), "
+            "set_config('statement_timeout', $1, true)",
+            {deadline.left()});
+        connection.exec("LOCK TABLE ONLY qd.records IN ACCESS SHARE MODE");
         ServerResults results;
         results.towns = chosenTowns(publishedTowns(connection), only);
         double seen = 1;
