@@ -23,9 +23,11 @@ constexpr double kP99Target = 250;
 constexpr double kWorstTarget = 1000;
 constexpr double kP99TargetTen = 1000;
 
-// Typed text, UTF-8: surnames, words with no trigram, an absent word, two words, signs.
+// Typed text, UTF-8: surnames, words with no trigram, an absent word, two words, signs, a surname
+// with initials, and a street, house and flat: common words that few records hold together.
 const std::vector<std::string> kTyped = {
-    "кузнецов", "петров ленина", "ъъйщ", "о.", "тд", "№", ". .", "ул$", "иванов 12", "к",
+    "кузнецов", "петров ленина", "ъъйщ",        "о.", "тд", "№", ". .", "ул$", "иванов 12",
+    "к",        "кузнецова а в", "ленина 12 5",
 };
 
 // The bytes of the UTF-8 character that starts with `lead`.

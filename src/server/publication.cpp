@@ -58,12 +58,9 @@ DirectoryHeader headerOf(const std::string& hex) {
     return DirectoryHeader(image);
 }
 
-// COPY's text of a table's records in store order.
-std::string copyData(std::int32_t key, const Table& table, std::int64_t& count, Census& census) {
-    std::string data;
-    const std::string lead = std::to_string(key) + "\t" + kindValue(table.kind) + "\t";
-    count = 0;
-    const RecordStore& store = table.store;
+// Calls visit(record) for each record of the store, in store order.
+template <typename Visit>
+void forEachRecord(const RecordStore& store, Visit visit) {
     for (std::size_t position = 1; position <= store.length();
          position = store.nextPosition(position)) {
         const auto record = store.recordAt(position);
@@ -71,11 +68,22 @@ std::string copyData(std::int32_t key, const Table& table, std::int64_t& count, 
             throw std::runtime_error("the record store is damaged at position " +
                                      std::to_string(position));
         }
-        census.add(record->text);
-        data += lead + std::to_string(count++) + "\t" + std::to_string(record->number) + "\t" +
-                copyValue(cp1251ToUtf8(record->text)) + "\t" + copyValue(foldedText(record->text)) +
-                "\n";
+        visit(*record);
     }
+}
+
+// COPY's text of a table's records in store order, taken after the table's census, which tells
+// each record's rare pieces.
+std::string copyData(std::int32_t key, const Table& table, std::int64_t& count, Census& census) {
+    forEachRecord(table.store, [&](const auto& record) { census.add(record.text); });
+    std::string data;
+    const std::string lead = std::to_string(key) + "\t" + kindValue(table.kind) + "\t";
+    count = 0;
+    forEachRecord(table.store, [&](const auto& record) {
+        data += lead + std::to_string(count++) + "\t" + std::to_string(record.number) + "\t" +
+                copyValue(cp1251ToUtf8(record.text)) + "\t" + copyValue(foldedText(record.text)) +
+                "\t" + copyValue(arrayValue(census.rarePieces(record.text))) + "\n";
+    });
     return data;
 }
 
@@ -103,8 +111,9 @@ struct TownContent {
 std::string censusData(std::int32_t key, TableKind kind, const Census& census) {
     std::string data;
     const std::string lead = std::to_string(key) + "\t" + kindValue(kind) + "\t";
-    for (const std::string& piece : census.pieces()) {
-        data += lead + copyValue(piece) + "\n";
+    for (const CensusPiece& piece : census.pieces()) {
+        data += lead + copyValue(piece.text) + "\t" + std::to_string(piece.records) + "\t" +
+                std::to_string(piece.most) + "\n";
     }
     return data;
 }
@@ -121,12 +130,14 @@ void buildLeaves(Connection& connection, std::int32_t key, const std::string& le
     }
     for (const TableKind kind : kTables) {
         Census census;
-        connection.copyIn("COPY " + leaf + " FROM STDIN",
-                          copyData(key, directory.table(kind),
-                                   content.counts[static_cast<std::size_t>(kind)], census));
+        connection.copyIn(
+            "COPY " + leaf + " (town, kind, seq, number, text, folded, rare) FROM STDIN",
+            copyData(key, directory.table(kind), content.counts[static_cast<std::size_t>(kind)],
+                     census));
         content.census += censusData(key, kind, census);
     }
     connection.exec("CREATE INDEX ON " + leaf + " USING gin (folded gin_trgm_ops)");
+    connection.exec("CREATE INDEX ON " + leaf + " USING gin (rare)");
     connection.exec("CREATE INDEX ON " + leaf + " (town, seq)");
     connection.exec("ANALYZE " + leaf);
 }
@@ -212,7 +223,8 @@ PublishOutcome publishTown(Connection& connection, const std::string& name,
             connection.exec("ALTER TABLE qd.records ATTACH PARTITION " + leaf + " FOR VALUES IN (" +
                             std::to_string(key) + ")");
             connection.exec("DELETE FROM qd.census WHERE town = $1", {std::to_string(key)});
-            connection.copyIn("COPY qd.census FROM STDIN", content.census);
+            connection.copyIn("COPY qd.census (town, kind, piece, records, most) FROM STDIN",
+                              content.census);
             recordTown(connection, key, generation, name, directory, content.counts);
         });
     } catch (const ServerError&) {

@@ -93,6 +93,27 @@ std::string universalExpression(std::string_view pattern) {
     return expression;
 }
 
+std::string universalLike(std::string_view pattern) {
+    std::string like = "%";
+    std::size_t p = 0;
+    std::string_view word;
+    while (pattern::nextWord(pattern, p, word)) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const auto b = static_cast<std::uint8_t>(word[i]);
+            if (b == pattern::kWildcard) {
+                like += '_';
+            } else if (b != pattern::kWordEnd || i == 0) {
+                if (b == '%' || b == '_' || b == '\\') {
+                    like += '\\';
+                }
+                like += static_cast<char>(b);
+            }
+        }
+        like += '%';
+    }
+    return cp1251ToUtf8(like);
+}
+
 DetailedExpression detailedExpression(std::string_view pattern) {
     // Anchored at the start: each term finds the first marker of its field after the term
     // before, as the core's matching does.
@@ -117,6 +138,21 @@ DetailedExpression detailedExpression(std::string_view pattern) {
         appendTermText(result.expression, term.text);
     }
     return result;
+}
+
+std::string arrayValue(const std::vector<std::string>& elements) {
+    std::string value = "{";
+    for (const std::string& element : elements) {
+        value += value.size() > 1 ? ",\"" : "\"";
+        for (const char c : element) {
+            if (c == '"' || c == '\\') {
+                value += '\\';
+            }
+            value += c;
+        }
+        value += '"';
+    }
+    return value + "}";
 }
 
 }  // namespace qd::server

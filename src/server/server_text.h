@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd::server {
 
@@ -18,6 +19,11 @@ std::string foldedText(std::string_view recordText);
 // after the end of the one before.
 std::string universalExpression(std::string_view pattern);
 
+// A LIKE pattern for a universal pattern that matches every folded text its expression matches:
+// the words in order with anything between, '?' as '_', a word end after the first place left
+// out (it takes no character), LIKE's own signs escaped.
+std::string universalLike(std::string_view pattern);
+
 // A detailed pattern's expression, and whether the server's selection still needs the core's
 // matching: a wildcard in a term that may start anywhere can reach past its field, where the
 // core gives up on later starts in a way no expression says.
@@ -26,5 +32,9 @@ struct DetailedExpression {
     bool recheck = false;
 };
 DetailedExpression detailedExpression(std::string_view pattern);
+
+// A text[] value in PostgreSQL's literal form: each element quoted, its quotes and backslashes
+// escaped.
+std::string arrayValue(const std::vector<std::string>& elements);
 
 }  // namespace qd::server

@@ -28,9 +28,10 @@ q create towns/Северск.qd --digits 6 --residential-fields street,house,fl
     --organisation-fields street,office >/dev/null
 q export d3/*.qd --table residential | tail -n +2 | cut -f1,2,3,4,6 >res.tsv
 q export d3/*.qd --table organisation | tail -n +2 | cut -f1,2,4,7 >org.tsv
-# Signs that end a word (and one that does not) right after letters, regular-expression signs, Ё.
+# Signs that end a word (and one that does not) right after letters, regular-expression and LIKE
+# signs, Ё.
 printf '%s\t%s\t%s\t%s\t%s\n' 100001 'Тест:Один;Два<Три>=Четыре?Пять@Шесть' 'Ав9б ул.' 1 2 \
-    100002 'Знаки (1) [2] {3} *+|^\ $x' 'Ё-лка Ёлка ёлка' 3а 4 >>res.tsv
+    100002 'Знаки (1) [2] {3} *+|^\ $x 5%_6' 'Ё-лка Ёлка ёлка' 3а 4 >>res.tsv
 q import towns/Северск.qd --table residential res.tsv >/dev/null
 q import towns/Северск.qd --table organisation org.tsv >/dev/null
 
@@ -57,7 +58,8 @@ same() {
 
 # Universal queries, one per line: words in order and out of it, '?', '$' after the first place
 # and leading, the Latin layout, Ё, capitals, numbers, regular-expression signs, an empty line
-# (everything: the 1000 limit in the first town) and words matching over the limit across towns.
+# (everything: the 1000 limit in the first town), words matching over the limit across towns,
+# pieces that few records hold and words more often than any record holds them.
 cat >universal.txt <<'QUERIES'
 иванов
 ива ленин
@@ -99,10 +101,34 @@ a{2}
 Ёлка
 ЁЛКА
 ёлка$
+ъ
+щ
+№
+5%_6
+%
+_
+5?_
+ул ул
+. . .
+а а а а а а а а
 QUERIES
 same "universal" towns --queries universal.txt -- --server "$operator" --queries universal.txt
 same "universal, one table" towns --table organisation --queries universal.txt -- \
     --server "$operator" --table organisation --queries universal.txt
+# A server published by the program before: its census knows no counts, so searches neither skip
+# nor narrow by them until each town is published again, and publishing upgrades it first.
+pg_sql "$publisher" "ALTER TABLE qd.census DROP COLUMN records, DROP COLUMN most;
+    ALTER TABLE qd.records DROP COLUMN rare; UPDATE qd.schema_version SET version = 1"
+expect_exit 1 "a search of an older schema" q search --server "$operator" ов
+expect_in err "publishing with it upgrades the server"
+q publish towns --server "$publisher" >again.txt
+[[ $(grep -c $'^unchanged\t' again.txt) -eq 3 ]] || fail "an upgrade published a town again"
+same "universal, upgraded" towns --queries universal.txt -- \
+    --server "$operator" --queries universal.txt
+q publish towns/Малоград.qd --force --server "$publisher" >/dev/null
+same "universal, one town republished" towns --queries universal.txt -- \
+    --server "$operator" --queries universal.txt
+
 # Only the towns named, in the chooser's order: a folder of the two.
 mkdir two && cp towns/Малоград.qd towns/Северск.qd two/
 same "two towns" two --raw ов -- --server "$operator" --town Северск --town Малоград --raw ов
