@@ -1,7 +1,9 @@
 #include "qdtool/command_support.h"
 
-#include <grp.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <grp.h>
+#endif
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -104,17 +106,26 @@ DirectoryLock lockForWriting(const fs::path& file, std::chrono::milliseconds wai
 
 namespace {
 
-std::optional<unsigned> groupOf(const fs::path& file) {
+// Windows files have no group to keep.
+std::optional<unsigned> groupOf([[maybe_unused]] const fs::path& file) {
+#ifdef _WIN32
+    return std::nullopt;
+#else
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
         return std::nullopt;
     }
     return info.st_gid;
+#endif
 }
 
 std::string groupName(unsigned group) {
+#ifdef _WIN32
+    return std::to_string(group);
+#else
     const struct group* entry = getgrgid(group);
     return entry != nullptr ? entry->gr_name : std::to_string(group);
+#endif
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +14,7 @@
 
 #include "qdtool/command_support.h"
 #include "store/file_io.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -19,6 +24,21 @@ namespace {
     throw CommandError("cannot read " + name + ": " + std::strerror(code));
 }
 
+#ifdef _WIN32
+// Windows has no FIFOs to wait on nor sockets to name: a file or a console is read, a folder
+// cannot be opened.
+int openInput(const std::string& name) {
+    const int descriptor = _wopen(pathFromUtf8(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0) {
+        cannotRead(name, errno);
+    }
+    return descriptor;
+}
+
+int nextByte(std::FILE* file) {
+    return std::getc(file);
+}
+#else
 [[noreturn]] void notInput(const std::string& name, unsigned mode) {
     throw CommandError("cannot read " + name + ": it is " + std::string(fileKind(mode)) +
                        ", not a file");
@@ -63,6 +83,11 @@ int openInput(const std::string& name) {
     return descriptor;
 }
 
+int nextByte(std::FILE* file) {
+    return getc_unlocked(file);
+}
+#endif
+
 }  // namespace
 
 InputLines::InputLines(const std::string& source, std::size_t maxLine, std::string what,
@@ -97,7 +122,7 @@ int InputLines::get() {
         m_pending = EOF;
         return ch;
     }
-    const int ch = getc_unlocked(m_file);
+    const int ch = nextByte(m_file);
     if (ch == EOF && std::ferror(m_file) != 0) {
         cannotRead(m_name, errno != 0 ? errno : EIO);
     }

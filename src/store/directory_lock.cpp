@@ -10,7 +10,9 @@
 #include <utility>
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // the mingw run time defines it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <unistd.h>

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -73,6 +75,7 @@ TEST_F(DirectoryLockTest, KnowsWhenItsLockFileWasRemovedOrReplaced) {
     }
 }
 
+#ifndef _WIN32  // permission bits and FIFOs are POSIX's
 TEST_F(DirectoryLockTest, LockFileIsOpenToThoseWhoMayWriteTheFile) {
     const struct {
         mode_t file;
@@ -107,6 +110,7 @@ TEST_F(DirectoryLockTest, RefusesWhatIsNoRegularFileWithoutALockFileBesideIt) {
     EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
     EXPECT_NE(result.message().find("it is a FIFO"), std::string::npos) << result.message();
 }
+#endif
 
 }  // namespace
 }  // namespace qd

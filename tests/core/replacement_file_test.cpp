@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -122,11 +124,13 @@ fs::perms permissionsOf(const fs::path& file) {
     return fs::status(file).permissions() & fs::perms::all;
 }
 
+#ifndef _WIN32
 gid_t groupOf(const fs::path& file) {
     struct stat info {};
     EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
     return info.st_gid;
 }
+#endif
 
 // The names in the folder, without the writers' lock files, which stay beside every file
 // written.
@@ -180,6 +184,7 @@ TEST_F(ReplacementFileTest, EveryWriteKeepsThePermissions) {
     }
 }
 
+#ifndef _WIN32  // Windows files have no group, and no umask applies to them
 // The group goes with the permissions where the process may set it: root may set any, another
 // user the groups it belongs to.
 TEST_F(ReplacementFileTest, FileWrittenAnewKeepsTheGroup) {
@@ -218,6 +223,7 @@ TEST_F(ReplacementFileTest, NewFileFollowsTheUmask) {
         EXPECT_EQ(permissionsOf(file), fs::perms(0666 & ~mask));
     }
 }
+#endif
 
 // A directory file that is a symbolic link: every write reaches the file the link leads to, a
 // new file goes beside that file, and the link stays a link.
