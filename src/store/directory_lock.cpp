@@ -20,6 +20,7 @@
 
 #include "store/file_io.h"
 #include "store/messages.h"
+#include "store/path_text.h"
 
 namespace qd {
 
@@ -36,9 +37,10 @@ using Handle = void*;
 using Handle = int;
 #endif
 
-std::string lockFailure(const fs::path& shownAs, const fs::path& lockFile, int code) {
-    return "Cannot lock \"" + shownAs.string() + "\" for writing: cannot open \"" +
-           lockFile.string() + "\": " + std::generic_category().message(code);
+std::string lockFailure(const fs::path& shownAs, const fs::path& lockFile,
+                        const std::string& reason) {
+    return "Cannot lock \"" + utf8FromPath(shownAs) + "\" for writing: cannot open \"" +
+           utf8FromPath(lockFile) + "\": " + reason;
 }
 
 struct Attempt {
@@ -48,12 +50,51 @@ struct Attempt {
 };
 
 #ifdef _WIN32
+// The errno that names the reason of a failed CreateFileW, as the C run time's own calls
+// would set it.
+int errnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_CURRENT_DIRECTORY:
+            return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EBUSY;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
+}
+
+std::string windowsReason(DWORD error) {
+    if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY) {
+        return messages::english::kForbiddenWindowsName;
+    }
+    return std::generic_category().message(errnoOf(error));
+}
+
 Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs, const fs::path&) {
     HANDLE opened = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        return {Attempt::Failed, lockFailure(shownAs, lockFile, EACCES)};
+        return {Attempt::Failed, lockFailure(shownAs, lockFile, windowsReason(GetLastError()))};
     }
     OVERLAPPED whole{};
     if (LockFileEx(opened, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
@@ -65,7 +106,7 @@ Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs, const fs:
     if (error == ERROR_LOCK_VIOLATION) {
         return {Attempt::Busy, {}};
     }
-    return {Attempt::Failed, lockFailure(shownAs, lockFile, EIO)};
+    return {Attempt::Failed, lockFailure(shownAs, lockFile, windowsReason(error))};
 }
 
 void closeLock(Handle handle) {
@@ -80,6 +121,10 @@ Status checkLockable(const fs::path&, const fs::path&) {
     return Status::success();
 }
 #else
+std::string lockFailure(const fs::path& shownAs, const fs::path& lockFile, int code) {
+    return lockFailure(shownAs, lockFile, std::generic_category().message(code));
+}
+
 // Those who may write the directory file may take its lock, and no one else: a lock file that
 // every reader could open would let any of them keep all writers out. The owner always may, as
 // they may make the file writable; the lock file belongs to the file's owner and group where

@@ -81,6 +81,9 @@ std::string changesMerged(std::string_view path);
 std::string mergedNotReloaded(std::string_view path);
 std::string baseRebuilt(std::string_view path);
 std::string lineTooLong(std::size_t line, std::size_t length, std::size_t limit);
+// Why Windows refused a name: it holds a character that no Windows file name may hold.
+inline constexpr char kForbiddenWindowsName[] =
+    "Windows allows none of \\ / : * ? \" < > | in a file name";
 }  // namespace english
 
 // Asked before the record of a grid row is deleted; number and name as the row shows them.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/test_files.h"
+#include "store/messages.h"
 
 namespace qd {
 namespace {
@@ -57,6 +58,7 @@ TEST_F(DirectoryLockTest, NestsWithinAThreadAndExcludesOtherThreads) {
     EXPECT_EQ(fromAnotherThread(), WriteOutcome::Written);
 }
 
+#ifndef _WIN32  // Windows watches no lock file's name, and keeps no permission bits nor FIFOs
 TEST_F(DirectoryLockTest, KnowsWhenItsLockFileWasRemovedOrReplaced) {
     for (const bool replace : {false, true}) {
         DirectoryLock lock;
@@ -75,7 +77,6 @@ TEST_F(DirectoryLockTest, KnowsWhenItsLockFileWasRemovedOrReplaced) {
     }
 }
 
-#ifndef _WIN32  // permission bits and FIFOs are POSIX's
 TEST_F(DirectoryLockTest, LockFileIsOpenToThoseWhoMayWriteTheFile) {
     const struct {
         mode_t file;
@@ -109,6 +110,14 @@ TEST_F(DirectoryLockTest, RefusesWhatIsNoRegularFileWithoutALockFileBesideIt) {
     const WriteResult result = DirectoryLock::acquire(m_file, lock, milliseconds(0));
     EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
     EXPECT_NE(result.message().find("it is a FIFO"), std::string::npos) << result.message();
+}
+#else
+TEST_F(DirectoryLockTest, NameThatWindowsForbidsIsNamedAsSuch) {
+    DirectoryLock lock;
+    const WriteResult result = DirectoryLock::acquire(m_dir.path() / "st*r.qd", lock);
+    EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
+    EXPECT_NE(result.message().find(messages::english::kForbiddenWindowsName), std::string::npos)
+        << result.message();
 }
 #endif
 

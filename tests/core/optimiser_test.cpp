@@ -296,6 +296,7 @@ TEST_F(OptimiserTest, ReadOnlyFileIsRefusedAndKeepsItsMode) {
     EXPECT_FALSE(fs::exists(m_backup));
 }
 
+#ifndef _WIN32  // Windows keeps no permission bits
 // The backup is a second name of the old file: the same bytes and the same mode, exactly.
 TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -307,6 +308,7 @@ TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     EXPECT_EQ(fs::status(m_file).permissions(), fs::status(m_backup).permissions());
     EXPECT_EQ(test::readWholeFile(m_backup), m_original);
 }
+#endif
 
 // Optimisation cut at every file operation in turn: the directory file's name is always there
 // and loads the old records or the new, memory stays as it was, no new file stays behind, and

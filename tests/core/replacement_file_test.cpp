@@ -120,11 +120,11 @@ std::vector<Operation> operations() {
     };
 }
 
+#ifndef _WIN32  // permission bits, groups, the umask and links are POSIX's
 fs::perms permissionsOf(const fs::path& file) {
     return fs::status(file).permissions() & fs::perms::all;
 }
 
-#ifndef _WIN32
 gid_t groupOf(const fs::path& file) {
     struct stat info {};
     EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
@@ -154,6 +154,7 @@ protected:
     test::TempDir m_dir;
 };
 
+#ifndef _WIN32
 // A file written anew takes the permissions of the one it replaces, so that an upkeep command
 // never opens a private directory to other users; the backup keeps them as well.
 TEST_F(ReplacementFileTest, EveryWriteKeepsThePermissions) {
@@ -184,7 +185,6 @@ TEST_F(ReplacementFileTest, EveryWriteKeepsThePermissions) {
     }
 }
 
-#ifndef _WIN32  // Windows files have no group, and no umask applies to them
 // The group goes with the permissions where the process may set it: root may set any, another
 // user the groups it belongs to.
 TEST_F(ReplacementFileTest, FileWrittenAnewKeepsTheGroup) {
@@ -223,7 +223,6 @@ TEST_F(ReplacementFileTest, NewFileFollowsTheUmask) {
         EXPECT_EQ(permissionsOf(file), fs::perms(0666 & ~mask));
     }
 }
-#endif
 
 // A directory file that is a symbolic link: every write reaches the file the link leads to, a
 // new file goes beside that file, and the link stays a link.
@@ -338,6 +337,8 @@ TEST_F(ReplacementFileTest, ExclusiveCreateRefusesAnExistingNameOrLink) {
     EXPECT_EQ(text(test::readWholeFile(victim)), "mine");
     EXPECT_FALSE(fs::exists(m_dir.path() / "nothing"));
 }
+
+#endif
 
 TEST_F(ReplacementFileTest, FolderWriteTestLeavesNothingBehind) {
     EXPECT_TRUE(isFolderWritable(m_dir.path()));
