@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "qdtool/load_messages.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -135,7 +136,7 @@ GroupWatch::GroupWatch(const fs::path& file) : m_file(file), m_group(groupOf(fil
 void GroupWatch::reportChange() const {
     const std::optional<unsigned> now = groupOf(m_file);
     if (m_group && now && *now != *m_group) {
-        reportMessage("warning: " + m_file.string() + " now belongs to the group " +
+        reportMessage("warning: " + utf8FromPath(m_file) + " now belongs to the group " +
                       groupName(*now) + ", not " + groupName(*m_group) +
                       ": this user is not in that group, so the new file could not keep it and "
                       "leaves the group's permissions out");

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "qdtool/command_support.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -12,7 +13,7 @@ std::string loadMessage(const LoadResult& result, const std::filesystem::path& f
 
 std::string loadMessage(LoadStatus status, const std::string& coreMessage,
                         const std::filesystem::path& file) {
-    const std::string name = file.string();
+    const std::string name = utf8FromPath(file);
     switch (status) {
         case LoadStatus::Ok:
             return {};

@@ -12,6 +12,7 @@
 #include "store/file_io.h"
 #include "store/format.h"
 #include "store/optimiser.h"
+#include "store/path_text.h"
 
 namespace qd {
 
@@ -53,7 +54,7 @@ private:
 };
 
 Status fileTooLarge(const fs::path& path) {
-    return Status::failure("Cannot write \"" + path.string() +
+    return Status::failure("Cannot write \"" + utf8FromPath(path) +
                            "\": " + std::generic_category().message(EFBIG));
 }
 

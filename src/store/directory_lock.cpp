@@ -250,7 +250,7 @@ WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out,
     const fs::path lockFile = lockPath(target);
     std::error_code ec;
     const fs::path absolute = fs::weakly_canonical(lockFile, ec);
-    const std::string key = (ec ? lockFile : absolute).string();
+    const std::string key = utf8FromPath(ec ? lockFile : absolute);
     std::erase_if(t_held, [](const auto& entry) { return entry.second.expired(); });
     if (auto nested = t_held[key].lock()) {
         out.m_hold = std::move(nested);
@@ -263,14 +263,14 @@ WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out,
             auto hold = std::make_shared<const Hold>(lockFile, file, attempt.handle);
             t_held[key] = hold;
             out.m_hold = std::move(hold);
-            removeStaleTemporaryFiles(target.parent_path(), target.filename().string());
+            removeStaleTemporaryFiles(target.parent_path(), utf8FromPath(target.filename()));
             return {};
         }
         if (attempt.kind == Attempt::Failed) {
             return {WriteOutcome::Failed, attempt.message};
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return {WriteOutcome::Busy, messages::english::directoryBusy(file.string())};
+            return {WriteOutcome::Busy, messages::english::directoryBusy(utf8FromPath(file))};
         }
         if (attempt.kind == Attempt::Busy) {
             std::this_thread::sleep_for(kLockRetry);
@@ -282,8 +282,8 @@ Status DirectoryLock::stillHeld() const {
     if (m_hold == nullptr || isAtPath(m_hold->handle, m_hold->lockFile)) {
         return Status::success();
     }
-    return Status::failure("Cannot write \"" + m_hold->shownAs.string() + "\": its lock file \"" +
-                           m_hold->lockFile.string() +
+    return Status::failure("Cannot write \"" + utf8FromPath(m_hold->shownAs) +
+                           "\": its lock file \"" + utf8FromPath(m_hold->lockFile) +
                            "\" was removed or replaced while this program held it");
 }
 

@@ -18,6 +18,7 @@
 
 #include "store/byte_order.h"
 #include "store/format.h"
+#include "store/path_text.h"
 
 namespace qd {
 namespace fs = std::filesystem;
@@ -30,12 +31,12 @@ constexpr int kMaxLinkHops = 40;
 constexpr int kUniqueNameAttempts = 100;
 
 Status systemError(const char* action, const fs::path& path, int code) {
-    return Status::failure(std::string(action) + " \"" + path.string() +
+    return Status::failure(std::string(action) + " \"" + utf8FromPath(path) +
                            "\": " + std::generic_category().message(code));
 }
 
 Status refusal(const fs::path& path, const std::string& reason) {
-    return Status::failure("Cannot write \"" + path.string() + "\": " + reason);
+    return Status::failure("Cannot write \"" + utf8FromPath(path) + "\": " + reason);
 }
 
 #ifdef _WIN32
@@ -263,7 +264,7 @@ std::string_view fileKind(unsigned mode) {
 }
 
 Status notRegularFile(const fs::path& path, unsigned mode) {
-    return Status::failure("Cannot open \"" + path.string() + "\": it is " +
+    return Status::failure("Cannot open \"" + utf8FromPath(path) + "\": it is " +
                            std::string(fileKind(mode)) + ", not a regular file");
 }
 #endif
@@ -364,7 +365,8 @@ Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigne
     const fs::path place = folder.empty() ? fs::path(".") : folder;
     int code = EEXIST;
     for (int attempt = 0; attempt < kUniqueNameAttempts && code == EEXIST; ++attempt) {
-        const fs::path name = place / (stem + "." + randomPart() + format::kTemporarySuffix);
+        const fs::path name =
+            place / pathFromUtf8(stem + "." + randomPart() + format::kTemporarySuffix);
         if (file.createNew(name, permissions, shownAs, files)) {
             // Nobody else knows the name yet, so the lock is free.
             file.tryLock();
@@ -373,8 +375,8 @@ Status createUniqueFile(const fs::path& folder, const std::string& stem, unsigne
         }
         code = errno;
     }
-    return Status::failure("Cannot create a new file in the folder \"" + place.string() +
-                           "\" for \"" + shownAs.string() +
+    return Status::failure("Cannot create a new file in the folder \"" + utf8FromPath(place) +
+                           "\" for \"" + utf8FromPath(shownAs) +
                            "\": " + std::generic_category().message(code));
 }
 
@@ -383,7 +385,7 @@ void removeStaleTemporaryFiles(const fs::path& folder, const std::string& stem) 
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(place, ec)) {
         const fs::path& name = entry.path();
-        if (!isTemporaryName(name.filename().string(), stem) || entry.is_symlink(ec) ||
+        if (!isTemporaryName(utf8FromPath(name.filename()), stem) || entry.is_symlink(ec) ||
             !entry.is_regular_file(ec)) {
             continue;
         }

@@ -11,6 +11,7 @@
 #include "store/file_stamp.h"
 #include "store/format.h"
 #include "store/messages.h"
+#include "store/path_text.h"
 #include "store/replacement_file.h"
 
 namespace qd {
@@ -108,7 +109,7 @@ OptimisationResult catchUp(const fs::path& path, Directory& directory, FileSyste
     switch (compareStamps(directory.fileStamp, fileStampOf(path))) {
         case StampChange::Base:
             return notOptimised(
-                {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())});
+                {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(utf8FromPath(path))});
         case StampChange::ChangeBlock: {
             const WriteResult saved = saveChanges(path, directory, files);
             result.reloaded = saved.outcome() == WriteOutcome::Merged;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/path_text.h"
 #include "store/temporary_cleanup.h"
 
 namespace qd {
@@ -57,9 +58,9 @@ Status ReplacementFile::create(const fs::path& target) {
             return s;
         }
     }
-    if (Status s = createUniqueFile(m_destination.parent_path(), m_destination.filename().string(),
-                                    replacing ? kOwnerOnly : kNewFilePermissions, target, m_file,
-                                    m_temporary, m_files);
+    if (Status s = createUniqueFile(
+            m_destination.parent_path(), utf8FromPath(m_destination.filename()),
+            replacing ? kOwnerOnly : kNewFilePermissions, target, m_file, m_temporary, m_files);
         !s) {
         return s;
     }

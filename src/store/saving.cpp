@@ -19,6 +19,7 @@
 #include "store/loader.h"
 #include "store/messages.h"
 #include "store/packing.h"
+#include "store/path_text.h"
 
 namespace qd {
 
@@ -84,7 +85,7 @@ WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory
     merged.reset();
     switch (compareStamps(directory.fileStamp, now)) {
         case StampChange::Base:
-            return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
+            return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(utf8FromPath(path))};
         case StampChange::ChangeBlock: {
             ChangeList residential;
             ChangeList organisation;
@@ -95,7 +96,7 @@ WriteResult plannedChangeBlock(const fs::path& path, File& file, const Directory
                                      numbers.residential) ||
                     !mergeOwnChanges(directory.organisation.changes, organisation,
                                      numbers.organisation)) {
-                    return Status::failure("Cannot save \"" + path.string() +
+                    return Status::failure("Cannot save \"" + utf8FromPath(path) +
                                            "\": no record number is left for the added records");
                 }
                 block = changeBlock(residential, organisation, directory.versionStamp);
@@ -143,13 +144,14 @@ WriteResult settleAfterSave(const fs::path& path, const fs::path& target, Direct
     LoadResult loaded = loadDirectory(path, {}, files);
     if (loaded.usable()) {
         directory = std::move(*loaded.directory);
-        return {WriteOutcome::Merged, messages::english::changesMerged(path.string())};
+        return {WriteOutcome::Merged, messages::english::changesMerged(utf8FromPath(path))};
     }
     // Memory lacks the other program's records. Its stamp stays, so that the next save merges
     // again, and so do its own changes, under the numbers they have in the file now.
     takeWrittenNumbers(directory.residential, merged->residential);
     takeWrittenNumbers(directory.organisation, merged->organisation);
-    return {WriteOutcome::MergedNotReloaded, messages::english::mergedNotReloaded(path.string())};
+    return {WriteOutcome::MergedNotReloaded,
+            messages::english::mergedNotReloaded(utf8FromPath(path))};
 }
 
 }  // namespace
@@ -229,7 +231,7 @@ WriteResult restoreOptimisedState(const fs::path& path, const FileStamp& loaded,
         return s;
     }
     if (compareStamps(loaded, now) == StampChange::Base) {
-        return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(path.string())};
+        return {WriteOutcome::BaseRebuilt, messages::english::baseRebuilt(utf8FromPath(path))};
     }
     if (Status s = restoreOptimisedState(file); !s) {
         return s;
