@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "qdtool/command_support.h"
@@ -24,13 +26,23 @@ namespace {
     throw CommandError("cannot read " + name + ": " + std::strerror(code));
 }
 
+[[noreturn]] void notInput(const std::string& name, std::string_view kind) {
+    throw CommandError("cannot read " + name + ": it is " + std::string(kind) + ", not a file");
+}
+
 #ifdef _WIN32
 // Windows has no FIFOs to wait on nor sockets to name: a file or a console is read, a folder
 // cannot be opened.
 int openInput(const std::string& name) {
-    const int descriptor = _wopen(pathFromUtf8(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const std::filesystem::path path = pathFromUtf8(name);
+    const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (descriptor < 0) {
-        cannotRead(name, errno);
+        const int code = errno;
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            notInput(name, "a folder");  // which Windows refuses to open as "Permission denied"
+        }
+        cannotRead(name, code);
     }
     return descriptor;
 }
@@ -39,10 +51,6 @@ int nextByte(std::FILE* file) {
     return std::getc(file);
 }
 #else
-[[noreturn]] void notInput(const std::string& name, unsigned mode) {
-    throw CommandError("cannot read " + name + ": it is " + std::string(fileKind(mode)) +
-                       ", not a file");
-}
 
 // Opened without waiting first, to see what it is. A FIFO so opened would read as empty until a
 // writer comes, so it is opened again to wait for one (no lock is held yet); regular files and
@@ -53,7 +61,7 @@ int openInput(const std::string& name) {
         const int code = errno;
         struct stat info {};
         if (::stat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
-            notInput(name, info.st_mode);  // a socket cannot be opened at all
+            notInput(name, fileKind(info.st_mode));  // a socket cannot be opened at all
         }
         cannotRead(name, code);
     }
@@ -73,7 +81,7 @@ int openInput(const std::string& name) {
     }
     if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
         ::close(descriptor);
-        notInput(name, info.st_mode);
+        notInput(name, fileKind(info.st_mode));
     }
     if (fcntl(descriptor, F_SETFL, O_RDONLY) != 0) {
         const int code = errno;
