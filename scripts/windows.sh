@@ -11,6 +11,7 @@ build=$root/build/windows
 deps=$build/deps
 prefix=$deps/prefix
 host=x86_64-w64-mingw32
+wine=/usr/lib/wine/wine64
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           libz-mingw-w64-dev wine64 dpkg-dev cmake ninja-build pkg-config libgtest-dev
@@ -101,10 +102,28 @@ fi
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     mkdir -p "$WINEPREFIX"
-    /usr/lib/wine/wine64 wineboot --init
+    "$wine" wineboot --init
     /usr/lib/wine/wineserver -w
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DQD_WINDOWS_PREFIX="$prefix" -DQD_BUILD_GUI=OFF -DQD_BUILD_SERVER=OFF
 cmake --build "$build" -j4
+
+# Wine exits 0 with no more than a warning when it cannot start a program, and GoogleTest's
+# discovery then finds no case: a run that counts no passed case has failed.
+ctest --test-dir "$build" -j4 --output-on-failure | tee "$build/ctest.log"
+core=$(grep -Ec 'Test +#[0-9]+: [^ ]+\.[^ ]+ \.+ +Passed' "$build/ctest.log" || true)
+scripts=$(grep -Ec 'Test +#[0-9]+: qdtool_[a-z_]+ \.+ +Passed' "$build/ctest.log" || true)
+echo "Under wine: $core core test cases and $scripts qdtool test scripts passed"
+((core > 0 && scripts > 0)) || { echo "no test ran under wine" >&2; exit 1; }
+
+# qdtool for Windows gives the Linux build's bytes. The Linux qdtool is the test build's when
+# there is one.
+linux_qdtool=$root/build/test/src/qdtool/qdtool
+if [[ ! -x $linux_qdtool ]]; then
+    cmake -S . -B build/linux-qdtool -G Ninja -DQD_BUILD_GUI=OFF -DQD_BUILD_TESTS=OFF
+    cmake --build build/linux-qdtool -j4 --target qdtool
+    linux_qdtool=$root/build/linux-qdtool/src/qdtool/qdtool
+fi
+bash tests/qdtool/compare_builds.sh "$linux_qdtool" "$wine $build/src/qdtool/qdtool.exe"
