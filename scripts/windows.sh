@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the core, qdtool and the core's tests for 64-bit Windows with mingw-w64 and runs
 # them under wine: the core's tests, qdtool's shell tests and a comparison of qdtool's output
-# with the Linux build's (scripts/test.sh builds that one in build/test when it is missing).
+# with the Linux build's (the test build's qdtool, or one built for the purpose).
 # The libraries Debian ships no mingw build of are built from Debian's source packages into
 # build/windows/deps, once.
 set -euo pipefail
@@ -103,7 +103,7 @@ export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     mkdir -p "$WINEPREFIX"
     "$wine" wineboot --init
-    /usr/lib/wine/wineserver -w
+    "${wine%/*}/wineserver" -w
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -111,7 +111,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x8
 cmake --build "$build" -j4
 
 # Wine exits 0 with no more than a warning when it cannot start a program, and GoogleTest's
-# discovery then finds no case: a run that counts no passed case has failed.
+# discovery then finds no case: every test program must have named some, and cases must pass.
+for listing in "$build"/tests/*_tests.cmake; do
+    grep -q '^add_test' "$listing" || { echo "no test case found in $listing" >&2; exit 1; }
+done
 ctest --test-dir "$build" -j4 --output-on-failure | tee "$build/ctest.log"
 core=$(grep -Ec 'Test +#[0-9]+: [^ ]+\.[^ ]+ \.+ +Passed' "$build/ctest.log" || true)
 scripts=$(grep -Ec 'Test +#[0-9]+: qdtool_[a-z_]+ \.+ +Passed' "$build/ctest.log" || true)
