@@ -88,6 +88,9 @@ run import_refused import Демоград.qd --table residential Конец.tsv
 exited import_refused 1
 printf '555005\tИз потока\r\n' >stdin
 run import_stdin import Демоград.qd --table residential -
+printf '555006\tКонец\x1a\tПосле\n' >stdin
+run import_stdin_refused import Демоград.qd --table residential -
+exited import_stdin_refused 1
 for name in import_tsv import_csv import_stdin; do
     exited "$name" 0
 done
