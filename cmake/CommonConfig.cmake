@@ -9,8 +9,9 @@ endif()
 
 # The hardening Debian builds its packages with: fortified libc calls where the optimiser sees
 # the sizes, a stack protector, read-only relocations bound at start and position-independent
-# programs. The sanitizers and the fuzzer bring their own checks instead.
-if(NOT MSVC AND NOT QD_SANITIZE AND NOT QD_FUZZ)
+# programs. The sanitizers and the fuzzer bring their own checks instead. The linker options are
+# ELF's, so a Windows build goes without.
+if(NOT WIN32 AND NOT QD_SANITIZE AND NOT QD_FUZZ)
     include(CheckPIESupported)
     check_pie_supported()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -8,6 +8,7 @@
 #include "qdtool/load_messages.h"
 #include "store/journal.h"
 #include "store/loader.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -15,7 +16,7 @@ namespace {
 
 // What became of a journal beside the file, settled before loading (which would settle it the
 // same way without a word).
-std::string journalNote(const std::string& file) {
+std::string journalNote(const std::filesystem::path& file) {
     if (!hasPendingJournal(file)) {
         return {};
     }
@@ -45,12 +46,13 @@ void addCheckCommand(CLI::App& app) {
         app.add_subcommand("check", "Exit with 0 when a directory file loads cleanly");
     command->add_option("FILE", *file, "directory file (.qd)")->required();
     command->callback([file] {
-        if (const std::string note = journalNote(*file); !note.empty()) {
+        const std::filesystem::path path = pathFromUtf8(*file);
+        if (const std::string note = journalNote(path); !note.empty()) {
             reportMessage(note);
         }
-        const LoadResult result = loadDirectory(*file);
+        const LoadResult result = loadDirectory(path);
         if (result.status != LoadStatus::Ok) {
-            throw CommandError(loadMessage(result, *file));
+            throw CommandError(loadMessage(result, path));
         }
     });
 }

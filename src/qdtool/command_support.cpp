@@ -1,7 +1,9 @@
 #include "qdtool/command_support.h"
 
-#include <grp.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <grp.h>
+#endif
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 
 #include "qdtool/failure_text.h"
 #include "qdtool/load_messages.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -105,17 +108,26 @@ DirectoryLock lockForWriting(const fs::path& file, std::chrono::milliseconds wai
 
 namespace {
 
-std::optional<unsigned> groupOf(const fs::path& file) {
+// Windows files have no group to keep.
+std::optional<unsigned> groupOf([[maybe_unused]] const fs::path& file) {
+#ifdef _WIN32
+    return std::nullopt;
+#else
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
         return std::nullopt;
     }
     return info.st_gid;
+#endif
 }
 
 std::string groupName(unsigned group) {
+#ifdef _WIN32
+    return std::to_string(group);
+#else
     const struct group* entry = getgrgid(group);
     return entry != nullptr ? entry->gr_name : std::to_string(group);
+#endif
 }
 
 }  // namespace
@@ -125,7 +137,7 @@ GroupWatch::GroupWatch(const fs::path& file) : m_file(file), m_group(groupOf(fil
 void GroupWatch::reportChange() const {
     const std::optional<unsigned> now = groupOf(m_file);
     if (m_group && now && *now != *m_group) {
-        reportMessage("warning: " + m_file.string() + " now belongs to the group " +
+        reportMessage("warning: " + utf8FromPath(m_file) + " now belongs to the group " +
                       groupName(*now) + ", not " + groupName(*m_group) +
                       ": this user is not in that group, so the new file could not keep it and "
                       "leaves the group's permissions out");

@@ -12,6 +12,7 @@
 #include "qdtool/input_text.h"
 #include "store/directory_creation.h"
 #include "store/format.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -39,7 +40,7 @@ struct CreateOptions {
 
 // The window lists only "*.qd" files, so a name without the extension gets it.
 std::filesystem::path directoryFileName(const std::string& name) {
-    std::filesystem::path file(name);
+    std::filesystem::path file = pathFromUtf8(name);
     if (file.extension() != format::kFileExtension) {
         file += format::kFileExtension;
     }
@@ -59,7 +60,7 @@ std::string headerText(const std::string& utf8, std::string_view what, std::size
 NewDirectoryParams paramsFrom(const CreateOptions& options, const std::filesystem::path& file) {
     NewDirectoryParams params;
     const std::string caption =
-        options.captionOption->count() > 0 ? options.caption : file.stem().string();
+        options.captionOption->count() > 0 ? options.caption : utf8FromPath(file.stem());
     params.caption = headerText(caption, "caption", kCaptionLimit);
     if (options.digitsOption->count() > 0) {
         params.digitsText = std::to_string(options.digits);
@@ -80,10 +81,10 @@ void create(const CreateOptions& options) {
     const std::filesystem::path file = directoryFileName(options.file);
     const NewDirectoryParams params = paramsFrom(options, file);
     if (std::filesystem::exists(file) && !options.force) {
-        throw CommandError(file.string() + " already exists (use --force to replace it)");
+        throw CommandError(utf8FromPath(file) + " already exists (use --force to replace it)");
     }
     require(createDirectoryFile(file, params));
-    std::cout << "Created " << file.string() << '\n';
+    std::cout << "Created " << utf8FromPath(file) << '\n';
 }
 
 }  // namespace

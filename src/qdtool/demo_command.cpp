@@ -10,6 +10,7 @@
 #include "qdtool/commands.h"
 #include "qdtool/demo_town.h"
 #include "store/optimiser.h"
+#include "store/path_text.h"
 #include "store/replacement_file.h"
 
 namespace qd::tool {
@@ -31,10 +32,10 @@ void writeDemo(const DemoOptions& options) {
         throw UsageError("at most " + std::to_string(demo::maxRecords(size.digits)) +
                          " records fit numbers of " + std::to_string(size.digits) + " digits");
     }
-    const std::filesystem::path folder(options.folder);
-    const std::filesystem::path file = folder / std::string(demo::kTownFileName);
+    const std::filesystem::path folder = pathFromUtf8(options.folder);
+    const std::filesystem::path file = folder / pathFromUtf8(demo::kTownFileName);
     if (std::filesystem::exists(file) && !options.force) {
-        throw CommandError(file.string() + " already exists (use --force to replace it)");
+        throw CommandError(utf8FromPath(file) + " already exists (use --force to replace it)");
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -47,7 +48,7 @@ void writeDemo(const DemoOptions& options) {
     require(writeBaseFile(output.file(), town.header, town.residential, town.organisation,
                           town.versionStamp));
     require(output.commit());
-    std::cout << "Wrote " << file.string() << ": " << size.residential << " residential and "
+    std::cout << "Wrote " << utf8FromPath(file) << ": " << size.residential << " residential and "
               << size.organisations << " organisation records\n";
 }
 

@@ -6,6 +6,7 @@
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
 #include "qdtool/text_output.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -18,7 +19,7 @@ struct DumpOptions {
 };
 
 void dump(const DumpOptions& options) {
-    const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
+    const auto directory = loadForCommand(pathFromUtf8(options.file), LoadPolicy::WarnAndUse);
     const Table& table = directory->table(options.table);
     Output out;
     forEachRecord(table.store, [&](const RecordStore::Record& record) {

@@ -12,6 +12,7 @@
 #include "qdtool/text_output.h"
 #include "search/record_cells.h"
 #include "store/cp1251.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -52,7 +53,7 @@ private:
 };
 
 void exportTable(const ExportOptions& options) {
-    const auto directory = loadForCommand(options.file, LoadPolicy::WarnAndUse);
+    const auto directory = loadForCommand(pathFromUtf8(options.file), LoadPolicy::WarnAndUse);
     const Table& table = directory->table(options.table);
     Output out;
     RowWriter rows(out, options.format);

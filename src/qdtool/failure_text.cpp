@@ -2,12 +2,14 @@
 
 #include <system_error>
 
+#include "store/path_text.h"
+
 namespace qd::tool {
 
 namespace {
 
 std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    return "\"" + utf8FromPath(path) + "\"";
 }
 
 std::string_view actionText(FileAction action) {
@@ -110,6 +112,9 @@ std::string failureText(const Failure& failure) {
         case FailureKind::LockReplaced:
             return "Cannot write " + path + ": its lock file " + quoted(failure.other) +
                    " was removed or replaced while this program held it";
+        case FailureKind::ForbiddenName:
+            return "Cannot lock " + path +
+                   " for writing: Windows allows none of \\ / : * ? \" < > | in a file name";
         case FailureKind::NoRecordNumber:
             return "Cannot save " + path + ": no record number is left for the added records";
         case FailureKind::JournalTooLarge:
@@ -123,7 +128,7 @@ std::string failureText(const Failure& failure) {
 }
 
 std::string writeOutcomeText(const WriteResult& result) {
-    const std::string path = result.reason().path.string();
+    const std::string path = utf8FromPath(result.reason().path);
     switch (result.outcome()) {
         case WriteOutcome::Written:
             return {};

@@ -18,6 +18,7 @@
 #include "store/change_text.h"
 #include "store/directory_lock.h"
 #include "store/format.h"
+#include "store/path_text.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
 
@@ -96,8 +97,9 @@ void reportAll(const std::vector<std::string>& warnings) {
 // the lock turned out to be lost before the file was replaced, and nothing was written.
 bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAttempt,
                   bool reportFaults, std::size_t& added) {
-    const DirectoryLock lock = lockForWriting(options.file, options.wait);
-    const auto directory = loadForCommand(options.file, LoadPolicy::RequireClean);
+    const std::filesystem::path file = pathFromUtf8(options.file);
+    const DirectoryLock lock = lockForWriting(file, options.wait);
+    const auto directory = loadForCommand(file, LoadPolicy::RequireClean);
     Table& table = directory->table(options.table);
     std::vector<std::string> warnings;
     fitImportLines(lines, options.source, table, directory->header.numberLength(), warnings);
@@ -114,7 +116,7 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
             directory->table(kind).store = RecordStore();
         }
         ReplacementFile output;
-        require(output.createCopy(options.file));
+        require(output.createCopy(file));
         require(saveChanges(output.file(), *directory, std::move(run)));
         if (Status held = lock.stillHeld(); !held) {
             if (lastAttempt) {
@@ -122,7 +124,7 @@ bool importLocked(const ImportOptions& options, ImportLines& lines, bool lastAtt
             }
             return false;
         }
-        const GroupWatch group(options.file);
+        const GroupWatch group(file);
         require(output.commit());
         group.reportChange();
     }

@@ -14,6 +14,7 @@
 #include "store/cp1251.h"
 #include "store/format.h"
 #include "store/journal.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -68,9 +69,10 @@ Json tableInfo(const DirectoryHeader& header, const Table& table) {
 
 Json gatherInfo(const std::string& file) {
     // Seen before loading, which settles the journal.
-    const bool pendingJournal = hasPendingJournal(file);
-    const LoadResult loaded = loadUsable(file);
-    const StoredParts stored = readStoredParts(file);
+    const std::filesystem::path path = pathFromUtf8(file);
+    const bool pendingJournal = hasPendingJournal(path);
+    const LoadResult loaded = loadUsable(path);
+    const StoredParts stored = readStoredParts(path);
     const DirectoryHeader& header = stored.header;
     const auto text = [](const std::string& cp1251) { return cp1251ToUtf8(cp1251); };
     return {{"file", file},

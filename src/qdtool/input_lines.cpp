@@ -2,15 +2,22 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "qdtool/command_support.h"
 #include "qdtool/failure_text.h"
 #include "store/file_io.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -20,10 +27,33 @@ namespace {
     throw CommandError("cannot read " + name + ": " + std::strerror(code));
 }
 
-[[noreturn]] void notInput(const std::string& name, unsigned mode) {
-    throw CommandError("cannot read " + name + ": it is " +
-                       std::string(fileKindText(fileKind(mode))) + ", not a file");
+[[noreturn]] void notInput(const std::string& name, FileKind kind) {
+    throw CommandError("cannot read " + name + ": it is " + std::string(fileKindText(kind)) +
+                       ", not a file");
 }
+
+#ifdef _WIN32
+// Windows has no FIFOs to wait on nor sockets to name: a file or a console is read, a folder
+// cannot be opened.
+int openInput(const std::string& name) {
+    const std::filesystem::path path = pathFromUtf8(name);
+    const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0) {
+        const int code = errno;
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            notInput(name,
+                     FileKind::Folder);  // which Windows refuses to open as "Permission denied"
+        }
+        cannotRead(name, code);
+    }
+    return descriptor;
+}
+
+int nextByte(std::FILE* file) {
+    return std::getc(file);
+}
+#else
 
 // Opened without waiting first, to see what it is. A FIFO so opened would read as empty until a
 // writer comes, so it is opened again to wait for one (no lock is held yet); regular files and
@@ -34,7 +64,7 @@ int openInput(const std::string& name) {
         const int code = errno;
         struct stat info {};
         if (::stat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
-            notInput(name, info.st_mode);  // a socket cannot be opened at all
+            notInput(name, fileKind(info.st_mode));  // a socket cannot be opened at all
         }
         cannotRead(name, code);
     }
@@ -54,7 +84,7 @@ int openInput(const std::string& name) {
     }
     if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
         ::close(descriptor);
-        notInput(name, info.st_mode);
+        notInput(name, fileKind(info.st_mode));
     }
     if (fcntl(descriptor, F_SETFL, O_RDONLY) != 0) {
         const int code = errno;
@@ -63,6 +93,11 @@ int openInput(const std::string& name) {
     }
     return descriptor;
 }
+
+int nextByte(std::FILE* file) {
+    return getc_unlocked(file);
+}
+#endif
 
 }  // namespace
 
@@ -98,7 +133,7 @@ int InputLines::get() {
         m_pending = EOF;
         return ch;
     }
-    const int ch = getc_unlocked(m_file);
+    const int ch = nextByte(m_file);
     if (ch == EOF && std::ferror(m_file) != 0) {
         cannotRead(m_name, errno != 0 ? errno : EIO);
     }

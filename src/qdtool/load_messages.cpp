@@ -4,6 +4,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/failure_text.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -13,7 +14,7 @@ std::string loadMessage(const LoadResult& result, const std::filesystem::path& f
 
 std::string loadMessage(LoadStatus status, const Failure& reason,
                         const std::filesystem::path& file) {
-    const std::string name = file.string();
+    const std::string name = utf8FromPath(file);
     switch (status) {
         case LoadStatus::Ok:
             return {};

@@ -9,6 +9,7 @@
 
 #include "qdtool/command_support.h"
 #include "qdtool/commands.h"
+#include "qdtool/standard_streams.h"
 #ifdef QD_SERVER
 #include "qdtool/server/server_commands.h"
 #endif
@@ -62,7 +63,11 @@ std::string fileNameHint(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
+    qd::tool::prepareStandardStreams();
+    qd::tool::ProgramArguments arguments(systemArgc, systemArgv);
+    const int argc = arguments.count();
+    char** argv = arguments.values();
     qd::installTemporaryFileCleanup();
     CLI::App app{"qdtool: inspect, search, edit and create telephone directory files (.qd)"};
     app.require_subcommand(1);

@@ -9,6 +9,7 @@
 #include "qdtool/failure_text.h"
 #include "store/directory_lock.h"
 #include "store/optimiser.h"
+#include "store/path_text.h"
 #include "store/replacement_file.h"
 #include "store/saving.h"
 
@@ -32,8 +33,9 @@ struct OptimiseOptions {
 
 void optimise(const OptimiseOptions& options) {
     const std::string& file = options.file;
-    const DirectoryLock lock = lockForWriting(file);
-    const auto directory = loadForCommand(file, LoadPolicy::RequireClean);
+    const std::filesystem::path path = pathFromUtf8(file);
+    const DirectoryLock lock = lockForWriting(path);
+    const auto directory = loadForCommand(path, LoadPolicy::RequireClean);
     // A rewrite would only replace the backup of the state before the last optimisation.
     if (directory->changeCount() == 0 && !options.force) {
         std::cout << "Nothing to optimise: " << file
@@ -41,9 +43,9 @@ void optimise(const OptimiseOptions& options) {
                      "rewrites it anyway)\n";
         return;
     }
-    const GroupWatch group(file);
+    const GroupWatch group(path);
     const OptimisationResult result =
-        optimiseDirectory(file, *directory, storedWidths(directory->header, TableKind::Residential),
+        optimiseDirectory(path, *directory, storedWidths(directory->header, TableKind::Residential),
                           storedWidths(directory->header, TableKind::Organisation));
     if (!result.status) {
         throw CommandError(writeOutcomeText(result.write()));
@@ -56,15 +58,16 @@ void optimise(const OptimiseOptions& options) {
 // A damaged change block or one of another version is discarded too: restoring is the way to
 // get rid of it.
 void restore(const std::string& file) {
-    const DirectoryLock lock = lockForWriting(file);
-    const auto directory = loadForCommand(file, LoadPolicy::WarnAndUse);
+    const std::filesystem::path path = pathFromUtf8(file);
+    const DirectoryLock lock = lockForWriting(path);
+    const auto directory = loadForCommand(path, LoadPolicy::WarnAndUse);
     if (directory->header.restoreMark().empty()) {
         throw CommandError(file + " has never been optimised: there is no state to restore");
     }
     ReplacementFile output;
-    require(output.createCopy(file));
+    require(output.createCopy(path));
     require(restoreOptimisedState(output.file()));
-    const GroupWatch group(file);
+    const GroupWatch group(path);
     require(output.commit());
     group.reportChange();
     std::cout << "Restored the optimised state of " << file << "; "

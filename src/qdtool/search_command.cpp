@@ -26,6 +26,7 @@
 #include "store/base_walk.h"
 #include "store/cp1251.h"
 #include "store/format.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -59,7 +60,7 @@ struct Places {
 
 bool isFolder(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    return std::filesystem::is_directory(pathFromUtf8(path), error);
 }
 
 // The first argument is always a file; the arguments after it that end in ".qd" or name a
@@ -282,13 +283,13 @@ void searchOnce(const SearchOptions& options) {
     LoadOptions loading;
     loading.onlyTable = options.table;
     loading.leaveBaseUnbuilt = true;
-    LoadResult loaded = loadWithPolicy(options.file, LoadPolicy::WarnAndUse, loading);
+    LoadResult loaded = loadWithPolicy(pathFromUtf8(options.file), LoadPolicy::WarnAndUse, loading);
     Searcher searcher(options, std::shared_ptr<const Directory>(std::move(loaded.directory)));
     const std::string pattern = searcher.pattern(options.words);
     Output out;
     if (!searcher.walk(pattern, loaded.unbuiltBase, out)) {
         loaded.status = LoadStatus::DamagedBase;
-        throw CommandError(loadMessage(loaded, options.file));
+        throw CommandError(loadMessage(loaded, pathFromUtf8(options.file)));
     }
     out.flush();
 }
@@ -301,7 +302,8 @@ void searchOne(const SearchOptions& options) {
     // The other table is neither inflated nor built.
     LoadOptions loading;
     loading.onlyTable = options.table;
-    Searcher searcher(options, loadForCommand(options.file, LoadPolicy::WarnAndUse, loading));
+    Searcher searcher(options,
+                      loadForCommand(pathFromUtf8(options.file), LoadPolicy::WarnAndUse, loading));
     Output out;
     // Every pattern is built before the first search, so a bad line fails without output.
     std::vector<std::string> patterns;

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "qdtool/command_support.h"
+#include "qdtool/standard_streams.h"
 #include "search/record_cells.h"
 #include "store/cp1251.h"
 
@@ -16,7 +17,7 @@ constexpr std::size_t kFlushSize = 1 << 16;
 
 Output::~Output() {
     if (!m_buffer.empty()) {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
+        writeStream(m_stream, m_buffer);
     }
     std::fflush(m_stream);
 }
@@ -30,8 +31,7 @@ void Output::write(std::string_view bytes) {
 
 void Output::flush() {
     errno = 0;
-    const std::size_t written = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream);
-    const bool complete = written == m_buffer.size();
+    const bool complete = writeStream(m_stream, m_buffer);
     m_buffer.clear();
     if (!complete || std::fflush(m_stream) != 0) {
         outputFailed(errno);

@@ -14,6 +14,7 @@
 #include "selection/entry_list.h"
 #include "selection/startup_selection.h"
 #include "source/local_source.h"
+#include "store/path_text.h"
 
 namespace qd::tool {
 
@@ -43,7 +44,7 @@ void addFolder(const fs::path& folder, std::vector<TownPlace>& towns) {
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return entryLess(a.first, b.first); });
     for (auto& [entry, name] : entries) {
-        towns.push_back({entry.substr(1), folder / name});
+        towns.push_back({entry.substr(1), folder / pathFromUtf8(name)});
     }
 }
 
@@ -121,10 +122,11 @@ std::vector<TownPlace> townsOf(const std::vector<std::string>& places) {
     std::vector<TownPlace> towns;
     for (const std::string& place : places) {
         std::error_code error;
-        if (fs::is_directory(place, error)) {
-            addFolder(place, towns);
+        const fs::path path = pathFromUtf8(place);
+        if (fs::is_directory(path, error)) {
+            addFolder(path, towns);
         } else {
-            towns.push_back({townName(place, fs::current_path()), place});
+            towns.push_back({townName(place, fs::current_path()), path});
         }
     }
     return towns;

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))  // i686 may lack SSE2
 #include <immintrin.h>
 #define QD_X86_VECTORS 1
 #endif
@@ -32,6 +32,8 @@ std::size_t findPlain(std::span<const std::uint8_t> bytes, std::size_t from, std
     return to;
 }
 
+#if defined(QD_X86_VECTORS)
+
 // The offsets below this one may be tested a whole vector at a time, every probe included.
 std::size_t vectorEnd(std::span<const std::uint8_t> bytes, std::size_t to,
                       std::span<const ByteProbe> probes) {
@@ -47,8 +49,6 @@ std::size_t vectorEnd(std::span<const std::uint8_t> bytes, std::size_t to,
 const ByteProbe& scannedSecond(std::span<const ByteProbe> probes) {
     return probes.size() > 1 ? probes[1] : probes[0];
 }
-
-#if defined(QD_X86_VECTORS)
 
 // How far ahead of the scan the store is fetched into the cache: the processor's own prefetching
 // stops at every 4 KB boundary, and the scan is bound by memory.

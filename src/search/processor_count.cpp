@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #elif defined(_WIN32)
+#ifndef NOMINMAX  // the mingw run time defines it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <bit>

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "store/format.h"
+#include "store/path_text.h"
 
 namespace qd {
 
@@ -87,7 +88,7 @@ std::string ExpandLongPath(std::string path) {
 
 bool isInWorkingFolder(std::string_view path, const fs::path& workingFolder) {
     const fs::path working = canonicalFolder(workingFolder);
-    const fs::path folder = canonicalFolder(workingFolder / fs::path(folderPart(path)));
+    const fs::path folder = canonicalFolder(workingFolder / pathFromUtf8(folderPart(path)));
     return !working.empty() && folder == working;
 }
 

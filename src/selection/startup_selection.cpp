@@ -5,6 +5,7 @@
 
 #include "selection/directory_entries.h"
 #include "store/format.h"
+#include "store/path_text.h"
 
 namespace qd {
 
@@ -39,7 +40,7 @@ std::vector<std::string> listDirectoryFiles(const fs::path& folder,
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = utf8FromPath(it->path().filename());
         if (!isDirectoryFileName(name)) {
             continue;
         }

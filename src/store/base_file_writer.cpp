@@ -11,6 +11,7 @@
 #include "store/file_io.h"
 #include "store/format.h"
 #include "store/optimiser.h"
+#include "store/path_text.h"
 
 namespace qd {
 

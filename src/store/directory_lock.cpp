@@ -10,13 +10,16 @@
 #include <utility>
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // the mingw run time defines it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
 #include "store/file_io.h"
+#include "store/path_text.h"
 
 namespace qd {
 
@@ -44,12 +47,51 @@ struct Attempt {
 };
 
 #ifdef _WIN32
+// The errno that names the reason of a failed CreateFileW, as the C run time's own calls
+// would set it.
+int errnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_CURRENT_DIRECTORY:
+            return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EBUSY;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
+}
+
+Failure windowsFailure(const fs::path& shownAs, const fs::path& lockFile, DWORD error) {
+    if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY) {
+        return {.kind = FailureKind::ForbiddenName, .path = shownAs, .other = lockFile};
+    }
+    return lockFailure(shownAs, lockFile, errnoOf(error));
+}
+
 Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs, const fs::path&) {
     HANDLE opened = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        return {Attempt::Failed, lockFailure(shownAs, lockFile, EACCES)};
+        return {Attempt::Failed, windowsFailure(shownAs, lockFile, GetLastError())};
     }
     OVERLAPPED whole{};
     if (LockFileEx(opened, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
@@ -61,7 +103,7 @@ Attempt openAndLock(const fs::path& lockFile, const fs::path& shownAs, const fs:
     if (error == ERROR_LOCK_VIOLATION) {
         return {Attempt::Busy, {}};
     }
-    return {Attempt::Failed, lockFailure(shownAs, lockFile, EIO)};
+    return {Attempt::Failed, windowsFailure(shownAs, lockFile, error)};
 }
 
 void closeLock(Handle handle) {
@@ -201,7 +243,7 @@ WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out,
     const fs::path lockFile = lockPath(target);
     std::error_code ec;
     const fs::path absolute = fs::weakly_canonical(lockFile, ec);
-    const std::string key = (ec ? lockFile : absolute).string();
+    const std::string key = utf8FromPath(ec ? lockFile : absolute);
     std::erase_if(t_held, [](const auto& entry) { return entry.second.expired(); });
     if (auto nested = t_held[key].lock()) {
         out.m_hold = std::move(nested);
@@ -214,7 +256,7 @@ WriteResult DirectoryLock::acquire(const fs::path& file, DirectoryLock& out,
             auto hold = std::make_shared<const Hold>(lockFile, file, attempt.handle);
             t_held[key] = hold;
             out.m_hold = std::move(hold);
-            removeStaleTemporaryFiles(target.parent_path(), target.filename().string());
+            removeStaleTemporaryFiles(target.parent_path(), utf8FromPath(target.filename()));
             return {};
         }
         if (attempt.kind == Attempt::Failed) {

@@ -32,6 +32,7 @@ enum class FailureKind {
     NoNewFile,          // no new file could be created in the folder `other` for `path` (`error`)
     LockNotOpened,      // the lock file `other` of `path` could not be opened (`error`)
     LockReplaced,       // the lock file `other` of `path` was removed or replaced while held
+    ForbiddenName,      // `path` holds a character that no Windows file name may hold
     NoRecordNumber,     // saving `path`: no record number is left for the added records
     JournalTooLarge,    // the journal `path` is larger than any journal may be
     DamagedHeader,      // the header of `path` fails its check: nothing was saved

@@ -18,6 +18,7 @@
 
 #include "store/byte_order.h"
 #include "store/format.h"
+#include "store/path_text.h"
 
 namespace qd {
 namespace fs = std::filesystem;
@@ -83,7 +84,7 @@ std::string randomPart() {
 
 // A name `stem`.XXXXXX.tmp in `folder`, drawn afresh for every attempt.
 fs::path temporaryName(const fs::path& folder, const std::string& stem) {
-    return folder / (stem + "." + randomPart() + format::kTemporarySuffix);
+    return folder / pathFromUtf8(stem + "." + randomPart() + format::kTemporarySuffix);
 }
 
 // True for a name `stem`.XXXXXX.tmp as temporaryName makes them.
@@ -394,7 +395,7 @@ void removeStaleTemporaryFiles(const fs::path& folder, const std::string& stem) 
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(place, ec)) {
         const fs::path& name = entry.path();
-        if (!isTemporaryName(name.filename().string(), stem) || entry.is_symlink(ec) ||
+        if (!isTemporaryName(utf8FromPath(name.filename()), stem) || entry.is_symlink(ec) ||
             !entry.is_regular_file(ec)) {
             continue;
         }

@@ -14,6 +14,7 @@
 #include "store/journal.h"
 #include "store/packing.h"
 #include "store/page_buffer.h"
+#include "store/path_text.h"
 #include "store/store_builder.h"
 
 namespace qd {
@@ -283,13 +284,13 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
     const FileStamp stamp = fileStampOf(file);
     LoadResult loaded;
     if (recovery.outcome == JournalOutcome::InMemory) {
-        loaded = loadDirectoryFromBytes(recovery.bytes, file.string(), options);
+        loaded = loadDirectoryFromBytes(recovery.bytes, utf8FromPath(file), options);
     } else {
         FileSource source;
         if (Status status = source.open(file, files); !status) {
             return cannotOpen(status, file.string());
         }
-        loaded = DirectoryReader(source, file.string(), options).read();
+        loaded = DirectoryReader(source, utf8FromPath(file), options).read();
     }
     if (loaded.usable()) {
         loaded.directory->fileStamp = stamp;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/path_text.h"
 #include "store/temporary_cleanup.h"
 
 namespace qd {
@@ -60,9 +61,9 @@ Status ReplacementFile::create(const fs::path& target) {
             return s;
         }
     }
-    if (Status s = createUniqueFile(m_destination.parent_path(), m_destination.filename().string(),
-                                    replacing ? kOwnerOnly : kNewFilePermissions, target, m_file,
-                                    m_temporary, m_files);
+    if (Status s = createUniqueFile(
+            m_destination.parent_path(), utf8FromPath(m_destination.filename()),
+            replacing ? kOwnerOnly : kNewFilePermissions, target, m_file, m_temporary, m_files);
         !s) {
         return s;
     }
@@ -140,7 +141,7 @@ Status ReplacementFile::commit() {
 Status ReplacementFile::keepPendingBackup(const fs::path& backup) {
     Status linked =
         linkUniqueName(m_destination, m_destination.parent_path(),
-                       m_destination.filename().string(), backup, m_pendingBackup, m_files);
+                       utf8FromPath(m_destination.filename()), backup, m_pendingBackup, m_files);
     if (linked) {
         m_pendingSlot = armTemporaryFileCleanup(m_pendingBackup);
         return linked;
@@ -150,8 +151,9 @@ Status ReplacementFile::keepPendingBackup(const fs::path& backup) {
 
 Status ReplacementFile::copyToPendingBackup(const fs::path& backup) {
     File copy;
-    if (Status s = createUniqueFile(m_destination.parent_path(), m_destination.filename().string(),
-                                    kOwnerOnly, backup, copy, m_pendingBackup, m_files);
+    if (Status s =
+            createUniqueFile(m_destination.parent_path(), utf8FromPath(m_destination.filename()),
+                             kOwnerOnly, backup, copy, m_pendingBackup, m_files);
         !s) {
         return s;
     }

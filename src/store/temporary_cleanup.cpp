@@ -1,4 +1,5 @@
 #include "store/temporary_cleanup.h"
+#include "store/path_text.h"
 
 #include <atomic>
 #include <csignal>
@@ -57,7 +58,7 @@ void installTemporaryFileCleanup() {
 }
 
 int armTemporaryFileCleanup(const std::filesystem::path& path) {
-    const std::string name = path.string();
+    const std::string name = utf8FromPath(path);
     if (name.size() >= kPathRoom) {
         return -1;
     }

@@ -70,27 +70,29 @@ TEST(DirectoryEntriesTest, FolderOfAPathComparedWithTheWorkingFolder) {
     const fs::path work = temp.path() / "work";
     fs::create_directories(work / "sub");
     fs::create_directories(temp.path() / "other");
-    fs::create_directory_symlink(work, temp.path() / "link");
     const std::string w = work.string();
     const std::string t = temp.path().string();
 
-    const std::vector<std::pair<std::string, bool>> cases = {
+    std::vector<std::pair<std::string, bool>> cases = {
         {"Town.qd", true},
         {w + "/Town.qd", true},
         {w + "/./Town.qd", true},
         {w + "/sub/../Town.qd", true},
         {w + "/missing/../Town.qd", true},
-        {t + "/link/Town.qd", true},
         {"sub/Town.qd", false},
         {w + "/sub/Town.qd", false},
         {t + "/other/Town.qd", false},
         {t + "/Town.qd", false},
         {"/Town.qd", false},
     };
+#ifndef _WIN32  // a link to a folder needs a privilege on Windows
+    fs::create_directory_symlink(work, temp.path() / "link");
+    cases.emplace_back(t + "/link/Town.qd", true);
+    EXPECT_TRUE(isInWorkingFolder(t + "/link/Town.qd", w + "/"));
+#endif
     for (const auto& [path, inside] : cases) {
         EXPECT_EQ(isInWorkingFolder(path, work), inside) << path;
     }
-    EXPECT_TRUE(isInWorkingFolder(t + "/link/Town.qd", w + "/"));
 }
 
 TEST(EntryListTest, FoldCaseLowersLatinAndCyrillicCapitalsOnly) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -56,6 +58,7 @@ TEST_F(DirectoryLockTest, NestsWithinAThreadAndExcludesOtherThreads) {
     EXPECT_EQ(fromAnotherThread(), WriteOutcome::Written);
 }
 
+#ifndef _WIN32  // Windows watches no lock file's name, and keeps no permission bits nor FIFOs
 TEST_F(DirectoryLockTest, KnowsWhenItsLockFileWasRemovedOrReplaced) {
     for (const bool replace : {false, true}) {
         DirectoryLock lock;
@@ -109,6 +112,14 @@ TEST_F(DirectoryLockTest, RefusesWhatIsNoRegularFileWithoutALockFileBesideIt) {
     EXPECT_EQ(result.reason().fileKind, FileKind::Fifo);
     EXPECT_EQ(result.reason().path, lockPath(m_file));
 }
+#else
+TEST_F(DirectoryLockTest, NameThatWindowsForbidsIsNamedAsSuch) {
+    DirectoryLock lock;
+    const WriteResult result = DirectoryLock::acquire(m_dir.path() / "st*r.qd", lock);
+    EXPECT_EQ(result.outcome(), WriteOutcome::Failed);
+    EXPECT_EQ(result.reason().kind, FailureKind::ForbiddenName) << result.reason();
+}
+#endif
 
 }  // namespace
 }  // namespace qd

@@ -287,6 +287,7 @@ TEST_F(OptimiserTest, BackupThatIsAnotherNameOfTheFileLeavesNoTemporaryName) {
     EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
 }
 
+#ifndef _WIN32  // Windows keeps no permission bits
 // The backup is a second name of the old file: the same bytes and the same mode, exactly.
 TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -298,6 +299,7 @@ TEST_F(OptimiserTest, BackupKeepsTheModeExactly) {
     EXPECT_EQ(fs::status(m_file).permissions(), fs::status(m_backup).permissions());
     EXPECT_EQ(test::readWholeFile(m_backup), m_original);
 }
+#endif
 
 // A move that fails, as on Windows while another program holds the file or the backup, leaves
 // the file and the previous backup byte for byte as they were and nothing beside them, whether
@@ -353,10 +355,12 @@ TEST_F(OptimiserTest, ReaderHoldingTheFileNeverCostsTheBackup) {
         EXPECT_EQ(test::readWholeFile(m_file), m_original);
         EXPECT_EQ(test::readWholeFile(m_backup), previousBackup);
     }
-    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
     Bytes read(m_original.size());
     ASSERT_TRUE(reader.readAt(0, read));
     EXPECT_EQ(read, m_original);
+    // Windows before 10 (and wine) keeps a removed name listed while the file is open.
+    ASSERT_TRUE(reader.close());
+    EXPECT_EQ(folderContents(), (std::vector<fs::path>{"town.qd", "town.qd.lock", "town.~qd"}));
 }
 
 // Optimisation cut at every file operation in turn, the backup a second name or a copy: the

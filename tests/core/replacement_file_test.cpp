@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -119,6 +121,7 @@ std::vector<Operation> operations() {
     };
 }
 
+#ifndef _WIN32  // permission bits, groups, the umask and links are POSIX's
 fs::perms permissionsOf(const fs::path& file) {
     return fs::status(file).permissions() & fs::perms::all;
 }
@@ -128,6 +131,7 @@ gid_t groupOf(const fs::path& file) {
     EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
     return info.st_gid;
 }
+#endif
 
 // The names in the folder, without the writers' lock files, which stay beside every file
 // written.
@@ -151,6 +155,7 @@ protected:
     test::TempDir m_dir;
 };
 
+#ifndef _WIN32
 // A file written anew takes the permissions of the one it replaces, so that an upkeep command
 // never opens a private directory to other users; the backup keeps them as well.
 TEST_F(ReplacementFileTest, EveryWriteKeepsThePermissions) {
@@ -333,6 +338,8 @@ TEST_F(ReplacementFileTest, ExclusiveCreateRefusesAnExistingNameOrLink) {
     EXPECT_EQ(text(test::readWholeFile(victim)), "mine");
     EXPECT_FALSE(fs::exists(m_dir.path() / "nothing"));
 }
+
+#endif
 
 TEST_F(ReplacementFileTest, FolderWriteTestLeavesNothingBehind) {
     EXPECT_TRUE(isFolderWritable(m_dir.path()));

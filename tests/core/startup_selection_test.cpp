@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32  // FIFOs, links and a name with '*' are POSIX's
 TEST(StartupSelectionTest, ListingTakesRegularFilesEndingInQdAndNamesTheOthers) {
     test::TempDir temp;
     for (const char* name :
@@ -40,6 +44,7 @@ TEST(StartupSelectionTest, ListingTakesRegularFilesEndingInQdAndNamesTheOthers) 
     EXPECT_EQ(listDirectoryFiles(temp.path()).size(), expected.size());
     EXPECT_TRUE(listDirectoryFiles(temp.path() / "missing").empty());
 }
+#endif
 
 TEST(StartupSelectionTest, PathFromCommandLineOrDrop) {
     test::TempDir temp;

@@ -208,6 +208,7 @@ expect_mode() {  # expect_mode MODE WHAT FILE...
     done
 }
 q create private.qd >/dev/null
+$windows || # Windows keeps no permission bits
 for mode in 600 640 644; do
     chmod "$mode" private.qd
     echo 111111 | q import private.qd --table residential >/dev/null
@@ -221,28 +222,31 @@ for mode in 600 640 644; do
     expect_mode "$mode" "create --force" private.qd
 done
 
-# a directory file that is a symbolic link is written through to its target; the link stays
-mkdir shared
-q create shared/real.qd >/dev/null
-ln -s shared/real.qd linked.qd
-echo 333333 | q import linked.qd --table residential >/dev/null
-q optimise linked.qd >/dev/null
-echo 444444 | q import linked.qd --table residential >/dev/null
-q restore linked.qd >/dev/null
-[[ -L linked.qd && $(readlink linked.qd) == shared/real.qd ]] || fail "the link was replaced"
-[[ -f shared/real.~qd && ! -e linked.~qd ]] || fail "the backup belongs beside the link's target"
-[[ $(q dump shared/real.qd --table residential) == $'1\t333333\t\t\t\t\t\t' ]] ||
-    fail "the writes did not reach the link's target: $(q dump shared/real.qd --table residential)"
-q create linked.qd --force >/dev/null
-[[ -L linked.qd && -z $(q dump shared/real.qd --table residential) ]] ||
-    fail "create --force did not write through the link"
+# Links that ln makes are plain files to a Windows program.
+if ! $windows; then
+    # a directory file that is a symbolic link is written through to its target; the link stays
+    mkdir shared
+    q create shared/real.qd >/dev/null
+    ln -s shared/real.qd linked.qd
+    echo 333333 | q import linked.qd --table residential >/dev/null
+    q optimise linked.qd >/dev/null
+    echo 444444 | q import linked.qd --table residential >/dev/null
+    q restore linked.qd >/dev/null
+    [[ -L linked.qd && $(readlink linked.qd) == shared/real.qd ]] || fail "the link was replaced"
+    [[ -f shared/real.~qd && ! -e linked.~qd ]] || fail "the backup belongs beside the link's target"
+    [[ $(q dump shared/real.qd --table residential) == $'1\t333333\t\t\t\t\t\t' ]] ||
+        fail "the writes did not reach the link's target: $(q dump shared/real.qd --table residential)"
+    q create linked.qd --force >/dev/null
+    [[ -L linked.qd && -z $(q dump shared/real.qd --table residential) ]] ||
+        fail "create --force did not write through the link"
 
-# a link planted where optimisation used to write its new file is not followed
-echo mine >victim
-ln -s "$work/victim" small.qd.tmp
-q optimise small.qd --force >/dev/null
-[[ $(cat victim) == mine ]] || fail "optimise wrote through a planted link"
-rm small.qd.tmp
+    # a link planted where optimisation used to write its new file is not followed
+    echo mine >victim
+    ln -s "$work/victim" small.qd.tmp
+    q optimise small.qd --force >/dev/null
+    [[ $(cat victim) == mine ]] || fail "optimise wrote through a planted link"
+    rm small.qd.tmp
+fi
 
 # errors: a message, exit 1 or 2 for a usage error, and no file written
 expect_exit 1 "create in a missing folder" q create nowhere/x.qd

@@ -1,7 +1,13 @@
-# Shared by the qdtool test scripts: a fresh working folder and the checks. Needs $QDTOOL.
+# Shared by the qdtool test scripts: a fresh working folder and the checks. Needs $QDTOOL: the
+# qdtool binary, or a command line that runs one ("wine64 qdtool.exe"), which is split into words.
 set -euo pipefail
 
 : "${QDTOOL:?QDTOOL must name the qdtool binary}"
+if [[ -f $QDTOOL ]]; then
+    qdtool=("$QDTOOL")
+else
+    read -r -a qdtool <<<"$QDTOOL"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -24,4 +30,10 @@ expect_exit() {
 expect_in() {  # expect_in FILE TEXT
     grep -qF -- "$2" "$1" || fail "'$2' not in $1: $(head -c 400 "$1")"
 }
-q() { "$QDTOOL" "$@"; }
+q() { "${qdtool[@]}" "$@"; }
+# A Windows qdtool (QD_SYSTEM=Windows) joins paths with '\', and has no FIFOs, devices or users.
+windows=false
+[[ ${QD_SYSTEM:-} != Windows ]] || windows=true
+sep=/
+! $windows || sep='\'
+

@@ -88,7 +88,8 @@ q demo town --residential 30 --organisations 5 --force >/dev/null
 expect_exit 1 "create over an existing file without .qd" q create town
 expect_in err "town.qd already exists"
 
-# output that cannot be written fails with the system's reason
+# output that cannot be written fails with the system's reason (Windows has no full device)
+$windows ||
 for command in "--help" "--version" "info town.qd" "check --help" "dump town/Демоград.qd --table residential" \
     "search town/Демоград.qd --table residential ''"; do
     # shellcheck disable=SC2086

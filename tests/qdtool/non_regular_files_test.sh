@@ -13,7 +13,7 @@ refused_at_once() {  # refused_at_once FILE KIND: every command names FILE and K
     local file=$1 kind=$2 command rest
     while read -r command rest; do
         # shellcheck disable=SC2086
-        expect_exit 1 "$command of $kind" timeout 10 "$QDTOOL" $command "$file" $rest
+        expect_exit 1 "$command of $kind" timeout 10 "${qdtool[@]}" $command "$file" $rest
         expect_in err "\"$file\": it is $kind, not a regular file"
     done <<'COMMANDS'
 info
@@ -43,18 +43,18 @@ if $have_python; then
 fi
 mkdir folder.qd
 for command in info check; do
-    expect_exit 1 "$command of a folder" timeout 10 "$QDTOOL" $command folder.qd
+    expect_exit 1 "$command of a folder" timeout 10 "${qdtool[@]}" $command folder.qd
     expect_in err "\"folder.qd\": it is a folder, not a regular file"
 done
 
 # a FIFO as the lock file: writers refuse, readers read
 rm town.qd.lock && mkfifo town.qd.lock
 before=$(md5sum town.qd)
-expect_exit 1 "import with a FIFO as the lock" timeout 10 "$QDTOOL" import town.qd \
+expect_exit 1 "import with a FIFO as the lock" timeout 10 "${qdtool[@]}" import town.qd \
     --table residential one.tsv
 expect_in err "\"town.qd.lock\": it is a FIFO (named pipe), not a regular file"
 [[ $(md5sum town.qd) == "$before" ]] || fail "a writer without its lock changed the file"
-timeout 10 "$QDTOOL" check town.qd || fail "a FIFO as the lock file kept a reader out"
+timeout 10 "${qdtool[@]}" check town.qd || fail "a FIFO as the lock file kept a reader out"
 rm town.qd.lock
 
 # a folder search names the entries that are no files and lists the towns that are
@@ -64,7 +64,7 @@ mkfifo towns/fifo.qd
 mkdir towns/folder.qd
 ln -s /dev/zero towns/zero.qd
 $have_python && make_socket towns/socket.qd
-expect_exit 1 "a folder with entries that are no regular files" timeout 10 "$QDTOOL" search towns иванов
+expect_exit 1 "a folder with entries that are no regular files" timeout 10 "${qdtool[@]}" search towns иванов
 [[ $(cat out) == $'Город\tresidential\t1\t12345\tИванов'* ]] || fail "the town: $(cat out)"
 expect_in err "fifo: cannot open \"towns/fifo.qd\": it is a FIFO (named pipe), not a regular file"
 expect_in err "folder: cannot open \"towns/folder.qd\": it is a folder, not a regular file"
@@ -79,7 +79,7 @@ if $have_python; then
     expect_in err "cannot read socket.qd: it is a socket, not a file"
 fi
 for input in /dev/zero -; do
-    expect_exit 1 "an endless input ($input)" timeout 20 "$QDTOOL" import town.qd \
+    expect_exit 1 "an endless input ($input)" timeout 20 "${qdtool[@]}" import town.qd \
         --table residential "$input" </dev/zero
     expect_in err "line 1 is longer than 193024 bytes, more than a record may hold"
 done
@@ -88,15 +88,15 @@ expect_in err "cannot read standard input: Is a directory"
 
 # a line of 100 MB is refused by its number within a bounded address space (not measurable
 # under the address sanitizer, which reserves far more)
-bounded() { (ulimit -v 1048576 && "$QDTOOL" --version); }
+bounded() { (ulimit -v 1048576 && "${qdtool[@]}" --version); }
 if { bounded; } >/dev/null 2>&1; then
     { printf '12345\tкороткий\n'; head -c 100000000 /dev/zero | tr '\0' x; echo; } >long.tsv
     expect_exit 1 "a line of 100 MB in 1 GB" bash -c \
-        'ulimit -v 1048576 && exec "$0" import town.qd --table residential long.tsv' "$QDTOOL"
+        'ulimit -v 1048576 && exec "$0" import town.qd --table residential long.tsv' "${qdtool[@]}"
     expect_in err "line 2 is longer than 193024 bytes"
     expect_exit 1 "a queries line of 100 MB in 1 GB" bash -c \
         'ulimit -v 1048576 && exec "$0" search town.qd --table residential --queries long.tsv' \
-        "$QDTOOL"
+        "${qdtool[@]}"
     expect_in err "queries line 2 is longer than"
 fi
 [[ $(md5sum town.qd) == "$before" ]] || fail "a refused input changed the file"

@@ -57,7 +57,7 @@ printf 'not a directory' >towns/Вега.qd
 expect_exit 1 "a damaged town" q search towns "$word"
 [[ $(grep -c 'Вега' err) -ge 1 ]] || fail "the damaged town is not named: $(cat err)"
 # in qdtool's English, as check words it, not in the window's Russian
-expect_in err "qdtool: Вега: the header of towns/Вега.qd is damaged: the file cannot be used"
+expect_in err "qdtool: Вега: the header of towns${sep}Вега.qd is damaged: the file cannot be used"
 grep -q '^Вега' out && fail "the damaged town listed records"
 expected "$word" | cmp -s - out || fail "a damaged town changed the other towns' results"
 rm towns/Вега.qd

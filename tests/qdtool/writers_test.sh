@@ -31,13 +31,16 @@ q check town.qd >/dev/null || fail "the file does not check after the parallel i
 [[ ! -e town.qd.journal ]] && ! compgen -G 'town.qd.*.tmp' >/dev/null ||
     fail "files left behind: $(ls)"
 
+# The rest needs FIFOs, POSIX locks and other users.
+! $windows || exit 0
+
 # the whole input is read before the lock is taken: an import waiting for its input keeps no
 # other writer out, and lands after the one that came later
 mkfifo input.fifo
 q import town.qd --table residential input.fifo >slow.out 2>slow.err &
 slow=$!
 printf '77777\tРаньше\n' >early.tsv
-timeout 5 "$QDTOOL" import town.qd --table residential early.tsv >/dev/null ||
+timeout 5 "${qdtool[@]}" import town.qd --table residential early.tsv >/dev/null ||
     fail "an import waiting for its input kept another one out"
 printf '99999\tПоследний\n' >input.fifo
 wait $slow || fail "the import of a slow input failed: $(cat slow.err)"
@@ -83,7 +86,7 @@ time.sleep(60)' "$1" >held.out &
     hold_lock town.qd.lock
     rm town.qd.lock
     before=$(records)
-    timeout 5 "$QDTOOL" import town.qd --table residential early.tsv >/dev/null ||
+    timeout 5 "${qdtool[@]}" import town.qd --table residential early.tsv >/dev/null ||
         fail "no import after the lock file was removed"
     [[ $(records) -eq $((before + 1)) ]] || fail "the import after the removal did not land"
     kill $holder
@@ -125,10 +128,10 @@ refused_for() {  # refused_for USER FILE TEXT: import and optimise refused, owne
     [[ $user == self ]] || run=(setpriv --reuid="$user" --regid="$user" --clear-groups)
     before=$(md5sum "$file")
     stat_before=$(stat -c '%u %a' "$file")
-    expect_exit 1 "import into $file as $user" "${run[@]}" "$QDTOOL" import "$file" \
+    expect_exit 1 "import into $file as $user" "${run[@]}" "${qdtool[@]}" import "$file" \
         --table residential a.tsv
     expect_in err "cannot write \"$file\": $text"
-    expect_exit 1 "optimise of $file as $user" "${run[@]}" "$QDTOOL" optimise "$file"
+    expect_exit 1 "optimise of $file as $user" "${run[@]}" "${qdtool[@]}" optimise "$file"
     expect_in err "cannot write \"$file\": $text"
     [[ $(md5sum "$file") == "$before" ]] || fail "$file was written"
     [[ $(stat -c '%u %a' "$file") == "$stat_before" ]] || fail "$file: $(stat -c '%u %a' "$file")"
@@ -150,7 +153,7 @@ cp town.qd fixed/town.qd
 touch fixed/town.qd.lock
 [[ $user == self ]] || chown -R "$user:$user" fixed
 chmod 555 fixed
-expect_exit 1 "import in a read-only folder" "${as_user[@]}" "$QDTOOL" import fixed/town.qd \
+expect_exit 1 "import in a read-only folder" "${as_user[@]}" "${qdtool[@]}" import fixed/town.qd \
     --table residential a.tsv
 expect_in err "cannot create a new file in the folder \"fixed\" for \"fixed/town.qd\": Permission denied"
 chmod 755 fixed
@@ -174,16 +177,16 @@ if [[ $(id -u) -eq 0 ]]; then
         --table residential early.tsv
     [[ $(stat -c '%u %g %a' shared/town.qd.lock) == "$nobody $nobody 600" ]] ||
         fail "the lock file of a 644 file: $(stat -c '%u %g %a' shared/town.qd.lock)"
-    setpriv --reuid="$nobody" --regid="$nobody" --clear-groups "$QDTOOL" import shared/town.qd \
+    setpriv --reuid="$nobody" --regid="$nobody" --clear-groups "${qdtool[@]}" import shared/town.qd \
         --table residential early.tsv >/dev/null || fail "the owner cannot import after root"
     expect_exit 1 "a reader taking the lock" setpriv --reuid=1 --regid=1 --clear-groups \
-        "$QDTOOL" import shared/town.qd --table residential early.tsv
+        "${qdtool[@]}" import shared/town.qd --table residential early.tsv
     expect_in err "cannot open \"shared/town.qd.lock\": Permission denied"
 
     # a group the user is not in cannot be kept: the new file says so, without the group's bits
     chgrp 0 shared/town.qd
     chmod 664 shared/town.qd
-    setpriv --reuid="$nobody" --regid="$nobody" --clear-groups "$QDTOOL" import shared/town.qd \
+    setpriv --reuid="$nobody" --regid="$nobody" --clear-groups "${qdtool[@]}" import shared/town.qd \
         --table residential early.tsv >/dev/null 2>err || fail "import as the owner: $(cat err)"
     expect_in err "qdtool: warning: shared/town.qd now belongs to the group $(id -gn "$nobody"), not $(getent group 0 | cut -d: -f1): this user is not in that group"
     [[ $(stat -c '%g %a' shared/town.qd) == "$nobody 604" ]] ||

@@ -131,6 +131,9 @@ std::string failureText(const Failure& failure) {
         case FailureKind::LockReplaced:
             return cannot("записать", failure) + "его файл блокировки " + quoted(failure.other) +
                    " удалён или заменён, пока программа его держала.";
+        case FailureKind::ForbiddenName:
+            return "Не удалось занять " + quoted(failure.path) +
+                   " для записи:\r\nWindows не допускает в имени файла знаков \\ / : * ? \" < > |.";
         case FailureKind::NoRecordNumber:
             return cannot("сохранить", failure) +
                    "для добавленных записей не осталось свободных номеров.";
