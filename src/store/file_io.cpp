@@ -145,6 +145,15 @@ Status File::open(const fs::path& path, Mode mode, FileSystem& files) {
             errno = EINVAL;
             return notRegularFile(path, info.st_mode);
         }
+#else
+        // Windows refuses to open a folder as "access denied".
+        if (std::error_code ec; fs::is_directory(path, ec)) {
+            errno = EINVAL;
+            return Status::failure({.kind = FailureKind::NotRegularFile,
+                                    .action = FileAction::Open,
+                                    .path = path,
+                                    .fileKind = FileKind::Folder});
+        }
 #endif
         return failed(FileAction::Open, code);
     }
