@@ -180,7 +180,7 @@ public:
     InformationWindow help;
     NewDirectoryDialog newBase{help, boxes};
     MemoryClipboard clipboard;
-    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
+    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}, {}};
     Journal modemJournal;
     std::unique_ptr<MainWindow> window;
 

@@ -19,6 +19,7 @@ void MainWindow::openTownsWindow() {
         m_townsWindow =
             new TownsWindow(*m_session, m_towns->places(m_session->workingFolder()), this);
         connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
+        m_townsWindow->offerServer(m_services->settings, m_services->server);
         for (const std::string& name : m_skippedEntries) {
             m_townsWindow->addFailure(QString::fromStdString(skippedEntryText(name)));
         }

@@ -37,7 +37,11 @@ TownsWindow::TownsWindow(DirectorySession& session, std::vector<TownPlace> place
     resize(scaled(kStartSize, formScale(font())));
     buildControls();
     m_towns = new TownCollection(session, std::move(places), this);
-    connect(m_towns, &TownCollection::townsChanged, this, &TownsWindow::search);
+    connect(m_towns, &TownCollection::townsChanged, this, [this] {
+        if (!serverSearched()) {
+            search();
+        }
+    });
     connect(m_towns, &TownCollection::townFailed, this, &TownsWindow::addFailure);
     connectSession(session);
     m_towns->startLoading();
@@ -142,6 +146,10 @@ void TownsWindow::search() {
     m_searchAfterChange = false;
     TownQuery query;
     query.line = toCp1251(m_line->text());
+    if (serverSearched()) {
+        searchServer(std::move(query));
+        return;
+    }
     m_job.start(
         m_towns->towns(), std::move(query),
         [this](const TownList& towns, const TownResults& results) { showResults(towns, results); });
@@ -156,11 +164,14 @@ void TownsWindow::showResults(const TownList& towns, const TownResults& results)
     for (const auto& grid : m_grids) {
         grid->list(towns, names, results.table(grid->kind()));
     }
+    m_listsServer = false;
     showCounters();
 }
 
 void TownsWindow::showCounters() {
-    m_townCounter->setText(fromUtf8(townCounterText(m_towns->loadedCount(), m_towns->count())));
+    const std::size_t towns = m_listsServer ? m_serverNames.size() : m_towns->count();
+    m_townCounter->setText(
+        fromUtf8(townCounterText(m_listsServer ? towns : m_towns->loadedCount(), towns)));
     const CounterState counter = activeGrid().counter();
     m_recordCounter->setText(fromUtf8(counter.text));
     m_recordCounter->setAccessibleName(fromUtf8(counterAnnouncement(counter)));
@@ -174,7 +185,9 @@ void TownsWindow::addFailure(const QString& text) {
 
 void TownsWindow::choose(const TownResultGrid& grid) {
     if (const auto chosen = grid.currentRecord()) {
-        emit recordChosen(m_towns->place(chosen->town).entry, grid.kind(), chosen->number);
+        if (const std::string entry = chosenEntry(chosen->town); !entry.empty()) {
+            emit recordChosen(entry, grid.kind(), chosen->number);
+        }
     }
 }
 
