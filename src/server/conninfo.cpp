@@ -34,6 +34,14 @@ std::optional<std::string> withoutPassword(const std::string& conninfo) {
     if (options == nullptr) {
         return std::nullopt;
     }
+    bool password = false;
+    for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+        password =
+            password || (option->val != nullptr && std::strcmp(option->keyword, "password") == 0);
+    }
+    if (!password) {
+        return conninfo;
+    }
     std::string kept;
     for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
         if (option->val == nullptr || std::strcmp(option->keyword, "password") == 0) {

@@ -8,8 +8,9 @@
 
 namespace qd::server {
 
-// The connection string (keyword=value pairs, a URI or "service=NAME") without its password,
-// as keyword=value pairs in libpq's order; none when libpq cannot read it.
+// The connection string (keyword=value pairs, a URI or "service=NAME") as given when it holds no
+// password, else without it, as keyword=value pairs in libpq's order; none when libpq cannot
+// read it.
 std::optional<std::string> withoutPassword(const std::string& conninfo);
 
 }  // namespace qd::server

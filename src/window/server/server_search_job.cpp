@@ -129,6 +129,8 @@ ServerAnswer ServerSearchJob::answer(Link& link, std::uint64_t ticket, const std
             copyRows(server::searchServer(*link.connection, query), answer);
         }
     } catch (const server::ServerError& error) {
+        // libpq may learn that the server went only on the next statement.
+        link.connection->rollback();
         const bool lost = link.connection->broken();
         answer.failure = failureText(lost ? server_texts::kLost : server_texts::kRefused, error);
     }
