@@ -82,6 +82,7 @@ private slots:
 
     void typedLetterByLetterListsWhatTheFolderLists();
     void aKeystrokeCancelsTheQueryBeforeIt();
+    void aListedRecordOpensItsTownFromTheFolder();
     void refusalsAreSaidAndThePasswordIsNotKept();
     void aServerStoppedMidSessionIsSaid();  // last: the server stays down
 
@@ -223,6 +224,35 @@ void TownsServerWindow::aKeystrokeCancelsTheQueryBeforeIt() {
     window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->setChecked(false);
     QTRY_VERIFY(!window->searchRunning());
     QCOMPARE(fromServer, listed(window));
+}
+
+// A town the folder lacks is listed from the server, but only its file can show its records.
+void TownsServerWindow::aListedRecordOpensItsTownFromTheFolder() {
+    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
+    server::publishTown(publisher, "Дальний",
+                        *loadDirectory(m_f->folder().filePath("Бета.qd").toStdString()).directory,
+                        true);
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    line(window)->setText(QStringLiteral("банк"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    window->findChild<QTabWidget*>(QStringLiteral("TownsPages"))->setCurrentIndex(1);
+    auto* organisations = window->findChild<StringGrid*>(QStringLiteral("TownsOrgTb"));
+    QCOMPARE(WindowFixture::cell(organisations, 1, 1), QStringLiteral("Бета"));
+    QCOMPARE(WindowFixture::cell(organisations, 1, 2), QStringLiteral("Дальний"));
+
+    organisations->setFocus();
+    organisations->setCurrentCell(1, 2);
+    QTest::keyClick(organisations, Qt::Key_Return);
+    QCOMPARE(state(window)->text(),
+             QStringLiteral("Дальний: этого справочника нет в рабочей папке, запись можно открыть "
+                            "только из его файла."));
+    organisations->setCurrentCell(1, 1);
+    QTest::keyClick(organisations, Qt::Key_Return);
+    m_f->settle();
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
+    QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
+    QVERIFY(server::removeTown(publisher, "Дальний"));
 }
 
 void TownsServerWindow::refusalsAreSaidAndThePasswordIsNotKept() {

@@ -130,8 +130,9 @@ void TownsWindow::connectSession(DirectorySession& session) {
     });
 }
 
+// A server's answer does not depend on the main window's changes.
 void TownsWindow::searchAfterChange() {
-    if (m_searchAfterChange) {
+    if (m_searchAfterChange || serverSearched()) {
         return;
     }
     m_searchAfterChange = true;
