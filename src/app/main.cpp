@@ -17,6 +17,7 @@
 #include "window/platform/clipboard.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
+#include "window/towns/server_town_search.h"
 
 namespace {
 
@@ -95,6 +96,10 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine = readCommandLine(QApplication::arguments());
     if (!commandLine.valid) {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!commandLine.server.isEmpty() && !qd::serverSearchBuilt()) {
+        std::fputs("qd: программа собрана без поиска на сервере справочников (--server)\n", stderr);
         return 2;
     }
     qd::installTemporaryFileCleanup();

@@ -35,6 +35,10 @@ void copyRows(const server::ServerResults& results, ServerAnswer& answer) {
 
 }  // namespace
 
+bool serverSearchBuilt() {
+    return true;
+}
+
 std::unique_ptr<ServerTownSearch> makeServerTownSearch() {
     return std::make_unique<ServerSearchJob>();
 }

@@ -56,7 +56,9 @@ public:
     virtual bool running() const = 0;
 };
 
-// None when the program was built without the server library.
+// False when the program was built without the server library: there is no server search.
+bool serverSearchBuilt();
+// None without the server library.
 std::unique_ptr<ServerTownSearch> makeServerTownSearch();
 
 // The connection string as it may be remembered: without a password; none when it is no

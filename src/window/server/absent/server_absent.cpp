@@ -4,6 +4,10 @@
 
 namespace qd {
 
+bool serverSearchBuilt() {
+    return false;
+}
+
 std::unique_ptr<ServerTownSearch> makeServerTownSearch() {
     return nullptr;
 }
