@@ -4,6 +4,8 @@
 // in the window, which stays usable. Run by towns_server_test.sh, which starts the server.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <cstdlib>
 
 #include "server/connection.h"
@@ -224,6 +226,22 @@ void TownsServerWindow::aKeystrokeCancelsTheQueryBeforeIt() {
     window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->setChecked(false);
     QTRY_VERIFY(!window->searchRunning());
     QCOMPARE(fromServer, listed(window));
+
+    // Closed while its query is held, the window cancels it rather than wait for the timeout.
+    window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    locker.exec("BEGIN");
+    locker.exec("LOCK TABLE qd.records IN ACCESS EXCLUSIVE MODE");
+    WindowFixture::type(line(window), QStringLiteral("т"));
+    QTRY_VERIFY_WITH_TIMEOUT(!heldQuery(watcher).isEmpty(), kAnswerWait);
+    QElapsedTimer closing;
+    closing.start();
+    const QPointer<TownsWindow> closed(window);
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), kAnswerWait);
+    QVERIFY(closing.elapsed() < kAnswerWait);  // far below the held statement's timeout
+    QVERIFY(heldQuery(watcher).isEmpty());
+    locker.exec("ROLLBACK");
 }
 
 // A town the folder lacks is listed from the server, but only its file can show its records.

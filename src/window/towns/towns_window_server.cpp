@@ -78,11 +78,12 @@ bool TownsWindow::serverSearched() const {
            !m_serverLine->text().trimmed().isEmpty();
 }
 
-// A password typed into the line serves this session only.
+// A password typed into the line serves this session only; a string that libpq cannot read is
+// not remembered.
 void TownsWindow::rememberServer() {
-    const std::optional<std::string> kept = rememberedConninfo(m_serverLine->text().toStdString());
-    writeServerSetting(*m_settings, {QString::fromStdString(kept.value_or(std::string())),
-                                     m_serverBox->isChecked()});
+    if (const auto kept = rememberedConninfo(m_serverLine->text().toStdString())) {
+        writeServerSetting(*m_settings, {QString::fromStdString(*kept), m_serverBox->isChecked()});
+    }
 }
 
 void TownsWindow::searchServer(TownQuery query) {
