@@ -13,8 +13,17 @@
 namespace qd {
 namespace {
 
+// The window's own lead says what failed; libpq's or the server's reason follows, without the
+// library's lead for the command line.
 std::string failureText(std::string_view lead, const std::exception& error) {
-    return std::string(lead) + error.what();
+    std::string_view reason = error.what();
+    for (const std::string_view libraryLead :
+         {"cannot connect to the server: ", "the server refused: "}) {
+        if (reason.starts_with(libraryLead)) {
+            reason.remove_prefix(libraryLead.size());
+        }
+    }
+    return std::string(lead) + std::string(reason);
 }
 
 void copyRows(const server::ServerResults& results, ServerAnswer& answer) {
