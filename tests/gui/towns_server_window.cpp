@@ -84,6 +84,7 @@ private slots:
 
     void typedLetterByLetterListsWhatTheFolderLists();
     void aKeystrokeCancelsTheQueryBeforeIt();
+    void aQueryPastItsTimeoutIsSaid();
     void aListedRecordOpensItsTownFromTheFolder();
     void refusalsAreSaidAndThePasswordIsNotKept();
     void aServerStoppedMidSessionIsSaid();  // last: the server stays down
@@ -242,6 +243,27 @@ void TownsServerWindow::aKeystrokeCancelsTheQueryBeforeIt() {
     QVERIFY(closing.elapsed() < kAnswerWait);  // far below the held statement's timeout
     QVERIFY(heldQuery(watcher).isEmpty());
     locker.exec("ROLLBACK");
+}
+
+// A statement timeout the connection string sets ends a query held up by a lock.
+void TownsServerWindow::aQueryPastItsTimeoutIsSaid() {
+    TownsWindow* window = open(operatorServer() + " options='-c statement_timeout=300'");
+    QVERIFY(window != nullptr);
+    server::Connection locker(m_admin.toStdString(), {});
+    locker.exec("BEGIN");
+    locker.exec("LOCK TABLE qd.records IN ACCESS EXCLUSIVE MODE");
+    WindowFixture::type(line(window), QStringLiteral("ж"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isVisible());
+    QVERIFY2(
+        state(window)->text().startsWith(QStringLiteral("Сервер справочников отказал в поиске: ")),
+        qPrintable(state(window)->text()));
+    locker.exec("ROLLBACK");
+    WindowFixture::type(line(window), QStringLiteral("и"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isHidden());
+    QCOMPARE(WindowFixture::cell(window->findChild<StringGrid*>("TownsHomeTB"), 3, 1),
+             QStringLiteral("Житель 0"));
 }
 
 // A town the folder lacks is listed from the server, but only its file can show its records.
