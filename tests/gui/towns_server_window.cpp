@@ -84,6 +84,7 @@ private slots:
 
     void typedLetterByLetterListsWhatTheFolderLists();
     void aKeystrokeCancelsTheQueryBeforeIt();
+    void theCommandLineChoosesTheServerOnce();
     void aQueryPastItsTimeoutIsSaid();
     void aListedRecordOpensItsTownFromTheFolder();
     void refusalsAreSaidAndThePasswordIsNotKept();
@@ -243,6 +244,36 @@ void TownsServerWindow::aKeystrokeCancelsTheQueryBeforeIt() {
     QVERIFY(closing.elapsed() < kAnswerWait);  // far below the held statement's timeout
     QVERIFY(heldQuery(watcher).isEmpty());
     locker.exec("ROLLBACK");
+}
+
+// `qd --server` ticks the server for the window, which then remembers it without the password;
+// a choice made in the window holds when it is opened again.
+void TownsServerWindow::theCommandLineChoosesTheServerOnce() {
+    const QString given = operatorServer() + " password=Секрет2";
+    m_f->services.server = given;
+    m_f->start();
+    const auto openTowns = [this] {
+        m_f->control<QAction>("AcTowns")->trigger();
+        return m_f->window->findChild<TownsWindow*>(QStringLiteral("TownsForm"));
+    };
+    TownsWindow* window = openTowns();
+    QVERIFY(window != nullptr);
+    auto* server = window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"));
+    QVERIFY(server->isChecked());
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("TownsServerEd"))->text(), given);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isHidden());
+    const QString kept = m_f->settings.text(QStringLiteral("Server")).value_or(QString());
+    QVERIFY2(!kept.isEmpty() && !kept.contains(QStringLiteral("Секрет2")), qPrintable(kept));
+
+    server->setChecked(false);
+    const QPointer<TownsWindow> closed(window);
+    window->close();
+    QTRY_VERIFY(closed.isNull());
+    window = openTowns();
+    QVERIFY(window != nullptr);
+    QVERIFY(!window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->isChecked());
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("TownsServerEd"))->text(), kept);
 }
 
 // A statement timeout the connection string sets ends a query held up by a lock.

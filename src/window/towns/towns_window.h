@@ -49,8 +49,8 @@ public:
     const TownCollection& towns() const { return *m_towns; }
     bool searchRunning() const;
     // Offers searching a directory server instead of the folder, as `settings` remember it or,
-    // when given, the server `commandLine` names; the choice made here is remembered there.
-    // Nothing without the server library.
+    // when given, the server `commandLine` names, which is then remembered as a choice made
+    // here is. Nothing without the server library.
     void offerServer(SettingsStore& settings, const QString& commandLine);
     // A town not searched, with why (the text names the town); listed once under the tabs.
     void addFailure(const QString& text);

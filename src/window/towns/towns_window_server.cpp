@@ -34,6 +34,9 @@ void TownsWindow::offerServer(SettingsStore& settings, const QString& commandLin
         setting = {commandLine, true};
     }
     buildServerRow(setting.conninfo, setting.searched);
+    if (!commandLine.isEmpty()) {
+        rememberServer();  // as if chosen here, so that the window opens on it again
+    }
     if (serverSearched()) {
         search();
     }
