@@ -215,6 +215,8 @@ void TownsServerWindow::aKeystrokeCancelsTheQueryBeforeIt() {
     QString first;
     QTRY_VERIFY_WITH_TIMEOUT(!(first = heldQuery(watcher)).isEmpty(), kAnswerWait);
     QVERIFY(window->searchRunning());
+    QTRY_COMPARE(state(window)->text(), QStringLiteral("Идёт поиск на сервере справочников…"));
+    QVERIFY(state(window)->isVisible());
     WindowFixture::type(line(window), QStringLiteral("и"));
     QString second;
     QTRY_VERIFY_WITH_TIMEOUT(!(second = heldQuery(watcher)).isEmpty() && second != first,

@@ -14,6 +14,7 @@ inline constexpr std::string_view kNotConnected =
     "Не удалось подключиться к серверу справочников: ";
 inline constexpr std::string_view kRefused = "Сервер справочников отказал в поиске: ";
 inline constexpr std::string_view kLost = "Связь с сервером справочников прервана: ";
+inline constexpr std::string_view kSearching = "Идёт поиск на сервере справочников…";
 // After the town's name.
 inline constexpr std::string_view kNotInFolder =
     ": этого справочника нет в рабочей папке, запись можно открыть только из его файла.";

@@ -10,7 +10,7 @@
 // TownsHomeTB and TownsOrgTb the grids, TownsCounter the towns searched, TownsRecordCounter the
 // listed records, TownsFailures the towns that could not be loaded; where a directory server is
 // offered, TownsServerCb whether it is searched instead, TownsServerEd its connection string and
-// TownsServerState what went wrong with it.
+// TownsServerState what went wrong with it, or that a search is taking its time.
 
 #include <QWidget>
 #include <array>
@@ -27,6 +27,7 @@
 
 class QCheckBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -92,6 +93,7 @@ private:
     QCheckBox* m_serverBox = nullptr;
     QLineEdit* m_serverLine = nullptr;
     QLabel* m_serverState = nullptr;
+    QTimer* m_serverWait = nullptr;          // until a slow answer is said to be awaited
     std::vector<std::string> m_serverNames;  // of the towns listed from the server, UTF-8
     bool m_listsServer = false;              // the grids list the server's answer
 };

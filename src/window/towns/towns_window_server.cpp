@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "store/cp1251.h"
@@ -15,6 +16,12 @@
 #include "window/towns/towns_window.h"
 
 namespace qd {
+namespace {
+
+// An answer slower than this is said to be awaited.
+constexpr int kSlowAnswer = 400;  // milliseconds
+
+}  // namespace
 
 bool TownsWindow::searchRunning() const {
     return m_job.running() || (m_server != nullptr && m_server->running());
@@ -53,6 +60,15 @@ void TownsWindow::buildServerRow(const QString& conninfo, bool searched) {
     m_serverState->setAccessibleName(fromUtf8(server_texts::kStateName));
     m_serverState->setWordWrap(true);
     m_serverState->hide();
+    m_serverWait = new QTimer(this);
+    m_serverWait->setSingleShot(true);
+    m_serverWait->setInterval(kSlowAnswer);
+    connect(m_serverWait, &QTimer::timeout, this, [this] {
+        if (m_server->running()) {
+            m_serverState->setText(fromUtf8(server_texts::kSearching));
+            m_serverState->show();
+        }
+    });
     auto* row = new QHBoxLayout;
     row->addWidget(m_serverBox);
     row->addWidget(m_serverLine, 1);
@@ -63,6 +79,7 @@ void TownsWindow::buildServerRow(const QString& conninfo, bool searched) {
     connect(m_serverBox, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
             m_server->cancel();
+            m_serverWait->stop();
             m_serverState->hide();
         }
         rememberServer();
@@ -93,10 +110,12 @@ void TownsWindow::searchServer(TownQuery query) {
     m_job.halt();
     m_server->start(m_serverLine->text().toStdString(), std::move(query),
                     [this](const ServerAnswer& answer) { showServerAnswer(answer); });
+    m_serverWait->start();
     showCounters();
 }
 
 void TownsWindow::showServerAnswer(const ServerAnswer& answer) {
+    m_serverWait->stop();
     m_serverState->setText(fromUtf8(answer.failure));
     m_serverState->setVisible(!answer.failure.empty());
     std::vector<std::string> names;
