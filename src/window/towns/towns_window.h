@@ -27,10 +27,10 @@
 
 class QCheckBox;
 class QLabel;
-class QTimer;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
+class QTimer;
 
 namespace qd {
 
@@ -71,8 +71,9 @@ private:
     void searchServer(TownQuery query);
     void showServerAnswer(const ServerAnswer& answer);
     void rememberServer();
-    // The chooser entry of the town a listed row names; empty when the folder lacks it.
-    std::string chosenEntry(std::uint32_t town) const;
+    // The chooser entry of the town a listed row names; empty, and said, when the folder lacks
+    // it.
+    std::string chosenEntry(std::uint32_t town);
     void showResults(const TownList& towns, const TownResults& results);
     void showCounters();
     void choose(const TownResultGrid& grid);

@@ -130,7 +130,7 @@ void TownsWindow::showServerAnswer(const ServerAnswer& answer) {
     showCounters();
 }
 
-std::string TownsWindow::chosenEntry(std::uint32_t town) const {
+std::string TownsWindow::chosenEntry(std::uint32_t town) {
     if (!m_listsServer) {
         return m_towns->place(town).entry;
     }
