@@ -116,6 +116,7 @@ WindowSession::WindowSession(const QString& folder, const QStringList& arguments
                                           std::exit(2);
                                       },
                                       folder,
+                                      {},
                                       {}});
     residentialGrid().viewport()->installEventFilter(m_gridPaints.get());
     qApp->installEventFilter(m_allPaints.get());

@@ -17,18 +17,22 @@
 #include "window/platform/clipboard.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
+#include "window/towns/server_town_search.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Использование: qd [--screenshot КАРТИНКА] [ФАЙЛ.qd]\n"
+    "Использование: qd [--screenshot КАРТИНКА] [--server ПОДКЛЮЧЕНИЕ] [ФАЙЛ.qd]\n"
     "Телефонный справочник. Открывает справочник ФАЙЛ.qd или тот, что был открыт последним;\n"
     "справочники рабочей папки (текущей папки программы) предлагаются в списке городов.\n"
     "\n"
     "  --help                  эта справка\n"
     "  --version               версия программы\n"
     "  --screenshot КАРТИНКА   сохранить снимок окна в файл и завершить работу;\n"
-    "                          ФАЙЛ.qd может стоять до или после этого ключа\n";
+    "                          ФАЙЛ.qd может стоять до или после этого ключа\n"
+    "  --server ПОДКЛЮЧЕНИЕ    искать по всем справочникам на сервере PostgreSQL:\n"
+    "                          строка подключения libpq или service=ИМЯ; пароль\n"
+    "                          берётся из ~/.pgpass, его в строке не пишут\n";
 
 // --help and --version answer without a display.
 bool answeredWithoutWindow(int argc, char* argv[]) {
@@ -55,10 +59,12 @@ void installRussianTranslation(QApplication& app) {
     }
 }
 
-// `--screenshot PICTURE` saves a picture of the window instead of running it; it may stand before
-// or after a directory file. The rest goes to the window as its command line.
+// `--screenshot PICTURE` saves a picture of the window instead of running it; `--server CONNINFO`
+// names the directory server the all-towns window searches. Either may stand before or after a
+// directory file. The rest goes to the window as its command line.
 struct CommandLine {
     QString screenshot;
+    QString server;
     QStringList windowArguments;
     bool valid = true;
 };
@@ -66,10 +72,13 @@ struct CommandLine {
 CommandLine readCommandLine(const QStringList& arguments) {
     CommandLine line;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] != QStringLiteral("--screenshot")) {
+        QString* value = arguments[i] == QStringLiteral("--screenshot") ? &line.screenshot
+                         : arguments[i] == QStringLiteral("--server")   ? &line.server
+                                                                        : nullptr;
+        if (value == nullptr) {
             line.windowArguments << arguments[i];
-        } else if (i + 1 < arguments.size() && line.screenshot.isEmpty()) {
-            line.screenshot = arguments[++i];
+        } else if (i + 1 < arguments.size() && value->isEmpty() && !arguments[i + 1].isEmpty()) {
+            *value = arguments[++i];
         } else {
             line.valid = false;
         }
@@ -89,6 +98,10 @@ int main(int argc, char* argv[]) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (!commandLine.server.isEmpty() && !qd::serverSearchBuilt()) {
+        std::fputs("qd: программа собрана без поиска на сервере справочников (--server)\n", stderr);
+        return 2;
+    }
     qd::installTemporaryFileCleanup();
     auto splash = std::make_unique<qd::SplashWindow>();
     splash->showAndPaint();
@@ -106,8 +119,9 @@ int main(int argc, char* argv[]) {
     qd::MainWindow window;
     boxes.setParent(&window);
     qd::SystemClipboard clipboard;
-    qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
+    qd::WindowServices services{boxes, *settings, help, newBase, clipboard, {}, {}, {}, {}, {}, {}};
     services.arguments = commandLine.windowArguments;
+    services.server = commandLine.server;
     services.programPath = QApplication::applicationFilePath();
     // Queued, so that an end asked for before the event loop runs still ends it.
     services.endProgram = [](int exitCode) {

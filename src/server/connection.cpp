@@ -120,6 +120,10 @@ void Connection::rollback() noexcept {
     PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
+bool Connection::broken() const {
+    return PQstatus(m_conn) != CONNECTION_OK;
+}
+
 void Connection::copyIn(const std::string& sql, const std::string& data) {
     checked(PQexec(m_conn, sql.c_str()), PGRES_COPY_IN);
     constexpr std::size_t kChunk = 1 << 20;

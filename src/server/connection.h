@@ -58,8 +58,12 @@ public:
     void rollback() noexcept;
     // COPY ... FROM STDIN: `data` in COPY's text format.
     void copyIn(const std::string& sql, const std::string& data);
+    // The connection was lost (the server stopped, the network failed): it serves no more.
+    bool broken() const;
 
 private:
+    friend class QueryCanceller;
+
     // The result when its status is `expected` (an ExecStatusType), else a ServerError.
     Result checked(pg_result* raw, int expected);
     [[noreturn]] void fail(const std::string& what) const;

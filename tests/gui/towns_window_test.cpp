@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QTabBar>
 
@@ -306,8 +307,8 @@ void TownsWindowTest::chosenRecordOpensItsTownInTheMainWindow() {
     QVERIFY(!gridRows(residents).join(' ').contains(QStringLiteral("Новый")));
 }
 
-// Tab goes round the search line, the tabs, the grid and the list of towns not loaded, each
-// named for a screen reader; Esc closes the window.
+// Tab goes round the search line, the tabs, the grid, the list of towns not loaded and the
+// server's choice, each named for a screen reader; Esc closes the window.
 void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
     startWithThreeTowns();
     TownsWindow* window = open();
@@ -324,9 +325,13 @@ void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
         reached << focus;
         QTest::keyClick(focus, Qt::Key_Tab);
     } while (QApplication::focusWidget() != line && reached.size() < 10);
-    QCOMPARE(reached, (QList<QWidget*>{line, window->findChild<QTabBar*>(),
-                                       grid(window, TableKind::Residential),
-                                       window->findChild<QListWidget*>("TownsFailures")}));
+    QList<QWidget*> expected{line, window->findChild<QTabBar*>(),
+                             grid(window, TableKind::Residential),
+                             window->findChild<QListWidget*>("TownsFailures")};
+    if (auto* server = window->findChild<QCheckBox*>("TownsServerCb")) {  // built with the server
+        expected << server << window->findChild<QLineEdit*>("TownsServerEd");
+    }
+    QCOMPARE(reached, expected);
     // Its key from the key table closes it from any control.
     QVERIFY(window->isVisible());
     QTest::keyClick(grid(window, TableKind::Residential), Qt::Key_Escape);

@@ -186,7 +186,7 @@ public:
     InformationWindow help;
     NewDirectoryDialog newBase{help, boxes};
     MemoryClipboard clipboard;
-    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}};
+    WindowServices services{boxes, settings, help, newBase, clipboard, {}, {}, {}, {}, {}, {}};
     Journal modemJournal;
     std::unique_ptr<MainWindow> window;
     std::optional<int> ended;  // the exit code the program ended with

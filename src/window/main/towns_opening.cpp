@@ -1,6 +1,8 @@
 // The all-towns search window, opened over the chooser's towns, and a town it chose opened at
 // the chosen record through the window's own switching.
 
+#include <utility>
+
 #include "search/town_columns.h"
 #include "selection/directory_entries.h"
 #include "window/directory/directory_session.h"
@@ -20,6 +22,8 @@ void MainWindow::openTownsWindow() {
         m_townsWindow =
             new TownsWindow(*m_session, m_towns->places(m_session->workingFolder()), this);
         connect(m_townsWindow, &TownsWindow::recordChosen, this, &MainWindow::openTownAtRecord);
+        // The command line's server is chosen once; later openings find it in the settings.
+        m_townsWindow->offerServer(m_services->settings, std::exchange(m_services->server, {}));
         for (const std::string& name : m_skippedEntries) {
             m_townsWindow->addFailure(QString::fromStdString(messages::skippedEntryText(name)));
         }

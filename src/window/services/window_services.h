@@ -37,6 +37,9 @@ struct WindowServices {
     QString workingFolder;
     // A closed port to look for a modem on; a Qt serial port when not set.
     std::function<std::unique_ptr<ModemPort>()> modemPort;
+    // The directory server the all-towns window is to search, from the command line; empty for
+    // the one the settings remember.
+    QString server;
 };
 
 }  // namespace qd

@@ -63,30 +63,47 @@ void TownResultGrid::setColumns(const TownList& towns) {
     }
 }
 
-// The rows as the main window lists them: at most the limit, then the continuation row.
 void TownResultGrid::list(const TownList& towns, const std::vector<std::string>& names,
                           const TownTableResults& results) {
+    std::vector<Shown> shown;
+    shown.reserve(results.rows.size());
+    for (const TownRow& found : results.rows) {
+        if (const auto record = readLocalRecord(towns[found.town]->table(m_kind), found.id)) {
+            shown.push_back({found.town, record->id, record->text});
+        }
+    }
+    listShown(towns, names, shown, results.more);
+}
+
+void TownResultGrid::list(const TownList& towns, const std::vector<std::string>& names,
+                          const TownTextResults& results) {
+    std::vector<Shown> shown;
+    shown.reserve(results.rows.size());
+    for (const TownTextRow& found : results.rows) {
+        shown.push_back({found.town, RecordId{found.number, 0}, found.text});
+    }
+    listShown(towns, names, shown, results.more);
+}
+
+// The rows as the main window lists them: at most the limit, then the continuation row.
+void TownResultGrid::listShown(const TownList& towns, const std::vector<std::string>& names,
+                               const std::vector<Shown>& shown, bool more) {
     setColumns(towns);
     m_listed.clear();
     const auto columns = static_cast<std::size_t>(m_grid.colCount());
     std::vector<GridModel::CopiedRow> rows;
-    rows.reserve(results.rows.size() + 1);
-    for (const TownRow& found : results.rows) {
-        const Table& table = towns[found.town]->table(m_kind);
-        const auto record = readLocalRecord(table, found.id);
-        if (!record) {
-            continue;
-        }
-        GridModel::CopiedRow& row =
-            rows.emplace_back(record->id, std::vector<std::string>(columns));
-        row.cells[kTownColumn] = names[found.town];
-        const auto cells = townRecordCells(table, record->text, m_fields);
+    rows.reserve(shown.size() + 1);
+    for (const Shown& record : shown) {
+        GridModel::CopiedRow& row = rows.emplace_back(record.id, std::vector<std::string>(columns));
+        row.cells[kTownColumn] = names[record.town];
+        const auto cells =
+            townRecordCells(towns[record.town]->table(m_kind), record.text, m_fields);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             row.cells[kFirstFieldColumn + i] = cells[i];
         }
-        m_listed.push_back({found.town, record->id.number});
+        m_listed.push_back({record.town, record.id.number});
     }
-    if (results.more) {
+    if (more) {
         rows.push_back(
             {std::nullopt, std::vector<std::string>(columns, std::string(kContinuationCell))});
     } else if (rows.empty()) {

@@ -12,6 +12,7 @@
 #include "search/result_counter.h"
 #include "source/town_search.h"
 #include "window/platform/grid_model.h"
+#include "window/towns/server_town_search.h"
 
 namespace qd {
 
@@ -32,12 +33,23 @@ public:
     // `names`: the towns' names (Windows-1251), indexed like `towns`.
     void list(const TownList& towns, const std::vector<std::string>& names,
               const TownTableResults& results);
+    // The same for rows that carry their texts: `towns` need only their layouts.
+    void list(const TownList& towns, const std::vector<std::string>& names,
+              const TownTextResults& results);
     // The record of the current row; none for the continuation row or an empty result.
     std::optional<ListedTownRecord> currentRecord() const;
     CounterState counter() const;
 
 private:
+    struct Shown {
+        std::uint32_t town;
+        RecordId id;
+        std::string_view text;
+    };
+
     void setColumns(const TownList& towns);
+    void listShown(const TownList& towns, const std::vector<std::string>& names,
+                   const std::vector<Shown>& shown, bool more);
 
     TableKind m_kind;
     StringGrid& m_grid;

@@ -38,7 +38,11 @@ TownsWindow::TownsWindow(DirectorySession& session, std::vector<TownPlace> place
     resize(scaled(kStartSize, formScale(font())));
     buildControls();
     m_towns = new TownCollection(session, std::move(places), this);
-    connect(m_towns, &TownCollection::townsChanged, this, &TownsWindow::search);
+    connect(m_towns, &TownCollection::townsChanged, this, [this] {
+        if (!serverSearched()) {
+            search();
+        }
+    });
     connect(m_towns, &TownCollection::townFailed, this, &TownsWindow::addFailure);
     connectSession(session);
     m_towns->startLoading();
@@ -128,8 +132,9 @@ void TownsWindow::connectSession(DirectorySession& session) {
     });
 }
 
+// A server's answer does not depend on the main window's changes.
 void TownsWindow::searchAfterChange() {
-    if (m_searchAfterChange) {
+    if (m_searchAfterChange || serverSearched()) {
         return;
     }
     m_searchAfterChange = true;
@@ -144,6 +149,10 @@ void TownsWindow::search() {
     m_searchAfterChange = false;
     TownQuery query;
     query.line = toCp1251(m_line->text());
+    if (serverSearched()) {
+        searchServer(std::move(query));
+        return;
+    }
     m_job.start(
         m_towns->towns(), std::move(query),
         [this](const TownList& towns, const TownResults& results) { showResults(towns, results); });
@@ -158,12 +167,14 @@ void TownsWindow::showResults(const TownList& towns, const TownResults& results)
     for (const auto& grid : m_grids) {
         grid->list(towns, names, results.table(grid->kind()));
     }
+    m_listsServer = false;
     showCounters();
 }
 
 void TownsWindow::showCounters() {
+    const std::size_t towns = m_listsServer ? m_serverNames.size() : m_towns->count();
     m_townCounter->setText(
-        fromUtf8(messages::townCounterText(m_towns->loadedCount(), m_towns->count())));
+        fromUtf8(messages::townCounterText(m_listsServer ? towns : m_towns->loadedCount(), towns)));
     const CounterState counter = activeGrid().counter();
     m_recordCounter->setText(fromUtf8(messages::counterText(counter)));
     m_recordCounter->setAccessibleName(fromUtf8(messages::counterAnnouncement(counter)));
@@ -177,7 +188,9 @@ void TownsWindow::addFailure(const QString& text) {
 
 void TownsWindow::choose(const TownResultGrid& grid) {
     if (const auto chosen = grid.currentRecord()) {
-        emit recordChosen(m_towns->place(chosen->town).entry, grid.kind(), chosen->number);
+        if (const std::string entry = chosenEntry(chosen->town); !entry.empty()) {
+            emit recordChosen(entry, grid.kind(), chosen->number);
+        }
     }
 }
 

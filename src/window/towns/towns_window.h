@@ -8,7 +8,9 @@
 //
 // Object names: TownsForm this window, TownsSearchEd the search line, TownsPages the tabs,
 // TownsHomeTB and TownsOrgTb the grids, TownsCounter the towns searched, TownsRecordCounter the
-// listed records, TownsFailures the towns that could not be loaded.
+// listed records, TownsFailures the towns that could not be loaded; where a directory server is
+// offered, TownsServerCb whether it is searched instead, TownsServerEd its connection string and
+// TownsServerState what went wrong with it, or that a search is taking its time.
 
 #include <QWidget>
 #include <array>
@@ -18,18 +20,22 @@
 #include <vector>
 
 #include "store/field_tables.h"
+#include "window/towns/server_town_search.h"
 #include "window/towns/town_collection.h"
 #include "window/towns/town_result_grid.h"
 #include "window/towns/town_search_job.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
+class QTimer;
 
 namespace qd {
 
 class DirectorySession;
+class SettingsStore;
 class StringGrid;
 
 class TownsWindow : public QWidget {
@@ -42,7 +48,11 @@ public:
     ~TownsWindow() override;
 
     const TownCollection& towns() const { return *m_towns; }
-    bool searchRunning() const { return m_job.running(); }
+    bool searchRunning() const;
+    // Offers searching a directory server instead of the folder, as `settings` remember it or,
+    // when given, the server `commandLine` names, which is then remembered as a choice made
+    // here is. Nothing without the server library.
+    void offerServer(SettingsStore& settings, const QString& commandLine);
     // A town not searched, with why (the text names the town); listed once under the tabs.
     void addFailure(const QString& text);
 
@@ -56,6 +66,14 @@ private:
     void connectSession(DirectorySession& session);
     void search();
     void searchAfterChange();
+    void buildServerRow(const QString& conninfo, bool searched);
+    bool serverSearched() const;
+    void searchServer(TownQuery query);
+    void showServerAnswer(const ServerAnswer& answer);
+    void rememberServer();
+    // The chooser entry of the town a listed row names; empty, and said, when the folder lacks
+    // it.
+    std::string chosenEntry(std::uint32_t town);
     void showResults(const TownList& towns, const TownResults& results);
     void showCounters();
     void choose(const TownResultGrid& grid);
@@ -70,6 +88,15 @@ private:
     TownCollection* m_towns = nullptr;
     TownSearchJob m_job;
     bool m_searchAfterChange = false;
+
+    std::unique_ptr<ServerTownSearch> m_server;  // while a server is offered
+    SettingsStore* m_settings = nullptr;
+    QCheckBox* m_serverBox = nullptr;
+    QLineEdit* m_serverLine = nullptr;
+    QLabel* m_serverState = nullptr;
+    QTimer* m_serverWait = nullptr;          // until a slow answer is said to be awaited
+    std::vector<std::string> m_serverNames;  // of the towns listed from the server, UTF-8
+    bool m_listsServer = false;              // the grids list the server's answer
 };
 
 }  // namespace qd

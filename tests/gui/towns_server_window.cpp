@@ -1,0 +1,396 @@
+// The window «Поиск по всем справочникам» searching a directory server: typed letter by letter it
+// lists what it lists over the folder of the published files; a keystroke cancels the query
+// before it; a server that refuses, a wrong database and a server stopped mid-session are said
+// in the window, which stays usable. Run by towns_server_test.sh, which starts the server.
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <cstdlib>
+
+#include "server/connection.h"
+#include "server/publication.h"
+#include "store/loader.h"
+#include "window/towns/towns_window.h"
+#include "window_fixture.h"
+
+namespace qd {
+
+using test::TestDirectory;
+using test::WindowFixture;
+
+namespace {
+
+constexpr int kAnswerWait = 20000;  // milliseconds: far beyond a connect or statement timeout
+const QString kApplication = QStringLiteral("qd_window_test");
+
+QString environment(const char* name) {
+    return QString::fromLocal8Bit(std::getenv(name));
+}
+
+TestDirectory alpha() {
+    TestDirectory d;
+    d.residential = {"111111\tИванов Иван\tЛенина\t12\t\t5\tЦентр",
+                     "222222\tПетрова Анна\tСадовая\t5\t\t1\tЗаречье",
+                     "222223\tЁлкин Фёдор\tЛенина\t7\tа\t3\tЦентр"};
+    d.organisation = {"555555\tАптека\tСправочная\tЛенина\t3\t\t\tЦентр"};
+    return d;
+}
+
+// Number, subscriber and flat only.
+TestDirectory beta() {
+    TestDirectory d;
+    d.residentialFields = 0b100011;
+    d.residential = {"333333\tИванова Мария\t12", "444444\tЛенин Пётр\t7"};
+    d.organisation = {"666666\tБанк Ленина\tКасса\tМира\t8\t\t1\tЗаречье"};
+    return d;
+}
+
+// Enough to pass the limit of 1000 rows.
+TestDirectory residents() {
+    TestDirectory d;
+    for (int i = 0; i < 1200; ++i) {
+        d.residential << QStringLiteral("%1\tЖитель %2\tУлица\t1\t\t\t").arg(100000 + i).arg(i);
+    }
+    return d;
+}
+
+// The captions and every row of both grids, and the record counter.
+QStringList listed(TownsWindow* window) {
+    QStringList shown;
+    for (const char* name : {"TownsHomeTB", "TownsOrgTb"}) {
+        const auto* grid = window->findChild<StringGrid*>(name);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList cells;
+            for (int col = 1; col < grid->colCount(); ++col) {
+                cells << WindowFixture::cell(grid, col, row);
+            }
+            shown << cells.join(QLatin1Char('|'));
+        }
+    }
+    shown << window->findChild<QLabel*>("TownsRecordCounter")->text();
+    return shown;
+}
+
+}  // namespace
+
+class TownsServerWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_f.reset(); }
+
+    void typedLetterByLetterListsWhatTheFolderLists();
+    void aKeystrokeCancelsTheQueryBeforeIt();
+    void theCommandLineChoosesTheServerOnce();
+    void aQueryPastItsTimeoutIsSaid();
+    void aListedRecordOpensItsTownFromTheFolder();
+    void refusalsAreSaidAndThePasswordIsNotKept();
+    void aServerStoppedMidSessionIsSaid();  // last: the server stays down
+
+private:
+    QString operatorServer() const { return m_operator + " application_name=" + kApplication; }
+
+    // The window open over the published towns, searching the server `conninfo` names.
+    TownsWindow* open(const QString& conninfo) {
+        m_f->settings.setText(QStringLiteral("Server"), conninfo);
+        m_f->settings.setText(QStringLiteral("ServerSearch"), QStringLiteral("1"));
+        m_f->start();
+        m_f->key(Qt::Key_F, Qt::ControlModifier);
+        auto* window = m_f->window->findChild<TownsWindow*>(QStringLiteral("TownsForm"));
+        const bool ready =
+            window != nullptr &&
+            QTest::qWaitFor(
+                [window] { return window->towns().loadedCount() == 3 && !window->searchRunning(); },
+                kAnswerWait);
+        return ready ? window : nullptr;
+    }
+
+    static QLineEdit* line(TownsWindow* window) {
+        return window->findChild<QLineEdit*>(QStringLiteral("TownsSearchEd"));
+    }
+    static QLabel* state(TownsWindow* window) {
+        return window->findChild<QLabel*>(QStringLiteral("TownsServerState"));
+    }
+    // The server line given another connection string, as the user types one and presses Enter.
+    static void pointAt(TownsWindow* window, const QString& conninfo) {
+        auto* server = window->findChild<QLineEdit*>(QStringLiteral("TownsServerEd"));
+        server->setFocus();
+        server->setText(conninfo);
+        QTest::keyClick(server, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    }
+
+    // What the window lists after each letter of `query`, typed into an emptied search line.
+    static QStringList typed(TownsWindow* window, const QString& query) {
+        QLineEdit* search = line(window);
+        search->setFocus();
+        search->clear();
+        QStringList shown;
+        for (const QChar letter : query) {
+            WindowFixture::type(search, QString(letter));
+            if (!QTest::qWaitFor([window] { return !window->searchRunning(); }, kAnswerWait)) {
+                return {QStringLiteral("no answer")};
+            }
+            shown << search->text() << listed(window);
+        }
+        return shown;
+    }
+
+    // The row of the window's query held up by a lock, as `SELECT` lists its transaction start.
+    QString heldQuery(server::Connection& watcher) const {
+        const server::Result rows = watcher.exec(
+            "SELECT xact_start FROM pg_stat_activity WHERE application_name = $1 AND "
+            "wait_event_type = 'Lock'",
+            {kApplication.toStdString()});
+        return rows.rows() == 1 ? QString::fromStdString(rows.text(0, 0)) : QString();
+    }
+
+    std::unique_ptr<WindowFixture> m_f;
+    QString m_admin;
+    QString m_operator;
+};
+
+void TownsServerWindow::initTestCase() {
+    m_admin = environment("QD_TEST_ADMIN");
+    m_operator = environment("QD_TEST_OPERATOR");
+    if (m_admin.isEmpty()) {
+        QSKIP("needs a directory server: towns_server_test.sh starts one");
+    }
+}
+
+// Each test's folder is published anew, as its towns' stamps are its own.
+void TownsServerWindow::init() {
+    m_f = std::make_unique<WindowFixture>();
+    m_f->addDirectory(QStringLiteral("Альфа"), alpha());
+    m_f->addDirectory(QStringLiteral("Бета"), beta());
+    m_f->addDirectory(QStringLiteral("Жители"), residents());
+    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
+    for (const QString name : {"Альфа", "Бета", "Жители"}) {
+        const LoadResult loaded = loadDirectory(m_f->folder().filePath(name + ".qd").toStdString());
+        QVERIFY(loaded.directory != nullptr);
+        server::publishTown(publisher, name.toStdString(), *loaded.directory, true);
+    }
+    publisher.exec("GRANT USAGE ON SCHEMA qd TO qd_operator");
+    publisher.exec("GRANT SELECT ON ALL TABLES IN SCHEMA qd TO qd_operator");
+}
+
+void TownsServerWindow::typedLetterByLetterListsWhatTheFolderLists() {
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    QVERIFY(state(window)->isHidden());
+    auto* server = window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"));
+    const QStringList queries{"иванов", "ленин ив", "ив?н", "ленина$", "12",  "bdfyjd",
+                              "житель", "фёдор",    "ёлк",  "нет так", "$ул", "ул. 1"};
+    for (const QString& query : queries) {
+        server->setChecked(false);
+        const QStringList folder = typed(window, query);
+        server->setChecked(true);
+        QCOMPARE(typed(window, query), folder);
+        QVERIFY(state(window)->isHidden());
+    }
+    // Typed without waiting, only the last answer is listed.
+    line(window)->clear();
+    WindowFixture::type(line(window), QStringLiteral("житель 11"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    const QStringList fromServer = listed(window);
+    server->setChecked(false);
+    QTRY_VERIFY(!window->searchRunning());
+    QCOMPARE(fromServer, listed(window));
+}
+
+// The window's query is held up by a lock that a publication would take; the next keystroke
+// cancels it, and the next query is what ends up listed once the lock is gone.
+void TownsServerWindow::aKeystrokeCancelsTheQueryBeforeIt() {
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    server::Connection locker(m_admin.toStdString(), {});
+    server::Connection watcher(m_admin.toStdString(), {});
+    locker.exec("BEGIN");
+    locker.exec("LOCK TABLE qd.records IN ACCESS EXCLUSIVE MODE");
+
+    WindowFixture::type(line(window), QStringLiteral("ж"));
+    QString first;
+    QTRY_VERIFY_WITH_TIMEOUT(!(first = heldQuery(watcher)).isEmpty(), kAnswerWait);
+    QVERIFY(window->searchRunning());
+    QTRY_COMPARE(state(window)->text(), QStringLiteral("Идёт поиск на сервере справочников…"));
+    QVERIFY(state(window)->isVisible());
+    WindowFixture::type(line(window), QStringLiteral("и"));
+    QString second;
+    QTRY_VERIFY_WITH_TIMEOUT(!(second = heldQuery(watcher)).isEmpty() && second != first,
+                             kAnswerWait);
+    QVERIFY(window->searchRunning());
+    locker.exec("ROLLBACK");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isHidden());
+    const QStringList fromServer = listed(window);
+    QCOMPARE(fromServer.size(), 1 + 1001 + 2 + 1);  // the first 1000 of 1200 «Житель», then more
+    window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->setChecked(false);
+    QTRY_VERIFY(!window->searchRunning());
+    QCOMPARE(fromServer, listed(window));
+
+    // Closed while its query is held, the window cancels it rather than wait for the timeout.
+    window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    locker.exec("BEGIN");
+    locker.exec("LOCK TABLE qd.records IN ACCESS EXCLUSIVE MODE");
+    WindowFixture::type(line(window), QStringLiteral("т"));
+    QTRY_VERIFY_WITH_TIMEOUT(!heldQuery(watcher).isEmpty(), kAnswerWait);
+    QElapsedTimer closing;
+    closing.start();
+    const QPointer<TownsWindow> closed(window);
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), kAnswerWait);
+    QVERIFY(closing.elapsed() < kAnswerWait);  // far below the held statement's timeout
+    QVERIFY(heldQuery(watcher).isEmpty());
+    locker.exec("ROLLBACK");
+}
+
+// `qd --server` ticks the server for the window, which then remembers it without the password;
+// a choice made in the window holds when it is opened again.
+void TownsServerWindow::theCommandLineChoosesTheServerOnce() {
+    const QString given = operatorServer() + " password=Секрет2";
+    m_f->services.server = given;
+    m_f->start();
+    const auto openTowns = [this] {
+        m_f->control<QAction>("AcTowns")->trigger();
+        return m_f->window->findChild<TownsWindow*>(QStringLiteral("TownsForm"));
+    };
+    TownsWindow* window = openTowns();
+    QVERIFY(window != nullptr);
+    auto* server = window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"));
+    QVERIFY(server->isChecked());
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("TownsServerEd"))->text(), given);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isHidden());
+    const QString kept = m_f->settings.text(QStringLiteral("Server")).value_or(QString());
+    QVERIFY2(!kept.isEmpty() && !kept.contains(QStringLiteral("Секрет2")), qPrintable(kept));
+
+    server->setChecked(false);
+    const QPointer<TownsWindow> closed(window);
+    window->close();
+    QTRY_VERIFY(closed.isNull());
+    window = openTowns();
+    QVERIFY(window != nullptr);
+    QVERIFY(!window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->isChecked());
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("TownsServerEd"))->text(), kept);
+}
+
+// A statement timeout the connection string sets ends a query held up by a lock.
+void TownsServerWindow::aQueryPastItsTimeoutIsSaid() {
+    TownsWindow* window = open(operatorServer() + " options='-c statement_timeout=300'");
+    QVERIFY(window != nullptr);
+    server::Connection locker(m_admin.toStdString(), {});
+    locker.exec("BEGIN");
+    locker.exec("LOCK TABLE qd.records IN ACCESS EXCLUSIVE MODE");
+    WindowFixture::type(line(window), QStringLiteral("ж"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isVisible());
+    QVERIFY2(
+        state(window)->text().startsWith(QStringLiteral("Сервер справочников отказал в поиске: ")),
+        qPrintable(state(window)->text()));
+    locker.exec("ROLLBACK");
+    WindowFixture::type(line(window), QStringLiteral("и"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isHidden());
+    QCOMPARE(WindowFixture::cell(window->findChild<StringGrid*>("TownsHomeTB"), 3, 1),
+             QStringLiteral("Житель 0"));
+}
+
+// A town the folder lacks is listed from the server, but only its file can show its records.
+void TownsServerWindow::aListedRecordOpensItsTownFromTheFolder() {
+    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
+    server::publishTown(publisher, "Дальний",
+                        *loadDirectory(m_f->folder().filePath("Бета.qd").toStdString()).directory,
+                        true);
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    line(window)->setText(QStringLiteral("банк"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    window->findChild<QTabWidget*>(QStringLiteral("TownsPages"))->setCurrentIndex(1);
+    auto* organisations = window->findChild<StringGrid*>(QStringLiteral("TownsOrgTb"));
+    QCOMPARE(WindowFixture::cell(organisations, 1, 1), QStringLiteral("Бета"));
+    QCOMPARE(WindowFixture::cell(organisations, 1, 2), QStringLiteral("Дальний"));
+
+    organisations->setFocus();
+    organisations->setCurrentCell(1, 2);
+    QTest::keyClick(organisations, Qt::Key_Return);
+    QCOMPARE(state(window)->text(),
+             QStringLiteral("Дальний: этого справочника нет в рабочей папке, запись можно открыть "
+                            "только из его файла."));
+    organisations->setCurrentCell(1, 1);
+    QTest::keyClick(organisations, Qt::Key_Return);
+    m_f->settle();
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
+    QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
+    QVERIFY(server::removeTown(publisher, "Дальний"));
+}
+
+void TownsServerWindow::refusalsAreSaidAndThePasswordIsNotKept() {
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    const QString socket = environment("QD_TEST_SOCKET");
+    const struct {
+        QString conninfo;
+        QString said;
+    } refusals[] = {
+        {"host=" + socket + " dbname=nosuch user=qd_operator password=Секрет1",
+         "Не удалось подключиться к серверу справочников: "},
+        {"host=" + socket + " dbname=postgres user=qd_operator",
+         "Сервер справочников отказал в поиске: "},
+        {"host=" + socket + " dbname=qd user=qd_stranger",
+         "Сервер справочников отказал в поиске: "},
+        {"host=" + socket + "-none dbname=qd", "Не удалось подключиться к серверу справочников: "},
+    };
+    for (const auto& refusal : refusals) {
+        pointAt(window, refusal.conninfo);
+        QVERIFY2(state(window)->isVisible(), qPrintable(refusal.conninfo));
+        QVERIFY2(state(window)->text().startsWith(refusal.said), qPrintable(state(window)->text()));
+        QCOMPARE(window->findChild<QLabel*>("TownsRecordCounter")->text(), QString());
+    }
+    for (const auto& [key, value] : m_f->settings.values()) {
+        QVERIFY2(!value.contains(QStringLiteral("Секрет1")), qPrintable(key));
+    }
+    QCOMPARE(m_f->settings.text(QStringLiteral("Server")).value_or(QString()),
+             "host=" + socket + "-none dbname=qd");
+    pointAt(window, operatorServer());
+    QVERIFY(state(window)->isHidden());
+    line(window)->setText(QStringLiteral("аптека"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QCOMPARE(WindowFixture::cell(window->findChild<StringGrid*>("TownsOrgTb"), 1, 1),
+             QStringLiteral("Альфа"));
+}
+
+void TownsServerWindow::aServerStoppedMidSessionIsSaid() {
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    WindowFixture::type(line(window), QStringLiteral("ж"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isHidden());
+    QCOMPARE(std::system(environment("QD_TEST_STOP_SERVER").toLocal8Bit().constData()), 0);
+
+    WindowFixture::type(line(window), QStringLiteral("и"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY(state(window)->isVisible());
+    QVERIFY2(state(window)->text().startsWith(QStringLiteral("Связь с сервером справочников "
+                                                             "прервана: ")),
+             qPrintable(state(window)->text()));
+    WindowFixture::type(line(window), QStringLiteral("т"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
+    QVERIFY2(state(window)->text().startsWith(
+                 QStringLiteral("Не удалось подключиться к серверу справочников: ")),
+             qPrintable(state(window)->text()));
+    // The folder is searched as before.
+    window->findChild<QCheckBox*>(QStringLiteral("TownsServerCb"))->setChecked(false);
+    QTRY_VERIFY(!window->searchRunning());
+    QVERIFY(state(window)->isHidden());
+    QCOMPARE(WindowFixture::cell(window->findChild<StringGrid*>("TownsHomeTB"), 3, 1),
+             QStringLiteral("Житель 0"));
+}
+
+}  // namespace qd
+
+QTEST_MAIN(qd::TownsServerWindow)
+#include "towns_server_window.moc"
