@@ -135,4 +135,18 @@ inline std::string replaceDirectoryQuestion(std::string_view fileName) {
     return "База " + std::string(fileName) + "\r\n" + "  уже существует. Заменить её?";
 }
 
+// The all-towns window's search on a directory server.
+inline constexpr std::string_view kServerChoice = "&Сервер:";
+inline constexpr std::string_view kServerLineName = "Сервер справочников";
+inline constexpr std::string_view kServerLineHint = "service=qd или host=… dbname=qd user=…";
+inline constexpr std::string_view kServerStateName = "Состояние сервера";
+inline constexpr std::string_view kServerNotConnected =
+    "Не удалось подключиться к серверу справочников: ";
+inline constexpr std::string_view kServerRefused = "Сервер справочников отказал в поиске: ";
+inline constexpr std::string_view kServerLost = "Связь с сервером справочников прервана: ";
+inline constexpr std::string_view kServerSearching = "Идёт поиск на сервере справочников…";
+// After the town's name.
+inline constexpr std::string_view kTownNotInFolder =
+    ": этого справочника нет в рабочей папке, запись можно открыть только из его файла.";
+
 }  // namespace qd::messages

@@ -8,7 +8,7 @@
 #include "server/schema.h"
 #include "server/server_search.h"
 #include "server/town_layout.h"
-#include "window/towns/server_texts.h"
+#include "window/platform/window_texts.h"
 
 namespace qd {
 namespace {
@@ -122,10 +122,10 @@ ServerAnswer ServerSearchJob::answer(Link& link, std::uint64_t ticket, const std
         return answer;
     }
     if (link.connection == nullptr || link.connection->broken() || link.conninfo != conninfo) {
-        std::string_view failed = server_texts::kNotConnected;
+        std::string_view failed = messages::kServerNotConnected;
         try {
             connect(link, conninfo);
-            failed = server_texts::kRefused;  // a database without the towns, or not ours
+            failed = messages::kServerRefused;  // a database without the towns, or not ours
             server::requireSchema(*link.connection);
         } catch (const server::ServerError& error) {
             disconnect(link);
@@ -145,7 +145,8 @@ ServerAnswer ServerSearchJob::answer(Link& link, std::uint64_t ticket, const std
         // libpq may learn that the server went only on the next statement.
         link.connection->rollback();
         const bool lost = link.connection->broken();
-        answer.failure = failureText(lost ? server_texts::kLost : server_texts::kRefused, error);
+        answer.failure =
+            failureText(lost ? messages::kServerLost : messages::kServerRefused, error);
     }
     const std::lock_guard lock(link.mutex);
     link.runningTicket = 0;

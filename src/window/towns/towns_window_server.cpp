@@ -12,7 +12,7 @@
 #include "window/platform/object_names.h"
 #include "window/platform/server_setting.h"
 #include "window/platform/text_conversion.h"
-#include "window/towns/server_texts.h"
+#include "window/platform/window_texts.h"
 #include "window/towns/towns_window.h"
 
 namespace qd {
@@ -50,14 +50,13 @@ void TownsWindow::offerServer(SettingsStore& settings, const QString& commandLin
 }
 
 void TownsWindow::buildServerRow(const QString& conninfo, bool searched) {
-    m_serverBox =
-        named(new QCheckBox(fromUtf8(server_texts::kServerChoice), this), "TownsServerCb");
+    m_serverBox = named(new QCheckBox(fromUtf8(messages::kServerChoice), this), "TownsServerCb");
     m_serverBox->setChecked(searched);
     m_serverLine = named(new QLineEdit(conninfo, this), "TownsServerEd");
-    m_serverLine->setAccessibleName(fromUtf8(server_texts::kServerLineName));
-    m_serverLine->setPlaceholderText(fromUtf8(server_texts::kServerLineHint));
+    m_serverLine->setAccessibleName(fromUtf8(messages::kServerLineName));
+    m_serverLine->setPlaceholderText(fromUtf8(messages::kServerLineHint));
     m_serverState = named(new QLabel(this), "TownsServerState");
-    m_serverState->setAccessibleName(fromUtf8(server_texts::kStateName));
+    m_serverState->setAccessibleName(fromUtf8(messages::kServerStateName));
     m_serverState->setWordWrap(true);
     m_serverState->hide();
     m_serverWait = new QTimer(this);
@@ -65,7 +64,7 @@ void TownsWindow::buildServerRow(const QString& conninfo, bool searched) {
     m_serverWait->setInterval(kSlowAnswer);
     connect(m_serverWait, &QTimer::timeout, this, [this] {
         if (m_server->running()) {
-            m_serverState->setText(fromUtf8(server_texts::kSearching));
+            m_serverState->setText(fromUtf8(messages::kServerSearching));
             m_serverState->show();
         }
     });
@@ -140,7 +139,7 @@ std::string TownsWindow::chosenEntry(std::uint32_t town) {
             return m_towns->place(place).entry;
         }
     }
-    m_serverState->setText(fromUtf8(name + std::string(server_texts::kNotInFolder)));
+    m_serverState->setText(fromUtf8(name + std::string(messages::kTownNotInFolder)));
     m_serverState->show();
     return {};
 }
