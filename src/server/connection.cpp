@@ -58,8 +58,18 @@ bool Result::isNull(int row, int column) const {
 Connection::Connection(const std::string& conninfo, const ConnectionLimits& limits) {
     // The caller's string comes last and is expanded, so its own settings win.
     const std::string connectTimeout = std::to_string(limits.connect.count());
-    const char* keywords[] = {"connect_timeout", "client_encoding", "dbname", nullptr};
-    const char* values[] = {connectTimeout.c_str(), "UTF8", conninfo.c_str(), nullptr};
+    // A network that goes silent mid-query ends the connection within about half a minute
+    // rather than when the system's TCP gives up, which takes hours.
+    const char* keywords[] = {"connect_timeout",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
+                              "client_encoding",
+                              "dbname",
+                              nullptr};
+    const char* values[] = {connectTimeout.c_str(), "10",   "5", "3", "30000", "UTF8",
+                            conninfo.c_str(),       nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (m_conn == nullptr) {
         throw ServerError("cannot connect to the server: out of memory");
