@@ -171,6 +171,8 @@ void MainWindowTest::controlsFollowTheFace() {
                                 bar->tabRect(1).size());
     QVERIFY(organisationTab.right() < place("Panel4").left());
     QVERIFY(organisationTab.height() <= place("Panel4").height() + 3);
+    // The pages end where the strip does, so that nothing beneath it shows above the tab row.
+    QCOMPARE(bar->mapTo(m_window.get(), QPoint(0, 0)).y(), place("Panel6").bottom() + 1);
     // However small the window is made, the controls at its right and bottom edges stay in it.
     for (const char* name : {"FullEd", "Panel10", "ToolBar2"}) {
         QVERIFY2(!atMinimum || m_window->rect().contains(place(name)), name);

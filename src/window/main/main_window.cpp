@@ -27,6 +27,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     m_actions = std::make_unique<WindowActions>(*this);
     buildPages();
     buildSearchStrip();
+    fitTabRowUnderStrip();
     buildModeButtons();
     buildChooser();
     buildToolPanel();

@@ -108,6 +108,7 @@ private:
 
     // main_window_controls_pages.cpp
     void buildPages();
+    void fitTabRowUnderStrip();
     QWidget* buildTab(TableKind table, StringGrid*& grid, QFrame*& panel);
     StringGrid* buildGrid(QWidget* tab, const char* name);
     QFrame* buildDetailPanel(TableKind table, QWidget* tab);

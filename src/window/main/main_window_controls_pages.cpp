@@ -22,6 +22,8 @@ constexpr int kSpacerHeight = 3;
 constexpr int kDetailLabelTop = 10;
 constexpr int kDetailEditTop = 6;
 constexpr int kDetailEditHeight = 21;
+// A tab's padding above and below its caption and its lower border.
+constexpr int kTabPaddingAndBorder = 3 + 3 + 1;
 // The residential tab is padded on the left by the width of this many blanks, so that its
 // caption shows right of the chooser, which covers the start of the tab.
 constexpr int kResidentialCaptionIndent = 47;
@@ -34,16 +36,6 @@ void MainWindow::buildPages() {
     setAccessibleRole(*m_pages, QAccessible::Grouping);
     m_pages->setAccessibleName(QStringLiteral("Таблицы"));
     m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
-    // Narrow tabs, so that the organisation tab ends before the tool panel that lies beside it.
-    const int indent = m_pages->fontMetrics().horizontalAdvance(
-        QString(kResidentialCaptionIndent, QLatin1Char(' ')));
-    m_pages->tabBar()->setStyleSheet(
-        QStringLiteral(
-            "QTabBar::tab { padding: 3px 3px; border: 1px solid palette(mid); border-top: none; "
-            "background: palette(button); }"
-            "QTabBar::tab:first { padding-left: %1px; }"
-            "QTabBar::tab:selected { background: palette(base); }")
-            .arg(indent + 3));
     const QSize design = designSize();
     m_pages->setGeometry(0, 0, design.width(), design.height() - scaled(kSpacerHeight));
     anchor(m_pages, design, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
@@ -60,6 +52,23 @@ void MainWindow::buildPages() {
         this, "Panel3",
         {0, design.height() - scaled(kSpacerHeight), design.width(), scaled(kSpacerHeight)});
     anchor(spacer, design, Anchor::Left | Anchor::Right | Anchor::Bottom);
+}
+
+// Narrow tabs, so that the organisation tab ends before the tool panel that lies beside it, and
+// as high as the pages reach below the search strip, so that at any face the pages end where the
+// strip does and nothing beneath it shows above the tab row.
+void MainWindow::fitTabRowUnderStrip() {
+    const int indent = m_pages->fontMetrics().horizontalAdvance(
+        QString(kResidentialCaptionIndent, QLatin1Char(' ')));
+    const int tabRow = m_pages->geometry().bottom() - m_searchStrip->geometry().bottom();
+    m_pages->tabBar()->setStyleSheet(
+        QStringLiteral(
+            "QTabBar::tab { padding: 3px 3px; border: 1px solid palette(mid); border-top: none; "
+            "background: palette(button); min-height: %2px; }"
+            "QTabBar::tab:first { padding-left: %1px; }"
+            "QTabBar::tab:selected { background: palette(base); }")
+            .arg(indent + 3)
+            .arg(tabRow - kTabPaddingAndBorder));
 }
 
 // The grid fills the tab above the detail-search panel; while the grid is hidden the panel stays
