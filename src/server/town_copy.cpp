@@ -1,0 +1,109 @@
+#include "server/town_copy.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "server/publication.h"
+#include "server/town_layout.h"
+#include "store/cp1251.h"
+#include "store/format.h"
+
+namespace qd::server {
+namespace {
+
+// Rows taken per statement: each stays far within the statement timeout, and the answer that
+// libpq holds stays small.
+constexpr int kRowsPerFetch = 10000;
+
+struct CopiedRecord {
+    std::uint32_t number = 0;
+    std::string text;  // Windows-1251
+};
+
+[[noreturn]] void refuse(const std::string& what) {
+    throw ServerError("the server holds " + what);
+}
+
+// The table's records in store order, their numbers ascending and within a record number's
+// range, their texts within a record's length and the table within a store's.
+std::vector<CopiedRecord> readRecords(Connection& connection, std::int32_t town, TableKind kind,
+                                      std::int64_t listed) {
+    connection.exec(
+        "DECLARE copied NO SCROLL CURSOR FOR SELECT number, text FROM qd.records "
+        "WHERE town = $1 AND kind = $2 ORDER BY seq",
+        {std::to_string(town), std::to_string(static_cast<int>(kind))});
+    const std::string fetch = "FETCH " + std::to_string(kRowsPerFetch) + " FROM copied";
+    std::vector<CopiedRecord> records;
+    std::size_t storeBytes = 0;
+    for (bool more = true; more;) {
+        const Result rows = connection.exec(fetch);
+        for (int row = 0; row < rows.rows(); ++row) {
+            const long long lowest = records.empty() ? 0 : records.back().number + 1LL;
+            const auto number =
+                static_cast<std::uint32_t>(rows.number(row, 0, lowest, format::kMaxRecordNumber));
+            Unconvertible unconvertible;
+            std::optional<std::string> text = utf8ToCp1251Exact(rows.text(row, 1), unconvertible);
+            if (!text || text->size() > format::kMaxStoredText) {
+                refuse("record " + std::to_string(number) + " that no directory file can hold");
+            }
+            storeBytes += text->size() + format::kRecordHeaderSize;
+            if (storeBytes > format::kMaxStoreBytes) {
+                refuse("a table larger than a directory file can hold");
+            }
+            records.push_back({number, std::move(*text)});
+        }
+        more = rows.rows() == kRowsPerFetch;
+    }
+    connection.exec("CLOSE copied");
+    if (static_cast<std::int64_t>(records.size()) != listed) {
+        refuse("another number of records than it lists for the town");
+    }
+    return records;
+}
+
+// One allocation for the whole table, with the growth room a loaded store has behind it.
+void fillStore(RecordStore& store, const std::vector<CopiedRecord>& records) {
+    std::size_t bytes = 0;
+    for (const CopiedRecord& record : records) {
+        bytes += record.text.size() + format::kRecordHeaderSize;
+    }
+    store.ensureRoom(bytes + format::kStoreGrowthStep);
+    for (const CopiedRecord& record : records) {
+        store.append(record.number, record.text);
+    }
+}
+
+std::unique_ptr<Directory> copyInSnapshot(Connection& connection, const std::string& name) {
+    const std::vector<PublishedTown> towns = publishedTowns(connection);
+    const auto town = std::find_if(towns.begin(), towns.end(),
+                                   [&name](const PublishedTown& t) { return t.name == name; });
+    if (town == towns.end()) {
+        return nullptr;
+    }
+    auto directory = std::make_unique<Directory>();
+    directory->header = town->header;
+    layOutTables(*directory);
+    for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+        fillStore(directory->table(kind).store,
+                  readRecords(connection, town->key, kind,
+                              town->records[static_cast<std::size_t>(kind)]));
+    }
+    return directory;
+}
+
+}  // namespace
+
+std::unique_ptr<Directory> copyTown(Connection& connection, const std::string& name) {
+    connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        std::unique_ptr<Directory> directory = copyInSnapshot(connection, name);
+        connection.exec("COMMIT");
+        return directory;
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+}  // namespace qd::server
