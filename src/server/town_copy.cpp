@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "server/publication.h"
@@ -16,9 +18,12 @@ namespace {
 // libpq holds stays small.
 constexpr int kRowsPerFetch = 10000;
 
-struct CopiedRecord {
-    std::uint32_t number = 0;
-    std::string text;  // Windows-1251
+// A table's records as read, their texts back to back, so that a large town costs little more
+// than its store while it is read.
+struct CopiedRecords {
+    std::vector<std::uint32_t> numbers;
+    std::vector<std::size_t> ends;  // of each record's text in `texts`
+    std::string texts;              // Windows-1251
 };
 
 [[noreturn]] void refuse(const std::string& what) {
@@ -27,50 +32,52 @@ struct CopiedRecord {
 
 // The table's records in store order, their numbers ascending and within a record number's
 // range, their texts within a record's length and the table within a store's.
-std::vector<CopiedRecord> readRecords(Connection& connection, std::int32_t town, TableKind kind,
-                                      std::int64_t listed) {
+CopiedRecords readRecords(Connection& connection, std::int32_t town, TableKind kind,
+                          std::int64_t listed) {
     connection.exec(
         "DECLARE copied NO SCROLL CURSOR FOR SELECT number, text FROM qd.records "
         "WHERE town = $1 AND kind = $2 ORDER BY seq",
         {std::to_string(town), std::to_string(static_cast<int>(kind))});
     const std::string fetch = "FETCH " + std::to_string(kRowsPerFetch) + " FROM copied";
-    std::vector<CopiedRecord> records;
-    std::size_t storeBytes = 0;
+    CopiedRecords records;
     for (bool more = true; more;) {
         const Result rows = connection.exec(fetch);
         for (int row = 0; row < rows.rows(); ++row) {
-            const long long lowest = records.empty() ? 0 : records.back().number + 1LL;
+            const long long lowest = records.numbers.empty() ? 0 : records.numbers.back() + 1LL;
             const auto number =
                 static_cast<std::uint32_t>(rows.number(row, 0, lowest, format::kMaxRecordNumber));
             Unconvertible unconvertible;
-            std::optional<std::string> text = utf8ToCp1251Exact(rows.text(row, 1), unconvertible);
+            const std::optional<std::string> text =
+                utf8ToCp1251Exact(rows.text(row, 1), unconvertible);
             if (!text || text->size() > format::kMaxStoredText) {
                 refuse("record " + std::to_string(number) + " that no directory file can hold");
             }
-            storeBytes += text->size() + format::kRecordHeaderSize;
-            if (storeBytes > format::kMaxStoreBytes) {
+            records.texts += *text;
+            if (records.texts.size() + (records.numbers.size() + 1) * format::kRecordHeaderSize >
+                format::kMaxStoreBytes) {
                 refuse("a table larger than a directory file can hold");
             }
-            records.push_back({number, std::move(*text)});
+            records.numbers.push_back(number);
+            records.ends.push_back(records.texts.size());
         }
         more = rows.rows() == kRowsPerFetch;
     }
     connection.exec("CLOSE copied");
-    if (static_cast<std::int64_t>(records.size()) != listed) {
+    if (static_cast<std::int64_t>(records.numbers.size()) != listed) {
         refuse("another number of records than it lists for the town");
     }
     return records;
 }
 
 // One allocation for the whole table, with the growth room a loaded store has behind it.
-void fillStore(RecordStore& store, const std::vector<CopiedRecord>& records) {
-    std::size_t bytes = 0;
-    for (const CopiedRecord& record : records) {
-        bytes += record.text.size() + format::kRecordHeaderSize;
-    }
-    store.ensureRoom(bytes + format::kStoreGrowthStep);
-    for (const CopiedRecord& record : records) {
-        store.append(record.number, record.text);
+void fillStore(RecordStore& store, const CopiedRecords& records) {
+    store.ensureRoom(records.texts.size() + records.numbers.size() * format::kRecordHeaderSize +
+                     format::kStoreGrowthStep);
+    const std::string_view texts = records.texts;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < records.numbers.size(); ++i) {
+        store.append(records.numbers[i], texts.substr(begin, records.ends[i] - begin));
+        begin = records.ends[i];
     }
 }
 
