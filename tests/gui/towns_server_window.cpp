@@ -356,6 +356,7 @@ void TownsServerWindow::aListedRecordOpensItsTownFromTheFolderOrTheServer() {
     TownsWindow* window = open(operatorServer());
     QVERIFY(window != nullptr);
     StringGrid* organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
     QCOMPARE(WindowFixture::cell(organisations, 1, 1), QStringLiteral("Бета"));
     QCOMPARE(WindowFixture::cell(organisations, 1, 2), QStringLiteral("Дальний"));
 
@@ -386,11 +387,14 @@ void TownsServerWindow::aListedRecordOpensItsTownFromTheFolderOrTheServer() {
     QCOMPARE(searched(queries), fromServer);
 
     organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
     chooseRow(organisations, 1);
     m_f->settle();
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
     QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
     QCOMPARE(m_f->boxes.shown().size(), std::size_t{0});
+    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
+    QVERIFY(server::removeTown(publisher, "Дальний"));
 }
 
 // The copy holds the file's records byte for byte; a server that lists what no file could hold
@@ -438,6 +442,7 @@ void TownsServerWindow::aTownThatCannotBeCopiedIsSaid() {
     TownsWindow* window = open(operatorServer());
     QVERIFY(window != nullptr);
     StringGrid* organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
     const QString title = m_f->shownTitle();
     const struct {
         std::function<void()> meanwhile;
