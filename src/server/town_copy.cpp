@@ -104,6 +104,9 @@ std::unique_ptr<Directory> copyInSnapshot(Connection& connection, const std::str
 std::unique_ptr<Directory> copyTown(Connection& connection, const std::string& name) {
     connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
+        // Before the snapshot: a publication's swap that has not committed by then waits for the
+        // copy, so that the town's row and its records come from one publication.
+        connection.exec("LOCK TABLE qd.records IN ACCESS SHARE MODE");
         std::unique_ptr<Directory> directory = copyInSnapshot(connection, name);
         connection.exec("COMMIT");
         return directory;
