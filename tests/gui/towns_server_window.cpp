@@ -90,6 +90,7 @@ private slots:
     void theCommandLineChoosesTheServerOnce();
     void aQueryPastItsTimeoutIsSaid();
     void aListedRecordOpensItsTownFromTheFolderOrTheServer();
+    void unsavedChangesAreAskedAboutFirst();
     void aCopiedTownIsItsFile();
     void aTownThatCannotBeCopiedIsSaid();
     void refusalsAreSaidAndThePasswordIsNotKept();
@@ -395,6 +396,35 @@ void TownsServerWindow::aListedRecordOpensItsTownFromTheFolderOrTheServer() {
     QCOMPARE(m_f->boxes.shown().size(), std::size_t{0});
     server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
     QVERIFY(server::removeTown(publisher, "Дальний"));
+}
+
+// The copied town replaces the shown one only once its unsaved changes are settled; a second
+// choice while the question is open changes nothing.
+void TownsServerWindow::unsavedChangesAreAskedAboutFirst() {
+    publishFarTown();
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    m_f->replaceCell(2, 1, QStringLiteral("Правка"));
+    QVERIFY(m_f->window->isWindowModified());
+    StringGrid* organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
+
+    m_f->boxes.whileAsking([organisations] { chooseRow(organisations, 2); });
+    m_f->boxes.answerNext(Answer::Cancel);
+    chooseRow(organisations, 2);
+    m_f->settle();
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});
+    QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::ConfirmOrCancel);
+    QVERIFY(m_f->window->isWindowModified());
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Правка"));
+
+    m_f->boxes.answerNext(Answer::No);
+    chooseRow(organisations, 2);
+    m_f->settle();
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{2});
+    QVERIFY(!m_f->window->isWindowModified());
+    QCOMPARE(m_f->townBox()->placeholderText(), QStringLiteral("Дальний (с сервера)"));
 }
 
 // The copy holds the file's records byte for byte; a server that lists what no file could hold
