@@ -88,6 +88,11 @@ std::unique_ptr<Directory> copyInSnapshot(Connection& connection, const std::str
     if (town == towns.end()) {
         return nullptr;
     }
+    // The header's own marks, as loading a file checks them.
+    if (!town->header.isIntact() ||
+        town->header.formatLetter() != static_cast<std::uint8_t>(format::kFormatLetterA)) {
+        refuse("a town header of no known format");
+    }
     auto directory = std::make_unique<Directory>();
     directory->header = town->header;
     layOutTables(*directory);

@@ -455,6 +455,9 @@ void TownsServerWindow::aCopiedTownIsItsFile() {
         "UPDATE qd.records SET number = 16777216 WHERE town = $1 AND kind = 1",
         // fewer records than the town lists
         "DELETE FROM qd.records WHERE town = $1 AND kind = 0 AND seq = 2",
+        // a header whose check letter is not its format letter
+        "UPDATE qd.towns SET header = overlay(header PLACING '\\x00'::bytea FROM 1 FOR 1) "
+        "WHERE key = $1",
     };
     for (const char* damage : damages) {
         init();
