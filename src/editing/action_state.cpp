@@ -19,7 +19,8 @@ ActionStates actionStates(const ActionInputs& in) {
     }
     states.dialNumber = dialItemNumber(in.number);
     const bool writable = !in.directoryReadOnly;
-    states.save = in.unsavedChanges;
+    const bool fileShown = !in.shownFromServer;
+    states.save = fileShown && in.unsavedChanges;
     states.add = writable;
     // Only a record the user sees listed can be deleted: never during a refill, never the
     // continuation row.
@@ -29,8 +30,8 @@ ActionStates actionStates(const ActionInputs& in) {
     states.paste = writable && in.clipboardHasText.value_or(true);
     states.restore = writable && in.restoreMarkSet && in.changeCount >= 1;
     states.newDirectory = !in.workingFolderReadOnly;
-    states.storeWidths = in.columnWidthsChanged;
-    states.optimise = in.changeCount > kOptimiseThreshold;
+    states.storeWidths = fileShown && in.columnWidthsChanged;
+    states.optimise = fileShown && in.changeCount > kOptimiseThreshold;
     states.towns = true;
     states.chooseDirectory = true;
     states.open = true;

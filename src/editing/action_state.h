@@ -17,6 +17,7 @@ struct ActionInputs {
     bool loaded = false;
     bool busy = false;  // long work runs: no other command until it ends
     bool directoryReadOnly = false;
+    bool shownFromServer = false;  // copied from a directory server: there is no file to write
     bool workingFolderReadOnly = false;
     bool unsavedChanges = false;
     // The active grid: a refill hides it until its rows are listed.

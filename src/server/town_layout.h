@@ -13,4 +13,7 @@ namespace qd::server {
 
 std::shared_ptr<Directory> townLayout(const PublishedTown& town);
 
+// Each table's fields and columns as its header gives them.
+void layOutTables(Directory& directory);
+
 }  // namespace qd::server

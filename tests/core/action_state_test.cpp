@@ -69,6 +69,13 @@ TEST(ActionStates, EachFactWithdrawsItsCommands) {
          "N1 N14 N5 N12 N15 N16 N17 N18 TownBox"},  // N9 stays visible but disabled
         {"read-only directory", [](ActionInputs& s) { s.directoryReadOnly = true; },
          "N3 N4 N9 N5 N15 N16 N17 N18 TownBox"},
+        // No file: nothing may be written, not even the widths or an optimised base.
+        {"copied from a directory server",
+         [](ActionInputs& s) {
+             s.directoryReadOnly = true;
+             s.shownFromServer = true;
+         },
+         "N3 N4 N9 N15 N18 TownBox"},
         {"read-only working folder", [](ActionInputs& s) { s.workingFolderReadOnly = true; },
          "N3 N1 N2 N4 N9 N14 N5 N12 N16 N17 N18 TownBox"},
         {"empty row of no result",

@@ -13,15 +13,21 @@ pg_sql "$pg_admin" "CREATE DATABASE qd OWNER qd_publisher"
 # A query the test holds up must end by being cancelled, not by the statement timeout.
 pg_sql "$pg_admin" "ALTER ROLE qd_operator SET statement_timeout = '60s'"
 
-# The test stops the server mid-session.
+# The test stops the server mid-session, and once starts it again.
 {
     declare -p as_server pg_bin pg_dir
     echo 'cd "$pg_dir" && "${as_server[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop'
 } >"$work/stop-server"
+{
+    declare -p as_server pg_bin pg_dir
+    declare -f fail pg_server start_cluster
+    echo start_cluster
+} >"$work/start-server"
 
 QD_TEST_ADMIN="host=$pg_dir dbname=qd user=qd_admin" \
     QD_TEST_PUBLISHER="host=$pg_dir dbname=qd user=qd_publisher" \
     QD_TEST_OPERATOR="host=$pg_dir dbname=qd user=qd_operator" \
     QD_TEST_SOCKET=$pg_dir \
     QD_TEST_STOP_SERVER="bash $work/stop-server" \
+    QD_TEST_START_SERVER="bash $work/start-server" \
     "$1"

@@ -6,10 +6,13 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "server/connection.h"
 #include "server/publication.h"
+#include "server/town_copy.h"
 #include "store/loader.h"
 #include "window/towns/towns_window.h"
 #include "window_fixture.h"
@@ -86,7 +89,10 @@ private slots:
     void aKeystrokeCancelsTheQueryBeforeIt();
     void theCommandLineChoosesTheServerOnce();
     void aQueryPastItsTimeoutIsSaid();
-    void aListedRecordOpensItsTownFromTheFolder();
+    void aListedRecordOpensItsTownFromTheFolderOrTheServer();
+    void unsavedChangesAreAskedAboutFirst();
+    void aCopiedTownIsItsFile();
+    void aTownThatCannotBeCopiedIsSaid();
     void refusalsAreSaidAndThePasswordIsNotKept();
     void aServerStoppedMidSessionIsSaid();  // last: the server stays down
 
@@ -135,6 +141,50 @@ private:
                 return {QStringLiteral("no answer")};
             }
             shown << search->text() << listed(window);
+        }
+        return shown;
+    }
+
+    // «Дальний», published from the file of «Бета», which the folder lacks.
+    void publishFarTown() const {
+        server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
+        server::publishTown(
+            publisher, "Дальний",
+            *loadDirectory(m_f->folder().filePath("Бета.qd").toStdString()).directory, true);
+    }
+    // The organisations of «банк» listed on their tab, Бета's and Дальний's.
+    static StringGrid* listBanks(TownsWindow* window) {
+        line(window)->setText(QStringLiteral("банк"));
+        if (!QTest::qWaitFor([window] { return !window->searchRunning(); }, kAnswerWait)) {
+            return nullptr;
+        }
+        window->findChild<QTabWidget*>(QStringLiteral("TownsPages"))->setCurrentIndex(1);
+        return window->findChild<StringGrid*>(QStringLiteral("TownsOrgTb"));
+    }
+    static void chooseRow(StringGrid* grid, int row) {
+        grid->setFocus();
+        grid->setCurrentCell(1, row);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    // Each tab of the main window after each query typed into its search line.
+    QStringList searched(const QStringList& queries) const {
+        QStringList shown;
+        for (const QString& query : queries) {
+            QLineEdit* edit = m_f->edit("FullEd");
+            edit->setFocus();
+            edit->clear();
+            WindowFixture::type(edit, query);
+            for (const int tab : {0, 1}) {
+                m_f->control<QTabWidget>("HomePage")->setCurrentIndex(tab);
+                if (!QTest::qWaitFor([this] { return !m_f->window->fillRunning(); }, kAnswerWait)) {
+                    return {QStringLiteral("no listing")};
+                }
+                StringGrid* grid = tab == 0 ? m_f->homeTB() : m_f->orgTb();
+                shown << query << m_f->counter();
+                for (int col = 1; col < grid->colCount(); ++col) {
+                    shown << WindowFixture::column(grid, col).join(QLatin1Char('|'));
+                }
+            }
         }
         return shown;
     }
@@ -299,33 +349,159 @@ void TownsServerWindow::aQueryPastItsTimeoutIsSaid() {
              QStringLiteral("Житель 0"));
 }
 
-// A town the folder lacks is listed from the server, but only its file can show its records.
-void TownsServerWindow::aListedRecordOpensItsTownFromTheFolder() {
-    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
-    server::publishTown(publisher, "Дальний",
-                        *loadDirectory(m_f->folder().filePath("Бета.qd").toStdString()).directory,
-                        true);
+// A town the folder lacks is copied from the server: shown read-only, the listed record current,
+// searched as its file is; choosing a folder town leaves it. A town of the folder opens from its
+// file.
+void TownsServerWindow::aListedRecordOpensItsTownFromTheFolderOrTheServer() {
+    publishFarTown();
     TownsWindow* window = open(operatorServer());
     QVERIFY(window != nullptr);
-    line(window)->setText(QStringLiteral("банк"));
-    QTRY_VERIFY_WITH_TIMEOUT(!window->searchRunning(), kAnswerWait);
-    window->findChild<QTabWidget*>(QStringLiteral("TownsPages"))->setCurrentIndex(1);
-    auto* organisations = window->findChild<StringGrid*>(QStringLiteral("TownsOrgTb"));
+    StringGrid* organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
     QCOMPARE(WindowFixture::cell(organisations, 1, 1), QStringLiteral("Бета"));
     QCOMPARE(WindowFixture::cell(organisations, 1, 2), QStringLiteral("Дальний"));
 
-    organisations->setFocus();
-    organisations->setCurrentCell(1, 2);
-    QTest::keyClick(organisations, Qt::Key_Return);
-    QCOMPARE(state(window)->text(),
-             QStringLiteral("Дальний: этого справочника нет в рабочей папке, запись можно открыть "
-                            "только из его файла."));
-    organisations->setCurrentCell(1, 1);
-    QTest::keyClick(organisations, Qt::Key_Return);
+    chooseRow(organisations, 2);
+    m_f->settle();
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{0});
+    QVERIFY2(m_f->shownTitle().contains(QStringLiteral("(с сервера справочников, только чтение)")),
+             qPrintable(m_f->shownTitle()));
+    QCOMPARE(m_f->townBox()->currentIndex(), -1);
+    QCOMPARE(m_f->townBox()->placeholderText(), QStringLiteral("Дальний (с сервера)"));
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Альфа"));  // LastBase stays
+    QCOMPARE(m_f->activeTab(), 1);
+    QCOMPARE(WindowFixture::cell(m_f->orgTb(), 2, m_f->orgTb()->row()),
+             QStringLiteral("Банк Ленина"));
+    for (const char* command :
+         {"AcAdd", "AcDelete", "AcPaste", "AcSave", "AcSaveWide", "AcOptimize"}) {
+        QVERIFY2(!m_f->control<QAction>(command)->isEnabled(), command);
+    }
+    const QStringList queries{"", "ленин", "иванова 12", "мира$", "нет такого"};
+    const QStringList fromServer = searched(queries);
+    QVERIFY(fromServer.contains(QStringLiteral("Иванова Мария")));
+
+    m_f->choose(QStringLiteral(" Бета"));
+    QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
+    QVERIFY(!m_f->shownTitle().contains(QStringLiteral("с сервера")));
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Бета"));
+    QVERIFY(m_f->control<QAction>("AcAdd")->isEnabled());
+    QCOMPARE(searched(queries), fromServer);
+
+    organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
+    chooseRow(organisations, 1);
     m_f->settle();
     QCOMPARE(m_f->window->currentDirectoryName(), std::string("Бета"));
     QCOMPARE(WindowFixture::column(m_f->orgTb(), 2), QStringList{"Банк Ленина"});
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{0});
+    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
     QVERIFY(server::removeTown(publisher, "Дальний"));
+}
+
+// The copied town replaces the shown one only once its unsaved changes are settled; a second
+// choice while the question is open changes nothing.
+void TownsServerWindow::unsavedChangesAreAskedAboutFirst() {
+    publishFarTown();
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    m_f->replaceCell(2, 1, QStringLiteral("Правка"));
+    QVERIFY(m_f->window->isWindowModified());
+    StringGrid* organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
+
+    m_f->boxes.whileAsking([organisations] { chooseRow(organisations, 2); });
+    m_f->boxes.answerNext(Answer::Cancel);
+    chooseRow(organisations, 2);
+    m_f->settle();
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});
+    QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::ConfirmOrCancel);
+    QVERIFY(m_f->window->isWindowModified());
+    QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Правка"));
+
+    m_f->boxes.answerNext(Answer::No);
+    chooseRow(organisations, 2);
+    m_f->settle();
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{2});
+    QVERIFY(!m_f->window->isWindowModified());
+    QCOMPARE(m_f->townBox()->placeholderText(), QStringLiteral("Дальний (с сервера)"));
+}
+
+// The copy holds the file's records byte for byte; a server that lists what no file could hold
+// is refused.
+void TownsServerWindow::aCopiedTownIsItsFile() {
+    server::Connection reader(m_operator.toStdString(), {});
+    for (const QString name : {"Альфа", "Бета", "Жители"}) {
+        const LoadResult file = loadDirectory(m_f->folder().filePath(name + ".qd").toStdString());
+        const std::unique_ptr<Directory> copy = server::copyTown(reader, name.toStdString());
+        QVERIFY(copy != nullptr);
+        QVERIFY(copy->header.image() == file.directory->header.image());
+        for (const TableKind kind : {TableKind::Residential, TableKind::Organisation}) {
+            const Table& copied = copy->table(kind);
+            const Table& loaded = file.directory->table(kind);
+            QVERIFY(std::ranges::equal(copied.store.bytes(), loaded.store.bytes()));
+            QCOMPARE(copied.columnCount, loaded.columnCount);
+            QVERIFY(copied.fields.fieldOfColumn == loaded.fields.fieldOfColumn);
+        }
+    }
+    QVERIFY(server::copyTown(reader, "Нет такого") == nullptr);
+
+    server::Connection admin(m_admin.toStdString(), {});
+    const char* damages[] = {
+        // two records of one number
+        "UPDATE qd.records SET number = (SELECT number FROM qd.records WHERE town = $1 AND "
+        "kind = 0 AND seq = 0) WHERE town = $1 AND kind = 0 AND seq = 1",
+        // a record number beyond three bytes
+        "UPDATE qd.records SET number = 16777216 WHERE town = $1 AND kind = 1",
+        // fewer records than the town lists
+        "DELETE FROM qd.records WHERE town = $1 AND kind = 0 AND seq = 2",
+        // a header whose check letter is not its format letter
+        "UPDATE qd.towns SET header = overlay(header PLACING '\\x00'::bytea FROM 1 FOR 1) "
+        "WHERE key = $1",
+    };
+    for (const char* damage : damages) {
+        init();
+        const std::string key =
+            admin.exec("SELECT key FROM qd.towns WHERE name = 'Альфа'").text(0, 0);
+        admin.exec(damage, {key});
+        QVERIFY_THROWS_EXCEPTION(server::ServerError, server::copyTown(reader, "Альфа"));
+    }
+}
+
+// A town removed from the server meanwhile, or a server stopped: said, the window as it was.
+void TownsServerWindow::aTownThatCannotBeCopiedIsSaid() {
+    server::Connection publisher(environment("QD_TEST_PUBLISHER").toStdString(), {});
+    publishFarTown();
+    TownsWindow* window = open(operatorServer());
+    QVERIFY(window != nullptr);
+    StringGrid* organisations = listBanks(window);
+    QVERIFY(organisations != nullptr);
+    const QString title = m_f->shownTitle();
+    const struct {
+        std::function<void()> meanwhile;
+        std::string said;
+    } failures[] = {
+        {[&publisher] { QVERIFY(server::removeTown(publisher, "Дальний")); },
+         "Этого справочника больше нет на сервере справочников."},
+        {[] { QCOMPARE(std::system(environment("QD_TEST_STOP_SERVER").toLocal8Bit()), 0); },
+         "Не удалось подключиться к серверу справочников: "},
+    };
+    for (const auto& failure : failures) {
+        failure.meanwhile();
+        const std::size_t before = m_f->boxes.shown().size();
+        chooseRow(organisations, 2);
+        m_f->settle();
+        QCOMPARE(m_f->boxes.shown().size(), before + 1);
+        const std::string& said = m_f->boxes.shown().back().text;
+        QVERIFY2(said.starts_with("Справочник «Дальний» не открыт с сервера справочников.\r\n" +
+                                  failure.said),
+                 said.c_str());
+        QCOMPARE(m_f->shownTitle(), title);
+        QCOMPARE(m_f->townBox()->currentText(), QStringLiteral(" Альфа"));
+        QCOMPARE(m_f->window->currentDirectoryName(), std::string("Альфа"));
+        QVERIFY(m_f->control<QAction>("AcAdd")->isEnabled());
+    }
+    QCOMPARE(std::system(environment("QD_TEST_START_SERVER").toLocal8Bit()), 0);
 }
 
 void TownsServerWindow::refusalsAreSaidAndThePasswordIsNotKept() {

@@ -162,7 +162,7 @@ void DirectorySession::loadCurrent(std::function<void(Loaded)> loaded) {
     runJob<LoadedFile>(
         nullptr, [path = filePath()] { return loadFile(path); },
         [this, loaded](LoadedFile file) {
-            loaded({takeLoaded(std::move(file.result)), file.readOnly});
+            loaded({takeLoaded(std::move(file.result)), file.readOnly, {}});
         });
 }
 
@@ -182,6 +182,7 @@ std::unique_ptr<Directory> DirectorySession::takeLoaded(LoadResult loaded) {
 void DirectorySession::show(Loaded loaded) {
     std::shared_ptr<Directory> previous = std::exchange(m_directory, std::move(loaded.directory));
     m_readOnly = loaded.readOnly;
+    m_serverTown = std::move(loaded.serverTown);
     emit directoryLoaded();  // its readers let go of the previous directory
     if (previous) {
         // Freeing a large directory takes milliseconds: not on the window's thread.
@@ -243,7 +244,7 @@ void DirectorySession::save() {
 }
 
 WriteOutcome DirectorySession::writeChanges() {
-    if (!m_directory) {
+    if (!m_directory || !m_serverTown.empty()) {
         return WriteOutcome::Failed;
     }
     stopReaders();  // a save merged with another program's changes reloads both stores
@@ -293,7 +294,8 @@ void DirectorySession::settleRebuiltBase(Done done) {
 }
 
 void DirectorySession::restore(Done done) {
-    if (!m_directory || m_busy || m_directory->header.restoreMark().empty()) {
+    if (!m_directory || m_busy || !m_serverTown.empty() ||
+        m_directory->header.restoreMark().empty()) {
         done(false);
         return;
     }
@@ -332,7 +334,7 @@ void DirectorySession::restore(Done done) {
 // program's changes, so no reader is handed it meanwhile.
 void DirectorySession::optimise(const ColumnWidths& residential, const ColumnWidths& organisation,
                                 Done done) {
-    if (!m_directory || m_busy) {
+    if (!m_directory || m_busy || !m_serverTown.empty()) {
         done(false);
         return;
     }
@@ -397,7 +399,7 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
 
 void DirectorySession::storeWidths(const ColumnWidths& residential,
                                    const ColumnWidths& organisation) {
-    if (!m_directory) {
+    if (!m_directory || !m_serverTown.empty()) {
         return;
     }
     const WriteResult stored =
@@ -406,6 +408,10 @@ void DirectorySession::storeWidths(const ColumnWidths& residential,
         m_services->boxes.error(messages::writeOutcomeNotice(stored, filePath().string()));
     }
 }
+
+// Copying a town from a server is a load without a file.
+template void DirectorySession::runJob<CopiedTown>(const char*, std::function<CopiedTown()>,
+                                                   std::function<void(CopiedTown)>);
 
 bool DirectorySession::stillShown(const std::shared_ptr<Directory>& asked) {
     if (m_directory == asked) {

@@ -30,6 +30,12 @@ class JobRunner;
 class SplashWindow;
 struct WindowServices;
 
+// A town copied from a directory server, or why it was not (UTF-8).
+struct CopiedTown {
+    std::unique_ptr<Directory> directory;
+    std::string failure;
+};
+
 class DirectorySession : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool unsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
@@ -58,6 +64,9 @@ public:
     void setCurrentName(const std::string& name) { m_currentName = name; }
     std::filesystem::path filePath() const;
     bool readOnly() const { return m_readOnly; }
+    // The name (UTF-8) of the town shown from a directory server, tied to no file and read-only;
+    // empty while a file is shown. The current name stays the last file's.
+    const std::string& serverTown() const { return m_serverTown; }
 
     // True while long work on the directory runs: the window offers no other command meanwhile.
     bool busy() const { return m_busy; }
@@ -89,6 +98,10 @@ public:
     // rebuilt.
     void optimise(const ColumnWidths& residential, const ColumnWidths& organisation, Done done);
     void storeWidths(const ColumnWidths& residential, const ColumnWidths& organisation);
+    // Shows the town `name` that `copy` takes from a directory server in the background, once
+    // the unsaved changes of the shown directory are settled; done(false) when it could not be
+    // copied (a message said why) or the user keeps the shown directory.
+    void showFromServer(const std::string& name, std::function<CopiedTown()> copy, Done done);
 
 signals:
     void unsavedChangesChanged(bool unsaved);
@@ -118,6 +131,7 @@ private:
     struct Loaded {
         std::unique_ptr<Directory> directory;
         bool readOnly = false;
+        std::string serverTown;  // empty for a file
     };
     // The current directory from its file, loaded in the background; no directory when it does
     // not load (its message was shown).
@@ -154,6 +168,7 @@ private:
     bool m_workingFolderReadOnly = false;
     std::string m_currentName;
     bool m_readOnly = false;
+    std::string m_serverTown;
     bool m_unsavedChanges = false;
     bool m_busy = false;
     bool m_lent = false;  // an optimisation works on the directory

@@ -30,6 +30,7 @@ ActionInputs MainWindow::actionInputs() const {
         return inputs;  // the directory may be changing on the work's thread
     }
     inputs.directoryReadOnly = m_session->readOnly();
+    inputs.shownFromServer = !m_session->serverTown().empty();
     inputs.workingFolderReadOnly = m_session->workingFolderReadOnly();
     inputs.unsavedChanges = m_session->hasUnsavedChanges();
     const StringGrid& grid = activeTable().grid();

@@ -138,7 +138,8 @@ void MainWindow::switchToChosenDirectory(bool reloadCurrent, std::function<void(
     if (m_services == nullptr || m_switching || m_session->busy()) {
         return;
     }
-    if (!reloadCurrent && FileNameToEntry(m_session->currentName()) == selectedEntry()) {
+    if (!reloadCurrent && m_session->serverTown().empty() &&
+        FileNameToEntry(m_session->currentName()) == selectedEntry()) {
         return;
     }
     m_switching = true;
@@ -147,6 +148,8 @@ void MainWindow::switchToChosenDirectory(bool reloadCurrent, std::function<void(
         if (done) {
             m_search->activateTab(TableKind::Residential);
             table(TableKind::Residential).fill();
+        } else {
+            showChooserChoice();  // a town from a server stays shown
         }
         if (switched) {
             switched(done);
@@ -173,11 +176,25 @@ void MainWindow::droppedFile(const QString& path) {
     switchToChosenDirectory();
 }
 
+// A town shown from a server is no entry of the chooser: it names the town instead.
+void MainWindow::showChooserChoice() {
+    const std::string& serverTown = m_session->serverTown();
+    m_chooser->setPlaceholderText(
+        serverTown.empty() ? QString() : fromUtf8(messages::serverTownChoice(serverTown)));
+    if (!serverTown.empty()) {
+        selectEntry(-1);
+    }
+}
+
 void MainWindow::showLoadedDirectory() {
     const DirectoryHeader& header = m_session->directory()->header;
+    const bool fromServer = !m_session->serverTown().empty();
     const WindowTitle title =
-        mainWindowTitle(header.caption(), header.title(), m_session->currentName(),
-                        m_session->readOnly() ? messages::kReadOnlyTitle : std::string_view());
+        mainWindowTitle(header.caption(), header.title(),
+                        fromServer ? m_session->serverTown() : m_session->currentName(),
+                        fromServer              ? messages::kServerTownTitle
+                        : m_session->readOnly() ? messages::kReadOnlyTitle
+                                                : std::string_view());
     QGuiApplication::setApplicationDisplayName(fromUtf8(title.displayName));
     setWindowTitle(fromUtf8(title.title));
     setWindowModified(m_session->hasUnsavedChanges());
@@ -186,7 +203,10 @@ void MainWindow::showLoadedDirectory() {
     for (ResultTable* table : m_tables) {
         table->showDirectory(m_session->readOnly());
     }
-    m_actions->showReadOnlyHints(m_session->readOnly());
+    m_actions->showReadOnlyHints(fromServer              ? messages::kServerTownReason
+                                 : m_session->readOnly() ? messages::kReadOnlyReason
+                                                         : std::string_view());
+    showChooserChoice();
     updateActionState();
 }
 

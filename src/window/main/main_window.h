@@ -178,6 +178,7 @@ private:
     void chooserChanged();
     void droppedFile(const QString& path);
     void showLoadedDirectory();
+    void showChooserChoice();
     void restoreDirectory();
     void optimiseDirectory();
     void storeColumnWidths();
@@ -195,6 +196,9 @@ private:
     // towns_opening.cpp: the all-towns search window, and a town opened at a record it chose.
     void openTownsWindow();
     void openTownAtRecord(const std::string& entry, TableKind table, std::uint32_t number);
+    void openServerTownAtRecord(const std::string& conninfo, const std::string& town,
+                                TableKind table, std::uint32_t number);
+    void showChosenRecord(TableKind table, std::uint32_t number);
 
     ResultTable& table(TableKind kind) const { return *m_tables[static_cast<std::size_t>(kind)]; }
     ResultTable& activeTable() const;

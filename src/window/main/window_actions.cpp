@@ -158,12 +158,12 @@ void WindowActions::apply(const ActionStates& states) {
     copyResultItem->setVisible(states.copyResultVisible);
 }
 
-void WindowActions::showReadOnlyHints(bool readOnly) {
-    const QString reason = QString::fromUtf8(messages::kReadOnlyReason);
+void WindowActions::showReadOnlyHints(std::string_view reason) {
+    const QString said = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
     for (QAction* action : {add, storeWidths, remove, paste, optimise}) {
         const QString hint = action->property(kHintProperty).toString();
-        action->setToolTip(readOnly ? hint + QLatin1Char('\n') + reason : hint);
-        action->setStatusTip(readOnly ? reason : hint);
+        action->setToolTip(said.isEmpty() ? hint : hint + QLatin1Char('\n') + said);
+        action->setStatusTip(said.isEmpty() ? hint : said);
     }
 }
 

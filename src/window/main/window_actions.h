@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStyle>
+#include <string_view>
 
 #include "editing/action_state.h"
 
@@ -21,8 +22,9 @@ public:
     explicit WindowActions(QWidget& window);
 
     void apply(const ActionStates& states);
-    // The editing commands of a directory that may not be written say why in their hints.
-    void showReadOnlyHints(bool readOnly);
+    // The editing commands of a directory that may not be written say why in their hints;
+    // `reason` is empty for one that may.
+    void showReadOnlyHints(std::string_view reason);
 
     QAction* save = nullptr;         // AcSave
     QAction* add = nullptr;          // AcAdd

@@ -202,4 +202,13 @@ std::string optimiseQuestion(std::string_view directoryName, const OptimisationE
            estimate.memoryText + " раза меньше\r\n" + " памяти.";
 }
 
+std::string serverTownFailure(std::string_view townName, std::string_view reason) {
+    return "Справочник «" + std::string(townName) + "» не открыт с сервера справочников.\r\n" +
+           std::string(reason);
+}
+
+std::string serverTownChoice(std::string_view townName) {
+    return std::string(townName) + " (с сервера)";
+}
+
 }  // namespace qd::messages

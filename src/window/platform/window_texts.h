@@ -145,8 +145,16 @@ inline constexpr std::string_view kServerNotConnected =
 inline constexpr std::string_view kServerRefused = "Сервер справочников отказал в поиске: ";
 inline constexpr std::string_view kServerLost = "Связь с сервером справочников прервана: ";
 inline constexpr std::string_view kServerSearching = "Идёт поиск на сервере справочников…";
-// After the town's name.
-inline constexpr std::string_view kTownNotInFolder =
-    ": этого справочника нет в рабочей папке, запись можно открыть только из его файла.";
+// A town the folder lacks, opened from the server.
+inline constexpr std::string_view kServerCopyRefused =
+    "Сервер справочников отказал в выдаче справочника: ";
+inline constexpr std::string_view kTownLeftServer =
+    "Этого справочника больше нет на сервере справочников.";
+std::string serverTownFailure(std::string_view townName, std::string_view reason);
+inline constexpr std::string_view kServerTownTitle = "с сервера справочников, только чтение";
+inline constexpr std::string_view kServerTownReason =
+    "Справочник открыт с сервера справочников: его можно только просматривать.";
+// What the chooser shows while such a town is shown.
+std::string serverTownChoice(std::string_view townName);
 
 }  // namespace qd::messages

@@ -9,22 +9,10 @@
 #include "server/server_search.h"
 #include "server/town_layout.h"
 #include "window/platform/window_texts.h"
+#include "window/server/server_failure_text.h"
 
 namespace qd {
 namespace {
-
-// The window's own lead says what failed; libpq's or the server's reason follows, without the
-// library's lead for the command line.
-std::string failureText(std::string_view lead, const std::exception& error) {
-    std::string_view reason = error.what();
-    for (const std::string_view libraryLead :
-         {"cannot connect to the server: ", "the server refused: "}) {
-        if (reason.starts_with(libraryLead)) {
-            reason.remove_prefix(libraryLead.size());
-        }
-    }
-    return std::string(lead) + std::string(reason);
-}
 
 void copyRows(const server::ServerResults& results, ServerAnswer& answer) {
     for (const server::PublishedTown& town : results.towns) {
@@ -129,7 +117,7 @@ ServerAnswer ServerSearchJob::answer(Link& link, std::uint64_t ticket, const std
             server::requireSchema(*link.connection);
         } catch (const server::ServerError& error) {
             disconnect(link);
-            answer.failure = failureText(failed, error);
+            answer.failure = serverFailureText(failed, error);
             return answer;
         }
     }
@@ -146,7 +134,7 @@ ServerAnswer ServerSearchJob::answer(Link& link, std::uint64_t ticket, const std
         link.connection->rollback();
         const bool lost = link.connection->broken();
         answer.failure =
-            failureText(lost ? messages::kServerLost : messages::kServerRefused, error);
+            serverFailureText(lost ? messages::kServerLost : messages::kServerRefused, error);
     }
     const std::lock_guard lock(link.mutex);
     link.runningTicket = 0;

@@ -86,12 +86,17 @@ void TownCollection::followSession() {
     if (directory == nullptr) {
         return;
     }
+    // A town shown from a server stands for none of the folder's.
     const std::size_t current =
-        placeOf(FileNameToEntry(m_session.currentName()), m_session.filePath());
+        m_session.serverTown().empty()
+            ? placeOf(FileNameToEntry(m_session.currentName()), m_session.filePath())
+            : SIZE_MAX;
     const std::size_t left = m_current;
     m_current = current;
-    m_towns[current] = directory;
-    m_states[current] = State::Loaded;
+    if (current != SIZE_MAX) {
+        m_towns[current] = directory;
+        m_states[current] = State::Loaded;
+    }
     if (left != SIZE_MAX && left != current) {
         m_towns[left] = nullptr;
         load({left});

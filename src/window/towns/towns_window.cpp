@@ -190,6 +190,9 @@ void TownsWindow::choose(const TownResultGrid& grid) {
     if (const auto chosen = grid.currentRecord()) {
         if (const std::string entry = chosenEntry(chosen->town); !entry.empty()) {
             emit recordChosen(entry, grid.kind(), chosen->number);
+        } else {
+            emit serverRecordChosen(m_listedConninfo, m_serverNames[chosen->town], grid.kind(),
+                                    chosen->number);
         }
     }
 }

@@ -4,7 +4,8 @@
 // universal search over every town of the chooser at once, with a result grid per table whose
 // first column names the town. Towns load in the background while it is open and are released
 // when it closes. Read-only: a double-click or Enter on a row asks the main window to open that
-// town at that record.
+// town at that record, from its file or, for a town listed from a server that the folder lacks,
+// from that server.
 //
 // Object names: TownsForm this window, TownsSearchEd the search line, TownsPages the tabs,
 // TownsHomeTB and TownsOrgTb the grids, TownsCounter the towns searched, TownsRecordCounter the
@@ -59,6 +60,9 @@ public:
 signals:
     // The user chose a listed record: its town's chooser entry, its table and record number.
     void recordChosen(const std::string& entry, TableKind table, std::uint32_t number);
+    // The same for a town the folder lacks: the server that listed it and its name there (UTF-8).
+    void serverRecordChosen(const std::string& conninfo, const std::string& town, TableKind table,
+                            std::uint32_t number);
 
 private:
     void buildControls();
@@ -71,9 +75,8 @@ private:
     void searchServer(TownQuery query);
     void showServerAnswer(const ServerAnswer& answer);
     void rememberServer();
-    // The chooser entry of the town a listed row names; empty, and said, when the folder lacks
-    // it.
-    std::string chosenEntry(std::uint32_t town);
+    // The chooser entry of the town a listed row names; empty when the folder lacks it.
+    std::string chosenEntry(std::uint32_t town) const;
     void showResults(const TownList& towns, const TownResults& results);
     void showCounters();
     void choose(const TownResultGrid& grid);
@@ -96,6 +99,7 @@ private:
     QLabel* m_serverState = nullptr;
     QTimer* m_serverWait = nullptr;          // until a slow answer is said to be awaited
     std::vector<std::string> m_serverNames;  // of the towns listed from the server, UTF-8
+    std::string m_listedConninfo;            // the server they were listed from
     bool m_listsServer = false;              // the grids list the server's answer
 };
 

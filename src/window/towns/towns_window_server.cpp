@@ -107,8 +107,11 @@ void TownsWindow::rememberServer() {
 
 void TownsWindow::searchServer(TownQuery query) {
     m_job.halt();
-    m_server->start(m_serverLine->text().toStdString(), std::move(query),
-                    [this](const ServerAnswer& answer) { showServerAnswer(answer); });
+    const std::string conninfo = m_serverLine->text().toStdString();
+    m_server->start(conninfo, std::move(query), [this, conninfo](const ServerAnswer& answer) {
+        m_listedConninfo = conninfo;
+        showServerAnswer(answer);
+    });
     m_serverWait->start();
     showCounters();
 }
@@ -129,7 +132,7 @@ void TownsWindow::showServerAnswer(const ServerAnswer& answer) {
     showCounters();
 }
 
-std::string TownsWindow::chosenEntry(std::uint32_t town) {
+std::string TownsWindow::chosenEntry(std::uint32_t town) const {
     if (!m_listsServer) {
         return m_towns->place(town).entry;
     }
@@ -139,8 +142,6 @@ std::string TownsWindow::chosenEntry(std::uint32_t town) {
             return m_towns->place(place).entry;
         }
     }
-    m_serverState->setText(fromUtf8(name + std::string(messages::kTownNotInFolder)));
-    m_serverState->show();
     return {};
 }
 

@@ -1,5 +1,6 @@
 // Built without the server library: the all-towns window searches the folder's towns only.
 
+#include "window/server/server_town_copy.h"
 #include "window/towns/server_town_search.h"
 
 namespace qd {
@@ -14,6 +15,11 @@ std::unique_ptr<ServerTownSearch> makeServerTownSearch() {
 
 std::optional<std::string> rememberedConninfo(const std::string&) {
     return std::nullopt;
+}
+
+// No server search lists a town the folder lacks.
+CopiedTown copyServerTown(const std::string&, const std::string&) {
+    return {};
 }
 
 }  // namespace qd
