@@ -73,7 +73,7 @@ public:
     // A new empty record at the end.
     virtual std::optional<RecordId> addRecord() = 0;
     virtual bool deleteRecord(RecordId id) = 0;
-    virtual std::optional<PasteResult> paste(std::string_view text, LineEnds lineEnds) = 0;
+    virtual std::optional<PasteResult> paste(const PastedRecords& pasted) = 0;
 };
 
 // The hint of an identity seen behind an edited record follows the record's change of length.
