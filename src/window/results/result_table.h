@@ -105,6 +105,8 @@ signals:
     void listingChanged();
 
 private:
+    // A paste's records, made in the background, added to the table.
+    void addPasted(const PastedRecords& prepared);
     // The record of the current row as the user sees it, captured before a question.
     struct ShownRecord {
         std::shared_ptr<const Directory> directory;

@@ -196,15 +196,24 @@ void ResultTable::copyResults() {
     }
 }
 
-// Every line of the clipboard becomes a new record; then the table is searched again.
+// Every line of the clipboard becomes a new record, made off the window's thread and added at
+// once; then the table is searched again.
 void ResultTable::pasteRecords() {
+    const RecordSource* records = source();
+    if (records == nullptr) {
+        return;
+    }
+    m_session.preparePaste(m_services->clipboard.text(), records->columnCount(),
+                           [this](const PastedRecords& prepared) { addPasted(prepared); });
+}
+
+void ResultTable::addPasted(const PastedRecords& prepared) {
     RecordSource* records = source();
     if (records == nullptr) {
         return;
     }
     CursorGuard hourglass;
-    const std::string text = m_services->clipboard.text();
-    const auto pasted = records->paste(text, LineEnds::CarriageReturn);
+    const auto pasted = records->paste(prepared);
     if (!pasted) {
         return;
     }
