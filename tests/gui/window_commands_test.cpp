@@ -200,7 +200,8 @@ void WindowCommandsTest::closingWithUnsavedChangesClosesOnceTheyAreSaved() {
     QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});  // the question only
 }
 
-// The records are made off the window's thread and added at once; the counter counts them all.
+// The records are made off the window's thread and added at once; the counter counts them all,
+// and a close asked for meanwhile asks to save them.
 void WindowCommandsTest::aLargePasteLandsWholeAndCounted() {
     constexpr int kLines = 5000;
     m_f->startWithSmallTown();
@@ -213,7 +214,11 @@ void WindowCommandsTest::aLargePasteLandsWholeAndCounted() {
     const std::size_t before = m_f->window->directory()->residential.changes.entries().size();
     m_f->control<QAction>("AcPaste")->trigger();
     QVERIFY(m_f->window->busy());
+    QVERIFY(!m_f->window->close());
     m_f->settle();
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
+    QVERIFY(m_f->window->isVisible());  // unscripted: the answer of Esc, Cancel
     QCOMPARE(m_f->window->directory()->residential.changes.entries().size(), before + kLines);
     QCOMPARE(m_f->counter(), QStringLiteral("более 1000 зап."));
     QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());

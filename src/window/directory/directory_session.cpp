@@ -463,9 +463,10 @@ void DirectorySession::preparePaste(std::string text, int columnCount,
         [text = std::move(text), columnCount] {
             return pastedRecords(text, columnCount, LineEnds::CarriageReturn);
         },
+        // Added before the session is free: a close waiting for it then asks to save them.
         [this, prepared](PastedRecords records) {
-            finish({}, true);
             prepared(std::move(records));
+            finish({}, true);
         });
 }
 

@@ -93,8 +93,8 @@ public:
     // Asks, then rebuilds the file with the given column widths and loads it; done(true) when
     // rebuilt.
     void optimise(const ColumnWidths& residential, const ColumnWidths& organisation, Done done);
-    // Makes the records of a paste off the window's thread; `prepared` adds them once the
-    // session is no longer busy.
+    // Makes the records of a paste off the window's thread; `prepared` adds them, the session
+    // still busy.
     void preparePaste(std::string text, int columnCount,
                       std::function<void(PastedRecords)> prepared);
     // Writes the widths into the file's header in the background; a failure is shown.
