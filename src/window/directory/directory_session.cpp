@@ -284,7 +284,7 @@ void DirectorySession::save() {
         if (written == WriteOutcome::BaseRebuilt) {
             settleRebuiltBase({});
         } else {
-            finish({}, written != WriteOutcome::Failed);
+            setBusy(false);
         }
     });
 }
@@ -466,7 +466,7 @@ void DirectorySession::preparePaste(std::string text, int columnCount,
         // Added before the session is free: a close waiting for it then asks to save them.
         [this, prepared](PastedRecords records) {
             prepared(std::move(records));
-            finish({}, true);
+            setBusy(false);
         });
 }
 
@@ -492,7 +492,7 @@ void DirectorySession::storeWidths(const ColumnWidths& residential,
                 m_services->boxes.error(
                     messages::writeOutcomeNotice(stored.result, filePath().string()));
             }
-            finish({}, static_cast<bool>(stored.result));
+            setBusy(false);
         });
 }
 
