@@ -86,37 +86,24 @@ void pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds,
     }
 }
 
-PastedRecords pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds) {
-    PastedRecords pasted;
-    pastedRecords(text, columnCount, lineEnds, pasted.refused, [&](std::string_view record) {
-        pasted.records.emplace_back(record);
-        return true;
-    });
-    return pasted;
-}
-
-std::optional<PasteResult> pasteRecords(Table& table, const PastedRecords& pasted) {
+std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
     auto number = nextRecordNumber(table);
     if (!number) {
         return std::nullopt;
     }
     PasteResult result;
-    result.refused = pasted.refused;
-    for (const std::string& record : pasted.records) {
+    pastedRecords(text, table.columnCount, lineEnds, result.refused, [&](std::string_view record) {
         if (*number > format::kMaxKeyedRecordNumber) {
-            break;
+            return false;
         }
         table.changes.recordAdded(*number, record);
         table.store.append(*number, record);
         ++*number;
         ++result.added;
-    }
+        return true;
+    });
     table.markChanged();
     return result;
-}
-
-std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds) {
-    return pasteRecords(table, pastedRecords(text, table.columnCount, lineEnds));
 }
 
 }  // namespace qd

@@ -37,18 +37,9 @@ using RecordTaker = std::function<bool(std::string_view record)>;
 void pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds,
                    std::vector<RefusedLine>& refused, const RecordTaker& take);
 
-// The same, gathered: a large paste makes them off the window's thread, then adds them at once.
-struct PastedRecords {
-    std::vector<std::string> records;
-    std::vector<RefusedLine> refused;
-};
-PastedRecords pastedRecords(std::string_view text, int columnCount, LineEnds lineEnds);
-
-// Adds the records under consecutive new record numbers and marks the table changed; the lines
-// refused are listed. Nothing when the store is damaged (then nothing changes).
-std::optional<PasteResult> pasteRecords(Table& table, const PastedRecords& pasted);
-// One record per non-empty line of `text`; lines too long for a record (format::kMaxEditedText)
-// add nothing and are listed.
+// Adds one record per non-empty line under consecutive new record numbers and marks the table
+// changed; lines too long for a record (format::kMaxEditedText) add nothing and are listed.
+// Nothing when the store is damaged (then nothing changes).
 std::optional<PasteResult> pasteRecords(Table& table, std::string_view text, LineEnds lineEnds);
 
 }  // namespace qd

@@ -123,13 +123,4 @@ bool LocalSource::deleteRecord(RecordId id) {
     return qd::deleteRecord(*changed, record->id.hint);
 }
 
-std::optional<PasteResult> LocalSource::paste(const PastedRecords& pasted) {
-    Table* changed = tableForChange();
-    if (changed == nullptr) {
-        return std::nullopt;
-    }
-    const auto writing = changed->guard.write();
-    return pasteRecords(*changed, pasted);
-}
-
 }  // namespace qd

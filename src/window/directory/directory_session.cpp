@@ -454,18 +454,22 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
     });
 }
 
-void DirectorySession::preparePaste(std::string text, int columnCount,
-                                    std::function<void(PastedRecords)> prepared) {
-    if (m_busy) {
+// Added before the session is free: a close waiting for the paste then asks to save its records.
+void DirectorySession::paste(TableKind table, std::string text,
+                             std::function<void(const std::optional<PasteResult>&)> pasted) {
+    if (!m_directory || m_busy) {
         return;
     }
-    runShortJob<PastedRecords>(
-        [text = std::move(text), columnCount] {
-            return pastedRecords(text, columnCount, LineEnds::CarriageReturn);
+    Table* changed = tableForChange(table);
+    lend(true);
+    runShortJob<std::optional<PasteResult>>(
+        [changed, held = m_directory, text = std::move(text)] {  // held: keeps `changed`
+            const auto writing = changed->guard.write();
+            return pasteRecords(*changed, text, LineEnds::CarriageReturn);
         },
-        // Added before the session is free: a close waiting for it then asks to save them.
-        [this, prepared](PastedRecords records) {
-            prepared(std::move(records));
+        [this, pasted](const std::optional<PasteResult>& result) {
+            lend(false);
+            pasted(result);
             setBusy(false);
         });
 }

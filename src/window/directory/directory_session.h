@@ -10,7 +10,7 @@
 // off the window's thread: the session is busy meanwhile, a modal splash says what is being done
 // and takes the input (a save and the widths, too short for a text of their own, hold the input
 // under the hourglass instead), and the command's continuation runs once the work is done. While
-// a save or an optimisation works on the loaded directory, no reader is handed it
+// a save, a paste or an optimisation works on the loaded directory, no reader is handed it
 // (sharedDirectory is null).
 
 #include <QObject>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editing/paste.h"
@@ -93,10 +94,11 @@ public:
     // Asks, then rebuilds the file with the given column widths and loads it; done(true) when
     // rebuilt.
     void optimise(const ColumnWidths& residential, const ColumnWidths& organisation, Done done);
-    // Makes the records of a paste off the window's thread; `prepared` adds them, the session
-    // still busy.
-    void preparePaste(std::string text, int columnCount,
-                      std::function<void(PastedRecords)> prepared);
+    // Adds a record to `table` for every line of `text` off the window's thread, the directory
+    // lent meanwhile; `pasted` runs with the outcome (none when the store is damaged), the
+    // session still busy.
+    void paste(TableKind table, std::string text,
+               std::function<void(const std::optional<PasteResult>&)> pasted);
     // Writes the widths into the file's header in the background; a failure is shown.
     void storeWidths(const ColumnWidths& residential, const ColumnWidths& organisation);
 
@@ -175,7 +177,7 @@ private:
     bool m_readOnly = false;
     bool m_unsavedChanges = false;
     bool m_busy = false;
-    bool m_lent = false;  // an optimisation works on the directory
+    bool m_lent = false;  // long work changes the directory
     JobRunner* m_jobs = nullptr;
     QThreadPool m_disposal;                  // frees the directories the window has left
     std::unique_ptr<SplashWindow> m_splash;  // shown while long work runs, kept for the next

@@ -18,7 +18,6 @@
 #include "store/cp1251.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/clipboard.h"
-#include "window/platform/cursor_guard.h"
 #include "window/platform/grid_model_rows.h"
 #include "window/platform/locale_collation.h"
 #include "window/platform/message_boxes.h"
@@ -196,29 +195,21 @@ void ResultTable::copyResults() {
     }
 }
 
-// Every line of the clipboard becomes a new record, made off the window's thread and added at
-// once; then the table is searched again.
+// Every line of the clipboard becomes a new record, off the window's thread; then the table is
+// searched again.
 void ResultTable::pasteRecords() {
-    const RecordSource* records = source();
-    if (records == nullptr) {
+    if (source() == nullptr) {
         return;
     }
-    m_session.preparePaste(m_services->clipboard.text(), records->columnCount(),
-                           [this](const PastedRecords& prepared) { addPasted(prepared); });
+    m_session.paste(m_kind, m_services->clipboard.text(),
+                    [this](const std::optional<PasteResult>& pasted) { showPasted(pasted); });
 }
 
-void ResultTable::addPasted(const PastedRecords& prepared) {
-    RecordSource* records = source();
-    if (records == nullptr) {
-        return;
-    }
-    CursorGuard hourglass;
-    const auto pasted = records->paste(prepared);
+void ResultTable::showPasted(const std::optional<PasteResult>& pasted) {
     if (!pasted) {
         return;
     }
     emit changed();
-    hourglass.restore();
     fill();
     if (!pasted->refused.empty()) {
         m_services->boxes.error(messages::refusedLines(*pasted));
