@@ -455,7 +455,7 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
 }
 
 // Added before the session is free: a close waiting for the paste then asks to save its records.
-void DirectorySession::paste(TableKind table, std::string text,
+void DirectorySession::paste(TableKind table, std::function<std::string()> taken,
                              std::function<void(const std::optional<PasteResult>&)> pasted) {
     if (!m_directory || m_busy) {
         return;
@@ -463,7 +463,8 @@ void DirectorySession::paste(TableKind table, std::string text,
     Table* changed = tableForChange(table);
     lend(true);
     runShortJob<std::optional<PasteResult>>(
-        [changed, held = m_directory, text = std::move(text)] {  // held: keeps `changed`
+        [changed, held = m_directory, taken = std::move(taken)] {  // held: keeps `changed`
+            const std::string text = taken();
             const auto writing = changed->guard.write();
             return pasteRecords(*changed, text, LineEnds::CarriageReturn);
         },

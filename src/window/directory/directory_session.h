@@ -94,10 +94,10 @@ public:
     // Asks, then rebuilds the file with the given column widths and loads it; done(true) when
     // rebuilt.
     void optimise(const ColumnWidths& residential, const ColumnWidths& organisation, Done done);
-    // Adds a record to `table` for every line of `text` off the window's thread, the directory
-    // lent meanwhile; `pasted` runs with the outcome (none when the store is damaged), the
-    // session still busy.
-    void paste(TableKind table, std::string text,
+    // Adds a record to `table` for every line of the text `taken` gives, both off the window's
+    // thread, the directory lent meanwhile; `pasted` runs with the outcome (none when the store
+    // is damaged), the session still busy.
+    void paste(TableKind table, std::function<std::string()> taken,
                std::function<void(const std::optional<PasteResult>&)> pasted);
     // Writes the widths into the file's header in the background; a failure is shown.
     void storeWidths(const ColumnWidths& residential, const ColumnWidths& organisation);

@@ -201,7 +201,7 @@ void ResultTable::pasteRecords() {
     if (source() == nullptr) {
         return;
     }
-    m_session.paste(m_kind, m_services->clipboard.text(),
+    m_session.paste(m_kind, m_services->clipboard.takeText(),
                     [this](const std::optional<PasteResult>& pasted) { showPasted(pasted); });
 }
 
