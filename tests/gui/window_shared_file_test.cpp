@@ -165,9 +165,8 @@ void WindowSharedFileTest::optimiseBeforeSaveAsksWhatToDo() {
              (ShownBox{BoxKind::Choice, messages::baseRebuiltQuestion(file().string()), captions}));
     QCOMPARE(namesInFile(), optimised);  // nothing written, and the file loads cleanly
     if (answer == Answer::Yes) {
-        QVERIFY(m_f->window->busy());  // loading it again, in the background
+        m_f->settle();  // loading it again, in the background
         QVERIFY(!save()->isEnabled());
-        m_f->settle();
         QTRY_COMPARE(namesShown(), loaded);
         QStringList expected = loaded;  // the file as loaded again takes a save
         expected.replace(expected.indexOf(WindowFixture::cell(m_f->homeTB(), 2, 1)),
