@@ -6,8 +6,8 @@
 // Towns: QD_BENCH_LARGE (1 000 000 residential records) and QD_BENCH_SMALL (100 000), as for
 // core_benchmark; QD_BENCH_HUGE (about 4 000 000) for the walks, which are left out without it:
 // a walk of the large town ends within the first slice of a fill.
-// Options: --repetitions N (default 5), --parts keys,walk,start,sort,edit,optimise (default all;
-// optimise needs QD_BENCH_HUGE).
+// Options: --repetitions N (default 5), --parts keys,walk,start,sort,edit,optimise,save (default
+// all; optimise needs QD_BENCH_HUGE).
 
 #include <QApplication>
 #include <QStringList>
@@ -44,7 +44,7 @@ std::filesystem::path townFrom(const char* variable, bool required) {
 
 struct Options {
     int repetitions = 5;
-    QStringList parts{"keys", "walk", "start", "sort", "edit", "optimise"};
+    QStringList parts{"keys", "walk", "start", "sort", "edit", "optimise", "save"};
 };
 
 Options readOptions(const QStringList& arguments) {
@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
     }
     if (wants("optimise") && !towns.huge.empty()) {
         qd::bench::benchOptimising(towns.huge, table);
+    }
+    if (wants("save")) {
+        qd::bench::benchSaving(towns.large, table);
     }
     if (wants("start")) {
         qd::bench::benchStartAndSwitch(towns, n, table);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "common/timing.h"
 #include "store/cp1251.h"
 #include "store/directory.h"
+#include "window/loop_gaps.h"
 #include "window/parts.h"
 #include "window/platform/clipboard.h"
 #include "window/platform/string_grid.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr double kCellKeyMedianTarget = 5;
 constexpr int kKeystrokesPerRepetition = 20;
 constexpr int kPastedLines = 100000;
+constexpr int kSavedChanges = 10000;
 constexpr int kNameColumn = 2;
 constexpr int kFirstRecordRow = 1;
 
@@ -77,10 +80,10 @@ void benchCellKeystrokes(WindowSession& session, int repetitions, FigureTable& t
 }
 
 // Lines of new residents in Windows-1251, each ended by CR as the clipboard carries them.
-std::string pastedLines(int numberLength) {
+std::string pastedLines(int numberLength, int count) {
     std::string text;
     char number[32];
-    for (int i = 0; i < kPastedLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::snprintf(number, sizeof number, "%0*d", numberLength, 100000 + i);
         text += number;
         text += utf8ToCp1251("\tНовосёлов Пётр\tВставочная\t") + std::to_string(i % 90 + 1) +
@@ -119,22 +122,26 @@ double importTimed(const std::filesystem::path& town, const std::string& lines) 
 
 void benchPaste(WindowSession& session, const std::filesystem::path& town, FigureTable& table) {
     session.resetSearch(true);
-    const std::string lines = pastedLines(session.directory().header.numberLength());
+    const std::string lines = pastedLines(session.directory().header.numberLength(), kPastedLines);
     session.clipboard().setText(lines);
     const std::size_t recordsBefore = session.directory().residential.changes.entries().size();
     const Stopwatch stopwatch;
+    LoopGaps gaps;
     session.window().findChild<QAction*>(QStringLiteral("AcPaste"))->trigger();
     session.paintPending();
     const double pasted = stopwatch.lap().wall;
+    const double longestGap = gaps.longest();
     const std::size_t added =
         session.directory().residential.changes.entries().size() - recordsBefore;
     const double imported = importTimed(town, lines);
 
     std::printf(
-        "\nPasting %d lines in the window (to the painted results): %.0f ms;"
-        " qdtool import of the same lines (load, add, save): %.0f ms\n",
-        kPastedLines, pasted, imported);
+        "\nPasting %d lines in the window (to the painted results): %.0f ms, the event loop's"
+        " longest gap meanwhile %.1f ms; qdtool import of the same lines (load, add, save):"
+        " %.0f ms\n",
+        kPastedLines, pasted, longestGap, imported);
     table.add("paste of 100 000 lines", pasted, "ms");
+    table.add("paste of 100 000 lines, longest gap of the event loop", longestGap, "ms");
     table.add("qdtool import of the same lines", imported, "ms");
     if (imported > 0) {
         table.add("paste against qdtool import", pasted / imported, "x");
@@ -144,6 +151,37 @@ void benchPaste(WindowSession& session, const std::filesystem::path& town, Figur
 }
 
 }  // namespace
+
+void benchSaving(const std::filesystem::path& town, FigureTable& table) {
+    QTemporaryDir folder;
+    const QString copy = QDir(folder.path()).filePath(QString::fromStdString(town.filename()));
+    if (!QFile::copy(QString::fromStdString(town.string()), copy)) {
+        table.addCheck("save: the town copied", false);
+        return;
+    }
+    WindowSession session(folder.path(), {}, WindowSession::Boxes::AnsweredYes);
+    session.clipboard().setText(
+        pastedLines(session.directory().header.numberLength(), kSavedChanges));
+    session.window().findChild<QAction*>(QStringLiteral("AcPaste"))->trigger();
+    session.waitForFills();
+    const std::size_t changes = session.directory().changeCount();
+
+    auto* save = session.window().findChild<QAction*>(QStringLiteral("AcSave"));
+    const Stopwatch stopwatch;
+    LoopGaps gaps;
+    save->trigger();
+    session.waitForFills();
+    const double took = stopwatch.lap().wall;
+    const double longestGap = gaps.longest();
+
+    std::printf(
+        "\nSaving %zu changes in the large town from the window: %.1f ms; the event "
+        "loop's longest gap meanwhile: %.1f ms\n",
+        changes, took, longestGap);
+    table.add("save 10 000 changes of the large town", took, "ms");
+    table.add("save 10 000 changes, longest gap of the event loop", longestGap, "ms");
+    table.addCheck("save: written", changes >= kSavedChanges && !save->isEnabled());
+}
 
 void benchEditing(WindowSession& session, const std::filesystem::path& town, int repetitions,
                   FigureTable& table) {

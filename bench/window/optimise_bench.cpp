@@ -4,16 +4,15 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "common/timing.h"
 #include "store/cp1251.h"
+#include "window/loop_gaps.h"
 #include "window/parts.h"
 #include "window/platform/clipboard.h"
 #include "window/window_session.h"
@@ -51,22 +50,13 @@ void benchOptimising(const std::filesystem::path& town, FigureTable& table) {
     session.window().findChild<QAction*>(QStringLiteral("AcPaste"))->trigger();
     session.waitForFills();
 
-    QElapsedTimer sinceTurn;
-    double longestGap = 0;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
-        sinceTurn.restart();
-    });
     const Stopwatch stopwatch;
-    sinceTurn.start();
-    ticks.start(1);
+    LoopGaps gaps;
     session.window().findChild<QAction*>(QStringLiteral("AcOptimize"))->trigger();
     const bool started = session.window().busy();
     session.waitForFills();
-    ticks.stop();
     const double took = stopwatch.lap().wall;
+    const double longestGap = gaps.longest();
     const bool optimised = session.directory().changeCount() == 0;
 
     std::printf(

@@ -28,6 +28,10 @@ void benchWalk(WindowSession& session, const char* town, int repetitions, Figure
 void benchEditing(WindowSession& session, const std::filesystem::path& town, int repetitions,
                   FigureTable& table);
 
+// A save of 10 000 pasted records into a copy of `town`: how long it takes and how long the event
+// loop goes without a turn meanwhile.
+void benchSaving(const std::filesystem::path& town, FigureTable& table);
+
 // Start-up to the first painted results and directory switches, against the core's load.
 void benchStartAndSwitch(const Towns& towns, int repetitions, FigureTable& table);
 

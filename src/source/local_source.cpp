@@ -123,13 +123,4 @@ bool LocalSource::deleteRecord(RecordId id) {
     return qd::deleteRecord(*changed, record->id.hint);
 }
 
-std::optional<PasteResult> LocalSource::paste(std::string_view text, LineEnds lineEnds) {
-    Table* changed = tableForChange();
-    if (changed == nullptr) {
-        return std::nullopt;
-    }
-    const auto writing = changed->guard.write();
-    return pasteRecords(*changed, text, lineEnds);
-}
-
 }  // namespace qd

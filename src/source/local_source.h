@@ -35,7 +35,6 @@ public:
     CellChange editCell(RecordId id, int column, std::string_view value) override;
     std::optional<RecordId> addRecord() override;
     bool deleteRecord(RecordId id) override;
-    std::optional<PasteResult> paste(std::string_view text, LineEnds lineEnds) override;
 
 private:
     Table* tableForChange() const;

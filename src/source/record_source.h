@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editing/paste.h"
 #include "search/search_cache.h"
 #include "search/store_search.h"
 #include "search/text_match.h"
@@ -73,7 +72,6 @@ public:
     // A new empty record at the end.
     virtual std::optional<RecordId> addRecord() = 0;
     virtual bool deleteRecord(RecordId id) = 0;
-    virtual std::optional<PasteResult> paste(std::string_view text, LineEnds lineEnds) = 0;
 };
 
 // The hint of an identity seen behind an edited record follows the record's change of length.

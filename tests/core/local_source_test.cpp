@@ -128,7 +128,6 @@ TEST_F(LocalSourceTest, ChangesNeedTheSourcesOwnTable) {
         EXPECT_FALSE(source->editCell({1, positions[0]}, kName, "x").applied);
         EXPECT_FALSE(source->addRecord().has_value());
         EXPECT_FALSE(source->deleteRecord({1, positions[0]}));
-        EXPECT_FALSE(source->paste("a\tb\r", LineEnds::CarriageReturn).has_value());
         EXPECT_EQ(table().revision, revision);
         EXPECT_EQ(table().changes.size(), 0U);
     }

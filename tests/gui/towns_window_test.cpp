@@ -132,7 +132,7 @@ private:
         m_f->start();
         m_f->clipboard.setText(
             test::pasteText({QStringLiteral("999999\tИванов Новый\tЛенина\t9\t\t\t")}));
-        m_f->control<QAction>("AcPaste")->trigger();
+        m_f->run("AcPaste");
         QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());
     }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 
+#include "store/loader.h"
 #include "store/optimiser.h"
 #include "window/platform/window_texts.h"
 #include "window_fixture.h"
@@ -28,6 +29,9 @@ private slots:
     void switchShowsTheDirectoryItAskedAbout();
     void ctrlInsertFromTheSearchLineAddsACountedRecord();
     void closingDuringAnOptimisationWaitsForIt();
+    void aSaveTakesTheOpenEditAndNoKeyMeanwhile();
+    void closingWithUnsavedChangesClosesOnceTheyAreSaved();
+    void aLargePasteLandsWholeAndCounted();
     void windowKeysWorkFromEveryFocus_data();
     void windowKeysWorkFromEveryFocus();
 
@@ -51,6 +55,16 @@ private:
         QCOMPARE(m_f->window->currentDirectoryName(), std::string("Село"));
         QCOMPARE(m_f->boxes.shown().back(),
                  (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
+    }
+    bool townFileHolds(const QString& text) const {
+        const LoadResult loaded =
+            loadDirectory(m_f->folder().filePath(QStringLiteral("Город.qd")).toStdString());
+        if (!loaded.usable()) {
+            return false;
+        }
+        const auto bytes = loaded.directory->residential.store.bytes();
+        return std::string(bytes.begin(), bytes.end()).find(utf8ToCp1251(text.toStdString())) !=
+               std::string::npos;
     }
     QStringList namesListed() const {
         m_f->edit("FullEd")->clear();
@@ -155,6 +169,61 @@ void WindowCommandsTest::closingDuringAnOptimisationWaitsForIt() {
     QCOMPARE(
         m_f->boxes.shown().back(),
         (ShownBox{BoxKind::Information, messages::optimisationDone(3, 1 + kOptimiseThreshold)}));
+}
+
+// The save commits the open editor before it writes; keys typed while it writes go nowhere, so
+// the file holds the whole edit and the cell shows what was saved.
+void WindowCommandsTest::aSaveTakesTheOpenEditAndNoKeyMeanwhile() {
+    m_f->startWithSmallTown();
+    QLineEdit* editor = m_f->typeOverCell(2, 1, QStringLiteral("Новиков"));
+    m_f->control<QAction>("AcSave")->trigger();
+    QVERIFY(m_f->window->busy());
+    QVERIFY(!m_f->homeTB()->isEditorOpen());
+    WindowFixture::type(editor, QStringLiteral("ий"));
+    WindowFixture::type(m_f->homeTB(), QStringLiteral("ий"));
+    m_f->settle();
+    QVERIFY(townFileHolds(QStringLiteral("Новиков")));
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Новиков"));
+    QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());  // nothing typed meanwhile
+}
+
+// «Да» saves in the background: the window goes once the changes are in the file.
+void WindowCommandsTest::closingWithUnsavedChangesClosesOnceTheyAreSaved() {
+    m_f->startWithSmallTown();
+    m_f->replaceCell(2, 1, QStringLiteral("Новиков"));
+    m_f->boxes.answerNext(Answer::Yes);
+    QVERIFY(!m_f->window->close());
+    QVERIFY(m_f->window->isVisible());
+    QVERIFY(m_f->window->busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_f->window->isVisible(), WindowFixture::kLongestWork);
+    QVERIFY(townFileHolds(QStringLiteral("Новиков")));
+    QCOMPARE(m_f->boxes.shown().size(), std::size_t{1});  // the question only
+}
+
+// The records are made off the window's thread and added at once; the counter counts them all,
+// and a close asked for meanwhile asks to save them.
+void WindowCommandsTest::aLargePasteLandsWholeAndCounted() {
+    constexpr int kLines = 5000;
+    m_f->startWithSmallTown();
+    QStringList lines;
+    for (int i = 0; i < kLines; ++i) {
+        lines << QStringLiteral("%1\tНовосёлов Пётр\tВставочная\t%2").arg(200000 + i).arg(i);
+    }
+    lines.back() = QStringLiteral("299999\tПоследний Пётр\tВставочная\t1");
+    m_f->clipboard.setText(test::pasteText(lines));
+    const std::size_t before = m_f->window->directory()->residential.changes.entries().size();
+    m_f->control<QAction>("AcPaste")->trigger();
+    QVERIFY(m_f->window->busy());
+    QVERIFY(!m_f->window->close());
+    m_f->settle();
+    QCOMPARE(m_f->boxes.shown().back(),
+             (ShownBox{BoxKind::ConfirmOrCancel, std::string(messages::kSaveQuestion)}));
+    QVERIFY(m_f->window->isVisible());  // unscripted: the answer of Esc, Cancel
+    QCOMPARE(m_f->window->directory()->residential.changes.entries().size(), before + kLines);
+    QCOMPARE(m_f->counter(), QStringLiteral("более 1000 зап."));
+    QVERIFY(m_f->control<QAction>("AcSave")->isEnabled());
+    m_f->edit("FullEd")->setText(QStringLiteral("последний"));
+    QCOMPARE(WindowFixture::column(m_f->homeTB(), 2), QStringList{"Последний Пётр"});
 }
 
 void WindowCommandsTest::windowKeysWorkFromEveryFocus_data() {

@@ -69,6 +69,7 @@ void WindowConventionsTest::ctrlSSavesAndSaysSoForAWhile() {
     QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Справочник*")));
 
     m_f->key(Qt::Key_S, Qt::ControlModifier);  // the editor still open
+    m_f->settle();
     QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Справочник")));
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
     QVERIFY(m_f->boxes.shown().empty());

@@ -59,7 +59,7 @@ void WindowEditingTest::typedCellReachesTheFileAfterSaving() {
     m_f->edit("FullEd")->setText(QStringLiteral("садовая"));
     QCOMPARE(WindowFixture::cell(m_f->homeTB(), 0, 1), second);
 
-    save->trigger();
+    m_f->run("AcSave");
     QVERIFY(!save->isEnabled());
     m_f->start();  // the next run of the program
     m_f->edit("FullEd")->setText(QStringLiteral("ленина ул."));
@@ -167,7 +167,7 @@ void WindowEditingTest::resultCopyPastedBackAddsItsLines() {
     QVERIFY(copied.ends_with("\r\n"));
     QCOMPARE(copied.substr(0, 6), utf8ToCp1251("Номер\t"));
 
-    m_f->control<QAction>("AcPaste")->trigger();
+    m_f->run("AcPaste");
     QCOMPARE(m_f->counter(), QStringLiteral("4 зап."));  // the two rows once more
     m_f->edit("FullEd")->clear();
     QCOMPARE(m_f->counter(), QStringLiteral("6 зап."));  // and the caption line

@@ -72,6 +72,12 @@ public:
         QTRY_VERIFY_WITH_TIMEOUT(!window->busy(), kLongestWork);
         QCoreApplication::processEvents();
     }
+    // A close asked for, and the save it may have started done: true when the window closed.
+    bool closeWindow() const {
+        window->close();
+        settle();
+        return !window->isVisible();
+    }
     // A directory chosen in the chooser, and the switch to it done.
     void choose(const QString& entry) const {
         townBox()->setCurrentIndex(townBox()->findText(entry));

@@ -155,7 +155,7 @@ void WindowInputBurstTest::cellEditorKeepsEveryLetterOfABurst() {
     m_f->edit("FullEd")->setText(QStringLiteral("лкин сын"));
     settle();
     QCOMPARE(WindowFixture::column(grid, 2), QStringList{word});
-    m_f->control<QAction>("AcSave")->trigger();
+    m_f->run("AcSave");
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
     QVERIFY(fileHolds(m_f->folder().filePath(QStringLiteral("Город.qd")), TableKind::Organisation,
                       word));

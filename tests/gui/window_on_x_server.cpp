@@ -220,6 +220,7 @@ void WindowOnXServer::editedCellSavedFromTheMenuIsFoundAfterRestart() {
     });
     auto* menuButton = f.control<QToolButton>("ToolButton3");
     QTest::mouseClick(menuButton, Qt::LeftButton, {}, menuButton->rect().center());
+    f.settle();
     QVERIFY(!f.control<QAction>("AcSave")->isEnabled());
     QVERIFY(f.window->close());
     QVERIFY(f.boxes.shown().empty());  // nothing left to ask about

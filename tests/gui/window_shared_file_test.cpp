@@ -97,7 +97,7 @@ void WindowSharedFileTest::importBeforeSaveIsMergedAndSaidOnce() {
     importElsewhere(kImported);
     const std::size_t before = boxCount();
 
-    save()->trigger();
+    m_f->run("AcSave");
 
     QCOMPARE(boxCount(), before + 1);
     QCOMPARE(m_f->boxes.shown().back(),
@@ -111,14 +111,14 @@ void WindowSharedFileTest::importBeforeSaveIsMergedAndSaidOnce() {
     QTRY_COMPARE(namesShown(), expected);  // the window shows the merged directory
     QCOMPARE(m_f->activeTab(), 0);
 
-    save()->trigger();  // nothing new: no second notice
+    m_f->run("AcSave");  // nothing new: no second notice
     QCOMPARE(boxCount(), before + 1);
     QCOMPARE(namesInFile(), expected);
 }
 
 void WindowSharedFileTest::importAfterSaveIsKeptByTheNextSave() {
     editFirstName(QStringLiteral("Новиков"));
-    save()->trigger();
+    m_f->run("AcSave");
     const std::size_t before = boxCount();
     importElsewhere(kImported);
     const QStringList afterImport = namesInFile();
@@ -126,7 +126,7 @@ void WindowSharedFileTest::importAfterSaveIsKeptByTheNextSave() {
     QVERIFY(afterImport.contains(QStringLiteral("Новиков")));
 
     editFirstName(QStringLiteral("Новикова"));
-    save()->trigger();
+    m_f->run("AcSave");
 
     QCOMPARE(boxCount(), before + 1);
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Information);
@@ -155,7 +155,9 @@ void WindowSharedFileTest::optimiseBeforeSaveAsksWhatToDo() {
     QCOMPARE(optimised, loaded);
 
     m_f->boxes.answerNext(answer);
+    const std::size_t shownBefore = boxCount();
     save()->trigger();
+    QTRY_COMPARE(boxCount(), shownBefore + 1);  // the save's job asks when it is done
 
     const std::vector<std::string> captions{std::string(messages::kLoadAgain),
                                             std::string(messages::kKeepWorking)};
@@ -163,9 +165,8 @@ void WindowSharedFileTest::optimiseBeforeSaveAsksWhatToDo() {
              (ShownBox{BoxKind::Choice, messages::baseRebuiltQuestion(file().string()), captions}));
     QCOMPARE(namesInFile(), optimised);  // nothing written, and the file loads cleanly
     if (answer == Answer::Yes) {
-        QVERIFY(m_f->window->busy());  // loading it again, in the background
+        m_f->settle();  // loading it again, in the background
         QVERIFY(!save()->isEnabled());
-        m_f->settle();
         QTRY_COMPARE(namesShown(), loaded);
         QStringList expected = loaded;  // the file as loaded again takes a save
         expected.replace(expected.indexOf(WindowFixture::cell(m_f->homeTB(), 2, 1)),
@@ -173,13 +174,13 @@ void WindowSharedFileTest::optimiseBeforeSaveAsksWhatToDo() {
         expected.sort();
         editFirstName(QStringLiteral("Новиков"));
         const std::size_t before = boxCount();
-        save()->trigger();
+        m_f->run("AcSave");
         QCOMPARE(boxCount(), before);
         QCOMPARE(namesInFile(), expected);
     } else {
         QVERIFY(save()->isEnabled());
         QCOMPARE(namesShown(), edited);
-        save()->trigger();  // a later save meets the same file: asked again, nothing written
+        m_f->run("AcSave");  // a later save meets the same file: asked again, nothing written
         QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Choice);
         QVERIFY(save()->isEnabled());
         QCOMPARE(namesInFile(), optimised);
@@ -216,7 +217,7 @@ void WindowSharedFileTest::closingOverARebuiltBaseLetsTheEditsGoOrStays() {
 
     m_f->boxes.answerNext(Answer::Yes);  // save
     m_f->boxes.answerNext(answer);
-    QCOMPARE(m_f->window->close(), answer == Answer::Yes);
+    QCOMPARE(m_f->closeWindow(), answer == Answer::Yes);
 
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Choice);
     QVERIFY(!m_f->window->busy());

@@ -255,7 +255,7 @@ void WindowStartupTest::closingWritesSettingsFirstAndMayBeCancelled() {
     QCOMPARE(m_f->settings.text(QStringLiteral("USearch")), QStringLiteral("1"));
 
     m_f->boxes.answerNext(Answer::Yes);
-    QVERIFY(m_f->window->close());
+    QVERIFY(m_f->closeWindow());
     QVERIFY(!save->isEnabled());
 }
 

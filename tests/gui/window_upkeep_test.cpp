@@ -52,7 +52,7 @@ void WindowUpkeepTest::failedSaveKeepsTheChangesAndTheirDirectory() {
     QVERIFY(m_f->folder().mkdir(QStringLiteral("Город.qd")));
     QAction* save = m_f->control<QAction>("AcSave");
 
-    save->trigger();
+    m_f->run("AcSave");
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Error);
     QVERIFY(m_f->boxes.shown().back().text.find("Город") != std::string::npos);
     QVERIFY(save->isEnabled());
@@ -65,7 +65,10 @@ void WindowUpkeepTest::failedSaveKeepsTheChangesAndTheirDirectory() {
     QVERIFY(save->isEnabled());
 
     m_f->boxes.answerNext(Answer::Yes);  // save before closing: fails, the window stays
-    QVERIFY(!m_f->window->close());
+    QVERIFY(!m_f->closeWindow());
+    QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Error);
+    QCOMPARE(WindowFixture::cell(m_f->homeTB(), 2, 1), QStringLiteral("Новиков"));
+    QVERIFY(save->isEnabled());
     m_f->boxes.answerNext(Answer::No);
     QVERIFY(m_f->window->close());
 }
@@ -83,7 +86,7 @@ void WindowUpkeepTest::optimiseThenRestoreDropsLaterChanges() {
     QCOMPARE(m_f->counter(), QStringLiteral("3 зап."));
 
     editFirstName(QStringLiteral("Новиков"));
-    m_f->control<QAction>("AcSave")->trigger();
+    m_f->run("AcSave");
     m_f->boxes.answerNext(Answer::Yes);
     m_f->run("N12");
     QCOMPARE(m_f->boxes.shown().back().kind, BoxKind::Confirm);
@@ -100,7 +103,7 @@ void WindowUpkeepTest::storedWidthsComeBackAtTheNextStart() {
         headerColumnWidths(loadDirectory(file).directory->header, TableKind::Residential);
     m_f->homeTB()->setColWidth(2, 211);
     emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();  // the menu offers storing them
-    m_f->control<QAction>("AcSaveWide")->trigger();
+    m_f->run("AcSaveWide");
     const ColumnWidths stored =
         headerColumnWidths(loadDirectory(file).directory->header, TableKind::Residential);
     const double ratio =
@@ -168,7 +171,7 @@ void WindowUpkeepTest::widthsAreNotStoredOverADamagedHeader() {
 
     m_f->homeTB()->setColWidth(2, 211);
     emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();  // the menu offers storing them
-    m_f->control<QAction>("AcSaveWide")->trigger();
+    m_f->run("AcSaveWide");
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::Error, std::string(messages::kDamagedHeaderNoSave)}));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -183,7 +186,7 @@ void WindowUpkeepTest::aFailureOfTheCoreIsSaidInRussian() {
 
     m_f->homeTB()->setColWidth(2, 211);
     emit m_f->control<QMenu>("PopupMenu1")->aboutToShow();
-    m_f->control<QAction>("AcSaveWide")->trigger();
+    m_f->run("AcSaveWide");
     const std::string shown = QDir::toNativeSeparators(file).toStdString();
     QCOMPARE(m_f->boxes.shown().back(),
              (ShownBox{BoxKind::Error, "Не удалось занять «" + shown +

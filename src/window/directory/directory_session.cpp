@@ -11,6 +11,7 @@
 #include "window/dialogs/new_directory_dialog.h"
 #include "window/dialogs/splash_window.h"
 #include "window/directory/directory_chooser.h"
+#include "window/platform/input_hold.h"
 #include "window/platform/job_runner.h"
 #include "window/platform/message_boxes.h"
 #include "window/platform/settings.h"
@@ -67,9 +68,26 @@ void DirectorySession::runJob(const char* caption, std::function<Result()> work,
                           });
 }
 
+template <class Result>
+void DirectorySession::runShortJob(std::function<Result()> work, std::function<void(Result)> done) {
+    setBusy(true);
+    m_inputHold = std::make_unique<InputHold>();
+    m_jobs->start<Result>([work = std::move(work)](std::stop_token) { return work(); },
+                          [this, done = std::move(done)](Result result) {
+                              m_inputHold.reset();  // before any message it shows
+                              done(std::move(result));
+                          });
+}
+
+// Told before the directory is lent, so that an open edit still reaches it.
 void DirectorySession::lend(bool lent) {
-    m_lent = lent;
-    emit directoryLent(lent);
+    if (lent) {
+        emit directoryLent(true);
+        m_lent = true;
+        return;
+    }
+    m_lent = false;
+    emit directoryLent(false);
 }
 
 void DirectorySession::setBusy(bool busy) {
@@ -140,17 +158,27 @@ void DirectorySession::switchTo(const std::string& name, Done done) {
     loadCurrent([this, shown, done](Loaded loaded) {
         const std::string loadedName = m_currentName;  // a directory made for a missing file
         m_currentName = shown;
-        if (!loaded.directory || !settleBeforeLeaving()) {
+        const auto kept = [this, shown, done] {
             m_chooser->selectListedEntry(FileNameToEntry(shown));
             finish(done, false);
+        };
+        if (!loaded.directory) {
+            kept();
             return;
         }
-        m_currentName = loadedName;
-        // The chooser may have moved while the question was open: it names what is shown.
-        m_chooser->selectListedEntry(FileNameToEntry(m_currentName));
-        emit directoryReplacing();
-        show(std::move(loaded));
-        finish(done, true);
+        auto held = std::make_shared<Loaded>(std::move(loaded));
+        settleChanges([this, loadedName, held, kept, done](bool settled) {
+            if (!settled) {
+                kept();
+                return;
+            }
+            m_currentName = loadedName;
+            // The chooser may have moved while the question was open: it names what is shown.
+            m_chooser->selectListedEntry(FileNameToEntry(m_currentName));
+            emit directoryReplacing();
+            show(std::move(*held));
+            finish(done, true);
+        });
     });
 }
 
@@ -213,53 +241,85 @@ bool DirectorySession::settleMissingFile() {
     return std::filesystem::exists(filePath(), error);
 }
 
-bool DirectorySession::settleBeforeLeaving() {
+void DirectorySession::settleBeforeLeaving(Done done) {
+    if (m_busy) {
+        done(false);
+        return;
+    }
+    settleChanges([this, done](bool settled) { finish(done, settled); });
+}
+
+void DirectorySession::settleChanges(Done settled) {
     if (!m_unsavedChanges) {
-        return true;
+        settled(true);
+        return;
     }
     switch (m_services->boxes.confirmOrCancel(messages::kSaveQuestion)) {
         case Answer::Yes:
-            if (const WriteOutcome written = writeChanges(); written == WriteOutcome::BaseRebuilt) {
+            writeChanges([this, settled](WriteOutcome written) {
                 // Loading it again would be undone by the leaving: the edits just go.
-                if (!askLoadAgain()) {
-                    return false;
+                const bool left =
+                    written == WriteOutcome::BaseRebuilt
+                        ? askLoadAgain()
+                        : written == WriteOutcome::Written || written == WriteOutcome::Merged;
+                if (left) {
+                    setUnsavedChanges(false);
                 }
-            } else if (written != WriteOutcome::Written && written != WriteOutcome::Merged) {
-                return false;
-            }
-            break;
+                settled(left);
+            });
+            return;
         case Answer::No:
-            break;
+            setUnsavedChanges(false);
+            settled(true);
+            return;
         default:
-            return false;
+            settled(false);
     }
-    setUnsavedChanges(false);
-    return true;
 }
 
 void DirectorySession::save() {
-    if (writeChanges() == WriteOutcome::BaseRebuilt) {
-        settleRebuiltBase({});
+    if (m_busy) {
+        return;
     }
+    writeChanges([this](WriteOutcome written) {
+        if (written == WriteOutcome::BaseRebuilt) {
+            settleRebuiltBase({});
+        } else {
+            setBusy(false);
+        }
+    });
 }
 
-WriteOutcome DirectorySession::writeChanges() {
+// The save reads the directory on the job's thread and a merge loads it again, so no reader is
+// handed it meanwhile.
+void DirectorySession::writeChanges(std::function<void(WriteOutcome)> written) {
     if (!m_directory || !m_serverTown.empty()) {
-        return WriteOutcome::Failed;
+        written(WriteOutcome::Failed);
+        return;
     }
-    stopReaders();  // a save merged with another program's changes reloads both stores
-    const WriteResult result = [this] {
-        const auto residential = m_directory->residential.guard.write();
-        const auto organisation = m_directory->organisation.guard.write();
-        return saveChanges(filePath(), *m_directory);
-    }();
+    stopReaders();
+    lend(true);
+    runShortJob<WriteResult>(
+        [path = filePath(), directory = m_directory] {
+            const auto residential = directory->residential.guard.write();
+            const auto organisation = directory->organisation.guard.write();
+            return saveChanges(path, *directory);
+        },
+        [this, written](const WriteResult& result) {
+            lend(false);
+            showWritten(result);
+            written(result.outcome());
+        });
+}
+
+void DirectorySession::showWritten(const WriteResult& result) {
     if (result.outcome() == WriteOutcome::BaseRebuilt) {
-        return result.outcome();
+        return;
     }
     const std::string notice = messages::writeOutcomeNotice(result, filePath().string());
     if (!result) {
         m_services->boxes.error(notice);
-        return result.outcome();
+        return;
     }
     setUnsavedChanges(false);
     emit saved();
@@ -268,7 +328,6 @@ WriteOutcome DirectorySession::writeChanges() {
         emit directoryReread();
         m_services->boxes.information(notice);
     }
-    return result.outcome();
 }
 
 bool DirectorySession::askLoadAgain() {
@@ -397,16 +456,51 @@ void DirectorySession::showOptimised(const OptimisationResult& result, Done done
     });
 }
 
-void DirectorySession::storeWidths(const ColumnWidths& residential,
-                                   const ColumnWidths& organisation) {
-    if (!m_directory || !m_serverTown.empty()) {
+// Added before the session is free: a close waiting for the paste then asks to save its records.
+void DirectorySession::paste(TableKind table, std::function<std::string()> taken,
+                             std::function<void(const std::optional<PasteResult>&)> pasted) {
+    if (!m_directory || m_busy || !m_serverTown.empty()) {
         return;
     }
-    const WriteResult stored =
-        storeColumnWidths(filePath(), m_directory->header, residential, organisation);
-    if (!stored) {
-        m_services->boxes.error(messages::writeOutcomeNotice(stored, filePath().string()));
+    Table* changed = tableForChange(table);
+    lend(true);
+    runShortJob<std::optional<PasteResult>>(
+        [changed, held = m_directory, taken = std::move(taken)] {  // held: keeps `changed`
+            const std::string text = taken();
+            const auto writing = changed->guard.write();
+            return pasteRecords(*changed, text, LineEnds::CarriageReturn);
+        },
+        [this, pasted](const std::optional<PasteResult>& result) {
+            lend(false);
+            pasted(result);
+            setBusy(false);
+        });
+}
+
+void DirectorySession::storeWidths(const ColumnWidths& residential,
+                                   const ColumnWidths& organisation) {
+    if (!m_directory || m_busy || !m_serverTown.empty()) {
+        return;
     }
+    // The job writes a copy of the header: the window reads the directory's meanwhile.
+    struct Stored {
+        WriteResult result;
+        DirectoryHeader header;
+    };
+    runShortJob<Stored>(
+        [path = filePath(), header = m_directory->header, residential, organisation]() mutable {
+            WriteResult result = storeColumnWidths(path, header, residential, organisation);
+            return Stored{std::move(result), std::move(header)};
+        },
+        [this, directory = m_directory](Stored stored) {
+            if (stored.result) {
+                directory->header = std::move(stored.header);
+            } else {
+                m_services->boxes.error(
+                    messages::writeOutcomeNotice(stored.result, filePath().string()));
+            }
+            setBusy(false);
+        });
 }
 
 // Copying a town from a server is a load without a file.

@@ -6,18 +6,22 @@
 // go through the message boxes of the window services. The window mirrors the unsaved changes
 // into its save action and refills its tables when a directory has been loaded.
 //
-// Loading, switching, restoring and optimising run their file work off the window's thread: the
-// session is busy meanwhile, a modal splash says what is being done and takes the input, and the
-// command's continuation runs once the work is done. While an optimisation works on the loaded
-// directory, no reader is handed it (sharedDirectory is null).
+// Loading, switching, saving, restoring, optimising and storing the widths run their file work
+// off the window's thread: the session is busy meanwhile, a modal splash says what is being done
+// and takes the input (a save and the widths, too short for a text of their own, hold the input
+// under the hourglass instead), and the command's continuation runs once the work is done. While
+// a save, a paste or an optimisation works on the loaded directory, no reader is handed it
+// (sharedDirectory is null).
 
 #include <QObject>
 #include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "editing/paste.h"
 #include "store/directory.h"
 #include "store/loader.h"
 #include "store/optimiser.h"
@@ -26,6 +30,7 @@
 namespace qd {
 
 class DirectoryChooser;
+class InputHold;
 class JobRunner;
 class SplashWindow;
 struct WindowServices;
@@ -84,12 +89,13 @@ public:
     // changes of the shown one are settled; done(false) when it does not load, or the user keeps
     // the shown directory: it stays current, with its unsaved changes.
     void switchTo(const std::string& name, Done done);
-    // Before another directory replaces this one, or the window closes: asks whether to save
-    // unsaved changes. False when the user cancels or the wanted save fails: the changes stay,
-    // still unsaved, and so must their directory.
-    bool settleBeforeLeaving();
-    // Saves the changes; a failure is shown and leaves them unsaved. When another program rebuilt
-    // the file meanwhile, the user may load it again (in the background) instead.
+    // Before the window closes: asks whether to save unsaved changes, and saves them in the
+    // background when told to. done(false) when the user cancels or the wanted save fails: the
+    // changes stay, still unsaved, and so must their directory. Without a save, done runs before
+    // this returns.
+    void settleBeforeLeaving(Done done);
+    // Saves the changes in the background; a failure is shown and leaves them unsaved. When
+    // another program rebuilt the file meanwhile, the user may load it again instead.
     void save();
     // Asks, then puts the file back into its optimised state; done(true) when the file was
     // restored and must be loaded again.
@@ -97,6 +103,12 @@ public:
     // Asks, then rebuilds the file with the given column widths and loads it; done(true) when
     // rebuilt.
     void optimise(const ColumnWidths& residential, const ColumnWidths& organisation, Done done);
+    // Adds a record to `table` for every line of the text `taken` gives, both off the window's
+    // thread, the directory lent meanwhile; `pasted` runs with the outcome (none when the store
+    // is damaged), the session still busy.
+    void paste(TableKind table, std::function<std::string()> taken,
+               std::function<void(const std::optional<PasteResult>&)> pasted);
+    // Writes the widths into the file's header in the background; a failure is shown.
     void storeWidths(const ColumnWidths& residential, const ColumnWidths& organisation);
     // Shows the town `name` that `copy` takes from a directory server in the background, once
     // the unsaved changes of the shown directory are settled; done(false) when it could not be
@@ -108,7 +120,8 @@ signals:
     // Long work began or ended.
     void busyChanged(bool busy);
     // Long work changes the directory on another thread (true), or has given it back: no reader
-    // may touch it meanwhile.
+    // may touch it meanwhile. Lending is told while the directory may still be written, so that
+    // an open edit is committed first.
     void directoryLent(bool lent);
     // Whatever reads the table must stop before it changes.
     void tableAboutToChange(TableKind table);
@@ -141,14 +154,22 @@ private:
     template <class Result>
     void runJob(const char* caption, std::function<Result()> work,
                 std::function<void(Result)> done);
+    // The same without a splash: the input is held until `done` has run.
+    template <class Result>
+    void runShortJob(std::function<Result()> work, std::function<void(Result)> done);
     void setBusy(bool busy);
     void lend(bool lent);
     void finish(const Done& done, bool succeeded);
     void showOptimised(const OptimisationResult& result, Done done);
     void show(Loaded loaded);
-    // Writes the unsaved changes and shows how that went, but for a file another program rebuilt
-    // since it was loaded: nothing was written then, and the caller settles it.
-    WriteOutcome writeChanges();
+    // Asks about unsaved changes and saves them when told to; `settled` as settleBeforeLeaving's
+    // done, the session still busy when a save ran.
+    void settleChanges(Done settled);
+    // Writes the unsaved changes in the background and shows how that went, but for a file
+    // another program rebuilt since it was loaded: nothing was written then, and the caller
+    // settles it. The session stays busy for the caller to finish.
+    void writeChanges(std::function<void(WriteOutcome)> written);
+    void showWritten(const WriteResult& result);
     // Asks whether to load a file another program rebuilt again, losing the edits (true), or to
     // keep working with them unsaved.
     bool askLoadAgain();
@@ -171,10 +192,11 @@ private:
     std::string m_serverTown;
     bool m_unsavedChanges = false;
     bool m_busy = false;
-    bool m_lent = false;  // an optimisation works on the directory
+    bool m_lent = false;  // long work changes the directory
     JobRunner* m_jobs = nullptr;
     QThreadPool m_disposal;                  // frees the directories the window has left
     std::unique_ptr<SplashWindow> m_splash;  // shown while long work runs, kept for the next
+    std::unique_ptr<InputHold> m_inputHold;  // while short work runs
 };
 
 }  // namespace qd

@@ -2,6 +2,7 @@
 // loaded, then shown read-only and tied to no file, so that nothing is ever written for it and
 // the last file's name stays the one remembered.
 
+#include <memory>
 #include <utility>
 
 #include "window/directory/directory_session.h"
@@ -22,13 +23,16 @@ void DirectorySession::showFromServer(const std::string& name, std::function<Cop
             finish(done, false);
             return;
         }
-        if (!settleBeforeLeaving()) {
-            finish(done, false);
-            return;
-        }
-        emit directoryReplacing();
-        show({std::move(copied.directory), true, name});
-        finish(done, true);
+        auto held = std::make_shared<CopiedTown>(std::move(copied));
+        settleChanges([this, name, held, done](bool settled) {
+            if (!settled) {
+                finish(done, false);
+                return;
+            }
+            emit directoryReplacing();
+            show({std::move(held->directory), true, name});
+            finish(done, true);
+        });
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "selection/directory_entries.h"
@@ -243,7 +244,7 @@ void MainWindow::createDirectory() {
 
 // The settings are written whatever the answer; a failed save keeps the window open with the
 // changes still reachable.
-bool MainWindow::settleBeforeClosing() {
+void MainWindow::settleBeforeClosing(std::function<void(bool)> settled) {
     const bool coloursShown = m_alternateColour != m_baseColour;
     UserSettings settings;
     settings.lastBase = QString::fromStdString(m_session->currentName());
@@ -253,7 +254,7 @@ bool MainWindow::settleBeforeClosing() {
     settings.place = place();
     writeUserSettings(m_services->settings, settings,
                       coloursShown ? ColourSettings::Write : ColourSettings::Skip);
-    return m_session->settleBeforeLeaving();
+    m_session->settleBeforeLeaving(std::move(settled));
 }
 
 void MainWindow::registerFileType() {

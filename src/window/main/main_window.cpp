@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QTabWidget>
+#include <memory>
 
 #include "window/directory/directory_session.h"
 #include "window/main/window_actions.h"
@@ -141,10 +142,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!settleBeforeClosing()) {
-        event->ignore();
-        return;
+    if (!m_closeSettled) {
+        // A save ends later: the close asked for goes on once the changes are written.
+        const auto answering = std::make_shared<bool>(true);
+        settleBeforeClosing([this, answering](bool settled) {
+            m_closeSettled = settled;
+            if (settled && !*answering) {
+                close();
+            }
+        });
+        *answering = false;
+        if (!m_closeSettled) {
+            event->ignore();
+            return;
+        }
     }
+    m_closeSettled = false;
     for (ResultTable* table : m_tables) {
         table->haltFill();
     }

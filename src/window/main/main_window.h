@@ -79,8 +79,8 @@ public:
     bool universalSearch() const;
     // True while a search of either table goes on past its first slice.
     bool fillRunning() const;
-    // True while long work (a load, a switch, a restore, an optimisation) runs off the window's
-    // thread.
+    // True while long work (a load, a switch, a save, a restore, an optimisation, storing the
+    // widths, a paste) runs off the window's thread.
     bool busy() const;
 
 signals:
@@ -190,8 +190,9 @@ private:
     int entryCount() const override;
     void addEntry(const std::string& entry) override;
     void selectListedEntry(const std::string& entry) override;
-    // Closing: asks about unsaved changes. False when the window stays open.
-    bool settleBeforeClosing();
+    // Closing: asks about unsaved changes and saves them; settled(false) when the window stays
+    // open.
+    void settleBeforeClosing(std::function<void(bool)> settled);
 
     // towns_opening.cpp: the all-towns search window, and a town opened at a record it chose.
     void openTownsWindow();
@@ -237,6 +238,7 @@ private:
     bool m_started = false;
     bool m_switching = false;
     bool m_closeAfterWork = false;  // closing was asked for while long work ran
+    bool m_closeSettled = false;    // the unsaved changes are settled for the close under way
 
     double m_formScale = 1.0;
 

@@ -8,13 +8,14 @@
 
 namespace qd {
 
-std::string SystemClipboard::text() const {
-    QString unicode = QGuiApplication::clipboard()->text();
-    // Qt hands line ends over as LF alone (on Windows it drops the CR of CR LF); the directory's
-    // texts end their lines with CR.
-    static const QRegularExpression loneLineFeed(QStringLiteral("(?<!\r)\n"));
-    unicode.replace(loneLineFeed, QStringLiteral("\r\n"));
-    return toCp1251(unicode);
+Clipboard::TextTaken SystemClipboard::takeText() const {
+    return [unicode = QGuiApplication::clipboard()->text()]() mutable {
+        // Qt hands line ends over as LF alone (on Windows it drops the CR of CR LF); the
+        // directory's texts end their lines with CR.
+        const QRegularExpression loneLineFeed(QStringLiteral("(?<!\r)\n"));
+        unicode.replace(loneLineFeed, QStringLiteral("\r\n"));
+        return toCp1251(unicode);
+    };
 }
 
 void SystemClipboard::setText(std::string_view cp1251) {

@@ -2,6 +2,7 @@
 
 // The clipboard as plain text in Windows-1251, the way the directory's texts are held.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,16 +10,21 @@ namespace qd {
 
 class Clipboard {
 public:
+    // What the clipboard holds now, made Windows-1251 text when called, on any thread: a large
+    // text takes a while to convert.
+    using TextTaken = std::function<std::string()>;
+
     virtual ~Clipboard() = default;
     // Empty when the clipboard holds no text.
-    virtual std::string text() const = 0;
+    std::string text() const { return takeText()(); }
+    virtual TextTaken takeText() const = 0;
     virtual void setText(std::string_view cp1251) = 0;
 };
 
 // The system clipboard; the texts are converted to and from Unicode here.
 class SystemClipboard final : public Clipboard {
 public:
-    std::string text() const override;
+    TextTaken takeText() const override;
     void setText(std::string_view cp1251) override;
 };
 

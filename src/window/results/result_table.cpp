@@ -221,6 +221,7 @@ RecordSource* ResultTable::source() {
 }
 
 void ResultTable::holdRows() {
+    m_grid.closeEditor();  // the edit reaches the directory before it is lent
     haltFill();
     m_rows.holdShownCells();
 }

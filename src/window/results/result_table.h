@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "editing/paste.h"
 #include "search/result_counter.h"
 #include "search/search_cache.h"
 #include "source/local_source.h"
@@ -105,6 +106,8 @@ signals:
     void listingChanged();
 
 private:
+    // A paste done in the background, shown.
+    void showPasted(const std::optional<PasteResult>& pasted);
     // The record of the current row as the user sees it, captured before a question.
     struct ShownRecord {
         std::shared_ptr<const Directory> directory;

@@ -18,7 +18,6 @@
 #include "store/cp1251.h"
 #include "window/directory/directory_session.h"
 #include "window/platform/clipboard.h"
-#include "window/platform/cursor_guard.h"
 #include "window/platform/grid_model_rows.h"
 #include "window/platform/locale_collation.h"
 #include "window/platform/message_boxes.h"
@@ -196,20 +195,21 @@ void ResultTable::copyResults() {
     }
 }
 
-// Every line of the clipboard becomes a new record; then the table is searched again.
+// Every line of the clipboard becomes a new record, off the window's thread; then the table is
+// searched again.
 void ResultTable::pasteRecords() {
-    RecordSource* records = source();
-    if (records == nullptr) {
+    if (source() == nullptr) {
         return;
     }
-    CursorGuard hourglass;
-    const std::string text = m_services->clipboard.text();
-    const auto pasted = records->paste(text, LineEnds::CarriageReturn);
+    m_session.paste(m_kind, m_services->clipboard.takeText(),
+                    [this](const std::optional<PasteResult>& pasted) { showPasted(pasted); });
+}
+
+void ResultTable::showPasted(const std::optional<PasteResult>& pasted) {
     if (!pasted) {
         return;
     }
     emit changed();
-    hourglass.restore();
     fill();
     if (!pasted->refused.empty()) {
         m_services->boxes.error(messages::refusedLines(*pasted));

@@ -10,7 +10,9 @@ namespace qd::test {
 
 class MemoryClipboard final : public Clipboard {
 public:
-    std::string text() const override { return m_text; }
+    TextTaken takeText() const override {
+        return [text = m_text] { return text; };
+    }
     void setText(std::string_view cp1251) override { m_text = cp1251; }
 
 private:
