@@ -313,6 +313,8 @@ void TownsWindowTest::everyControlIsNamedAndReachedByTab() {
     startWithThreeTowns();
     TownsWindow* window = open();
     awaitTowns(window, QStringLiteral("3 из 4 справочников"));
+    // The damaged town's failure may come after the counter has counted the others.
+    QTRY_VERIFY(window->findChild<QListWidget*>("TownsFailures")->isVisible());
     auto* line = window->findChild<QLineEdit*>("TownsSearchEd");
     QCOMPARE(QApplication::focusWidget(), line);
     QList<QWidget*> reached;
