@@ -52,9 +52,9 @@ struct SearchProgress {
     std::size_t scanFrom = 0;    // where the byte scan for the next candidate goes on
 };
 
-// A search that a yield may stop and a later run continue, on any one thread at a time. Nothing
-// may change the table or its cache until the search has completed or is given up: whoever
-// changes the table stops its searches first.
+// A search that a yield may stop and a later run continue, on any one thread at a time. Its
+// caller holds the table's read lock during a run; a table changed between runs makes the next
+// run start over.
 class TableSearch {
 public:
     // `limit`: at most kResultLimit; only a search with that limit is remembered in the cache.

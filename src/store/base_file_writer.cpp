@@ -11,7 +11,6 @@
 #include "store/file_io.h"
 #include "store/format.h"
 #include "store/optimiser.h"
-#include "store/path_text.h"
 
 namespace qd {
 

@@ -24,8 +24,7 @@ namespace {
 // Inflated base text is looked at in pieces of this size.
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 
-// A base record gains its column marker 1 in the store; the longest base text a record holds.
-constexpr std::size_t kMaxBaseText = format::kMaxRecordLength - format::kRecordHeaderSize - 1;
+using format::kMaxBaseText;
 
 // The base texts of a packed block, each up to and including its unit separator.
 class BaseTexts {

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "store/status.h"
 #include "store/write_outcome.h"
@@ -30,7 +29,7 @@ public:
     void release() { m_hold.reset(); }
 
     // Takes the lock of `file` (followed through symbolic links), waiting up to `wait` when
-    // another writer holds it: Written when taken, else Busy or Failed with the message. A
+    // another writer holds it: Written when taken, else Busy or Failed with the reason. A
     // writer taking it first removes the temporary files left beside the file by killed writes.
     // A file there that is not a regular file is refused, and no lock file is made beside it.
     static WriteResult acquire(const std::filesystem::path& file, DirectoryLock& out,

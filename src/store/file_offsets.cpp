@@ -1,7 +1,5 @@
 #include "store/file_offsets.h"
 
-#include <string>
-
 #include "store/format.h"
 
 namespace qd {

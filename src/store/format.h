@@ -39,6 +39,8 @@ inline constexpr std::size_t kRecordNumberSize = 3;
 inline constexpr std::size_t kRecordHeaderSize = 5;
 inline constexpr std::size_t kMaxRecordLength = 0xFFFF;
 inline constexpr std::size_t kMaxStoredText = kMaxRecordLength - kRecordHeaderSize;
+// The longest base text a record holds: the store adds column marker 1 in front of it.
+inline constexpr std::size_t kMaxBaseText = kMaxStoredText - 1;
 inline constexpr std::uint32_t kMaxRecordNumber = 0xFFFFFF;
 inline constexpr std::uint32_t kMaxKeyedRecordNumber = 9'999'999;
 inline constexpr std::size_t kRecordKeyDigits = 7;

@@ -288,7 +288,7 @@ LoadResult loadDirectory(const std::filesystem::path& file, const LoadOptions& o
     } else {
         FileSource source;
         if (Status status = source.open(file, files); !status) {
-            return cannotOpen(status, file.string());
+            return cannotOpen(status, utf8FromPath(file));
         }
         loaded = DirectoryReader(source, utf8FromPath(file), options).read();
     }

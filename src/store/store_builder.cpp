@@ -22,8 +22,7 @@ namespace {
 constexpr std::size_t kBaseRecordGrowth = format::kRecordHeaderSize + 1;
 // The few bytes behind the base text that the first allocation adds.
 constexpr std::size_t kBaseTextSlack = 2;
-// The longest base text a record can hold.
-constexpr std::size_t kMaxBaseText = format::kMaxRecordLength - kBaseRecordGrowth;
+using format::kMaxBaseText;
 // Base texts are copied in lanes of this many bytes.
 constexpr std::size_t kLane = 16;
 #if defined(__SSE2__)
