@@ -5,11 +5,11 @@
 #include <future>
 #include <iterator>
 #include <span>
-#include <system_error>
 
 #include "search/scan_plan.h"
 #include "search/search_cache.h"
 #include "store/format.h"
+#include "store/work_beside.h"
 
 namespace qd {
 
@@ -107,15 +107,6 @@ std::vector<FoundRecord> matchingChanges(const ChangeList& changes, std::string_
     return found;
 }
 
-// Checks beside the search whether the store could hold the text; at once without a thread.
-std::future<bool> checkFitsBeside(std::span<const std::uint8_t> text) {
-    try {
-        return std::async(std::launch::async, baseTextFits, text);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, baseTextFits, text);
-    }
-}
-
 }  // namespace
 
 std::optional<FoundRecords> searchBaseText(const PackedBase& base, const ChangeList& changes,
@@ -124,7 +115,8 @@ std::optional<FoundRecords> searchBaseText(const PackedBase& base, const ChangeL
     if (!inflateBaseText(base, text)) {
         return std::nullopt;
     }
-    std::future<bool> fits = checkFitsBeside(text);
+    // Whether the store could hold the text, checked beside the search.
+    std::future<bool> fits = startBeside([text] { return baseTextFits(text); });
     std::vector<FoundRecord> fromBase = BaseTextScan(text, changes, pattern, mode).run();
     const std::vector<FoundRecord> fromChanges = matchingChanges(changes, pattern, mode);
     if (!fits.get()) {

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <future>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "store/byte_source.h"
@@ -16,6 +14,7 @@
 #include "store/page_buffer.h"
 #include "store/path_text.h"
 #include "store/store_builder.h"
+#include "store/work_beside.h"
 
 namespace qd {
 
@@ -32,15 +31,6 @@ constexpr std::uint64_t kDeflateRatioSlack = 64;
 constexpr std::size_t kParallelBuildMinimum = std::size_t{256} << 10;
 
 using Buffer = std::unique_ptr<std::uint8_t[]>;
-
-// Runs `work` on a thread of its own, or when get() is called if no thread can be started.
-std::future<bool> startBeside(const std::function<bool()>& work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
-    }
-}
 
 LoadResult cannotOpen(const Status& status, const std::string& shownPath) {
     LoadResult failed;
