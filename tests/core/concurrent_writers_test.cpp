@@ -76,6 +76,16 @@ void edit(Directory& directory, const std::string& annasName, const std::string&
     replaceColumnValue(table, record->position, 2, added);
 }
 
+std::vector<fs::path> temporaryFilesIn(const fs::path& folder) {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".tmp") {
+            names.push_back(entry.path().filename());
+        }
+    }
+    return names;
+}
+
 class ConcurrentWriters : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -302,9 +312,7 @@ TEST_F(ConcurrentWriters, SignalsRemoveTheTemporaryFileOfTheWriteInProgress) {
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signal);
-        for (const auto& entry : fs::directory_iterator(m_dir.path())) {
-            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-        }
+        EXPECT_EQ(temporaryFilesIn(m_dir.path()), std::vector<fs::path>{});
     }
 }
 
@@ -349,16 +357,6 @@ private:
     test::FailingFiles m_failing;
     int m_signal;
 };
-
-std::vector<fs::path> temporaryFilesIn(const fs::path& folder) {
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".tmp") {
-            names.push_back(entry.path().filename());
-        }
-    }
-    return names;
-}
 
 // Optimisation killed before each of its file operations, the backup a second name or a copy:
 // the name is always there and loads the old records or the new ones, and the previous backup

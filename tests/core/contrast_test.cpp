@@ -9,7 +9,6 @@
 #include <vector>
 
 namespace qd {
-namespace {}  // namespace
 
 void PrintTo(const Rgb& c, std::ostream* out) {
     *out << '(' << c.red << ',' << c.green << ',' << c.blue << ')';

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include <chrono>
 #include <filesystem>
