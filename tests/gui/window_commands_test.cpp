@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFile>
 
-#include "store/loader.h"
 #include "store/optimiser.h"
 #include "window/platform/window_texts.h"
 #include "window_fixture.h"
@@ -57,14 +56,7 @@ private:
                  (ShownBox{BoxKind::Information, std::string(messages::kDirectoryReplaced)}));
     }
     bool townFileHolds(const QString& text) const {
-        const LoadResult loaded =
-            loadDirectory(m_f->folder().filePath(QStringLiteral("Город.qd")).toStdString());
-        if (!loaded.usable()) {
-            return false;
-        }
-        const auto bytes = loaded.directory->residential.store.bytes();
-        return std::string(bytes.begin(), bytes.end()).find(utf8ToCp1251(text.toStdString())) !=
-               std::string::npos;
+        return m_f->fileHolds(QStringLiteral("Город.qd"), TableKind::Residential, text);
     }
     QStringList namesListed() const {
         m_f->edit("FullEd")->clear();

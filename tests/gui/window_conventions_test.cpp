@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 
-#include "store/cp1251.h"
-#include "store/loader.h"
 #include "window/platform/window_texts.h"
 #include "window_fixture.h"
 
@@ -73,12 +71,8 @@ void WindowConventionsTest::ctrlSSavesAndSaysSoForAWhile() {
     QCOMPARE(m_f->shownTitle(), WindowFixture::titled(QStringLiteral("Справочник")));
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
     QVERIFY(m_f->boxes.shown().empty());
-    const LoadResult saved =
-        loadDirectory(m_f->folder().filePath(QStringLiteral("Город.qd")).toStdString());
-    QVERIFY(saved.usable());
-    const auto bytes = saved.directory->residential.store.bytes();
-    QVERIFY(std::string(bytes.begin(), bytes.end()).find(utf8ToCp1251("Новиков")) !=
-            std::string::npos);
+    QVERIFY(m_f->fileHolds(QStringLiteral("Город.qd"), TableKind::Residential,
+                           QStringLiteral("Новиков")));
 
     QCOMPARE(caption->text(), QString::fromUtf8(messages::kChangesSaved));
     QVERIFY(QFontMetrics(caption->font()).horizontalAdvance(caption->text()) <= caption->width());

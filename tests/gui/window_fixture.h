@@ -17,12 +17,15 @@
 #include <QtTest>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "doubles/memory_clipboard.h"
 #include "doubles/memory_settings_store.h"
 #include "doubles/scripted_message_boxes.h"
 #include "doubles/test_directory.h"
 #include "scripted_modem_port.h"
+#include "store/cp1251.h"
+#include "store/loader.h"
 #include "window/dialogs/information_window.h"
 #include "window/dialogs/new_directory_dialog.h"
 #include "window/main/main_window.h"
@@ -41,6 +44,17 @@ public:
     }
 
     QDir folder() const { return QDir(m_folder.path()); }
+
+    // Whether the directory file `name` in the folder loads and its `table` holds `text`.
+    bool fileHolds(const QString& name, TableKind table, const QString& text) const {
+        const LoadResult loaded = loadDirectory(folder().filePath(name).toStdString());
+        if (!loaded.usable()) {
+            return false;
+        }
+        const auto bytes = loaded.directory->table(table).store.bytes();
+        const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return stored.find(utf8ToCp1251(text.toStdString())) != std::string_view::npos;
+    }
 
     void addDirectory(const QString& name, const TestDirectory& directory) {
         QVERIFY(writeTestDirectory(folder(), name, directory));

@@ -51,16 +51,6 @@ void postWordOverText(QWidget* target, const QString& word) {
     }
 }
 
-bool fileHolds(const QString& file, TableKind table, const QString& text) {
-    LoadResult loaded = loadDirectory(file.toStdString());
-    if (!loaded.usable()) {
-        return false;
-    }
-    const auto bytes = loaded.directory->table(table).store.bytes();
-    const std::string_view stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return stored.find(utf8ToCp1251(text.toStdString())) != std::string_view::npos;
-}
-
 }  // namespace
 
 class WindowInputBurstTest : public QObject {
@@ -157,8 +147,7 @@ void WindowInputBurstTest::cellEditorKeepsEveryLetterOfABurst() {
     QCOMPARE(WindowFixture::column(grid, 2), QStringList{word});
     m_f->run("AcSave");
     QVERIFY(!m_f->control<QAction>("AcSave")->isEnabled());
-    QVERIFY(fileHolds(m_f->folder().filePath(QStringLiteral("Город.qd")), TableKind::Organisation,
-                      word));
+    QVERIFY(m_f->fileHolds(QStringLiteral("Город.qd"), TableKind::Organisation, word));
 }
 
 void WindowInputBurstTest::closingDuringAFillStillAsksToSave() {
