@@ -172,7 +172,7 @@ void InformationWindow::listKeys() {
         for (const QKeySequence& sequence : keySequencesOf(key.keys)) {
             keys << sequence.toString(QKeySequence::NativeText);
         }
-        const QString what = QString::fromUtf8(key.what.data(), std::ssize(key.what));
+        const QString what = fromUtf8(key.what);
         insertLine(
             document, line++,
             keys.isEmpty() ? what : keys.join(QStringLiteral(", ")) + QStringLiteral(" — ") + what);

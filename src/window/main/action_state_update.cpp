@@ -65,7 +65,7 @@ void MainWindow::refreshPopupMenu() {
     grid.setCurrentCell(current.column, current.row);
 
     ActionInputs inputs = actionInputs();
-    inputs.clipboardHasText = !m_services->clipboard.text().empty();
+    inputs.clipboardHasText = m_services->clipboard.hasText();
     inputs.freeModemFound = [this] {
         return freeModemPresent(modemPortSetting(m_services->settings), *modemPortOf(*m_services));
     };

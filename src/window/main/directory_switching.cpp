@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QSignalBlocker>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>

@@ -1,12 +1,11 @@
 #include "window/main/main_window.h"
-#include "window/main/search_controller.h"
-#include "window/main/window_actions.h"
 
 #include <QCloseEvent>
 #include <QTabWidget>
 #include <memory>
 
 #include "window/directory/directory_session.h"
+#include "window/main/search_controller.h"
 #include "window/main/window_actions.h"
 #include "window/platform/accessible_roles.h"
 #include "window/platform/settings.h"

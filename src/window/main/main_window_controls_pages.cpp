@@ -33,9 +33,6 @@ constexpr int kResidentialCaptionIndent = 47;
 void MainWindow::buildPages() {
     m_pages = named(new PageTabs(this), "HomePage");
     m_pages->setTabPosition(QTabWidget::South);
-    setAccessibleRole(*m_pages, QAccessible::Grouping);
-    m_pages->setAccessibleName(QStringLiteral("Таблицы"));
-    m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
     const QSize design = designSize();
     m_pages->setGeometry(0, 0, design.width(), design.height() - scaled(kSpacerHeight));
     anchor(m_pages, design, Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);

@@ -33,11 +33,7 @@ TableKind otherTable(TableKind table) {
 
 SearchController::SearchController(const Controls& controls, DirectorySession& session,
                                    QObject* parent)
-    : QObject(parent),
-      m_controls(controls),
-      m_session(session),
-      m_inputs(*controls.searchLine),
-      m_counterHint(QStringLiteral("Уточните параметры выборки")) {
+    : QObject(parent), m_controls(controls), m_session(session), m_inputs(*controls.searchLine) {
     connect(controls.searchLine, &QLineEdit::textChanged, this, &SearchController::fillActive);
     connect(controls.pages, &QTabWidget::currentChanged, this, &SearchController::enterTab);
 }
@@ -232,7 +228,7 @@ void SearchController::updateCounter() {
 void SearchController::showCount(bool announce) {
     const CounterState state = activeTable().counter();
     m_controls.counter->setText(fromUtf8(messages::counterText(state)));
-    m_controls.counter->setToolTip(state.hintShown ? m_counterHint : QString());
+    m_controls.counter->setToolTip(state.hintShown ? fromUtf8(messages::kCounterHint) : QString());
     if (!activeTable().fillRunning()) {
         nameCounter(fromUtf8(messages::counterAnnouncement(state)), announce);
     }

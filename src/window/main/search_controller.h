@@ -87,7 +87,6 @@ private:
     DirectorySession& m_session;
     SearchInputs m_inputs;
     std::array<ResultTable*, 2> m_tables{};
-    QString m_counterHint;
     // A table to fill once the other has listed (fillInTurn).
     std::optional<std::pair<TableKind, TableKind>> m_fillAfter;
 };

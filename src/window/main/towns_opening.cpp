@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "search/town_columns.h"
 #include "selection/directory_entries.h"
 #include "window/directory/directory_session.h"
 #include "window/main/main_window.h"

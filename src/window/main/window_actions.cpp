@@ -9,6 +9,7 @@
 #include "window/platform/key_sequences.h"
 #include "window/platform/object_names.h"
 #include "window/platform/palette_colours.h"
+#include "window/platform/text_conversion.h"
 #include "window/platform/window_texts.h"
 
 namespace qd {
@@ -159,7 +160,7 @@ void WindowActions::apply(const ActionStates& states) {
 }
 
 void WindowActions::showReadOnlyHints(std::string_view reason) {
-    const QString said = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+    const QString said = fromUtf8(reason);
     for (QAction* action : {add, storeWidths, remove, paste, optimise}) {
         const QString hint = action->property(kHintProperty).toString();
         action->setToolTip(said.isEmpty() ? hint : hint + QLatin1Char('\n') + said);

@@ -18,6 +18,10 @@ Clipboard::TextTaken SystemClipboard::takeText() const {
     };
 }
 
+bool SystemClipboard::hasText() const {
+    return !QGuiApplication::clipboard()->text().isEmpty();
+}
+
 void SystemClipboard::setText(std::string_view cp1251) {
     QGuiApplication::clipboard()->setText(fromCp1251(cp1251));
 }

@@ -18,6 +18,8 @@ public:
     // Empty when the clipboard holds no text.
     std::string text() const { return takeText()(); }
     virtual TextTaken takeText() const = 0;
+    // Without converting what it holds, as the commands' states ask on every change.
+    virtual bool hasText() const = 0;
     virtual void setText(std::string_view cp1251) = 0;
 };
 
@@ -25,6 +27,7 @@ public:
 class SystemClipboard final : public Clipboard {
 public:
     TextTaken takeText() const override;
+    bool hasText() const override;
     void setText(std::string_view cp1251) override;
 };
 

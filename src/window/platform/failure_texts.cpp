@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/path_text.h"
 #include "window/platform/window_texts.h"
 
 namespace qd::messages {
@@ -11,8 +12,7 @@ namespace qd::messages {
 namespace {
 
 std::string quoted(const std::filesystem::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return "«" + std::string(utf8.begin(), utf8.end()) + "»";
+    return "«" + utf8FromPath(path) + "»";
 }
 
 // The errors a directory's files meet; the rest by number, as the system has no Russian of its
@@ -144,8 +144,7 @@ std::string failureText(const Failure& failure) {
         case FailureKind::DamagedLayout:
             break;
     }
-    const std::u8string utf8 = failure.path.u8string();
-    return damagedFileLayout(std::string(utf8.begin(), utf8.end()));
+    return damagedFileLayout(utf8FromPath(failure.path));
 }
 
 }  // namespace qd::messages

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "window/platform/key_table.h"
+#include "window/platform/text_conversion.h"
 
 namespace qd {
 
 inline QList<QKeySequence> keySequencesOf(std::string_view keys) {
-    return QKeySequence::listFromString(QString::fromUtf8(keys.data(), std::ssize(keys)),
-                                        QKeySequence::PortableText);
+    return QKeySequence::listFromString(fromUtf8(keys), QKeySequence::PortableText);
 }
 
 // The keys of an action or shortcut of the main window.

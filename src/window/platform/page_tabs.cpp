@@ -8,6 +8,10 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "window/platform/accessible_roles.h"
+#include "window/platform/text_conversion.h"
+#include "window/platform/window_texts.h"
+
 namespace qd {
 namespace {
 
@@ -133,8 +137,12 @@ PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent) {
     static_cast<void>(installed);
 }
 
+// A grouping of the tables for a screen reader, its tab bar named alike.
 PageTabs::PageTabs(QWidget* parent) : QTabWidget(parent) {
     setTabBar(new PageTabBar(this));
+    setAccessibleRole(*this, QAccessible::Grouping);
+    setAccessibleName(fromUtf8(messages::kTablesName));
+    tabBar()->setAccessibleName(accessibleName());
 }
 
 void PageTabs::endTabsAt(QWidget& cover) {

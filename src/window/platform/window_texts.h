@@ -85,6 +85,8 @@ inline constexpr std::string_view kKeepWorking = "&Продолжить рабо
 inline constexpr std::string_view kAllTownsSearch = "Поиск по всем справочникам";
 inline constexpr std::string_view kResidentialCaption = "Квартирные";
 inline constexpr std::string_view kOrganisationCaption = "Организации";
+// The tab control of the two tables, as a screen reader names it.
+inline constexpr std::string_view kTablesName = "Таблицы";
 // The window's text for a write that did not simply go through: Merged, Busy and BaseRebuilt
 // in the window's words, a failure with its own reason; empty for Written.
 std::string writeOutcomeNotice(const WriteResult& result, std::string_view path);
@@ -98,6 +100,8 @@ std::string refusedLines(const PasteResult& result);
 // counter with its caption or that nothing was found.
 std::string counterText(const CounterState& state);
 inline constexpr std::string_view kCounterCaption = "Выбрано:";
+// The counter's tool tip when more records match than are listed.
+inline constexpr std::string_view kCounterHint = "Уточните параметры выборки";
 std::string counterAnnouncement(const CounterState& state);
 
 // The all-towns search: «3 из 40 справочников», «1 из 21 справочника».

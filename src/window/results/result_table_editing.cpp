@@ -29,7 +29,6 @@
 #include "window/services/window_services.h"
 
 namespace qd {
-namespace {}  // namespace
 
 void ResultTable::writeEditedCell(int column, int row, const std::string& text) {
     RecordSource* records = source();

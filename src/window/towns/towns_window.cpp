@@ -63,9 +63,6 @@ void TownsWindow::buildControls() {
     searchRow->addWidget(m_line, 1);
 
     m_pages = named(new PageTabs(this), "TownsPages");
-    setAccessibleRole(*m_pages, QAccessible::Grouping);
-    m_pages->setAccessibleName(QStringLiteral("Таблицы"));
-    m_pages->tabBar()->setAccessibleName(m_pages->accessibleName());
     m_grids[static_cast<std::size_t>(TableKind::Residential)] = std::make_unique<TownResultGrid>(
         TableKind::Residential, *buildGrid("TownsHomeTB", "Квартирные во всех справочниках"));
     m_grids[static_cast<std::size_t>(TableKind::Organisation)] = std::make_unique<TownResultGrid>(

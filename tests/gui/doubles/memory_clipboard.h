@@ -13,6 +13,7 @@ public:
     TextTaken takeText() const override {
         return [text = m_text] { return text; };
     }
+    bool hasText() const override { return !m_text.empty(); }
     void setText(std::string_view cp1251) override { m_text = cp1251; }
 
 private:
