@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace qd::server {
 namespace {
@@ -91,6 +92,9 @@ Connection::Connection(const std::string& conninfo, const ConnectionLimits& limi
         exec("SELECT set_config('statement_timeout', $1, false)",
              {std::to_string(limits.statement.count())});
     }
+    m_statementTimeout = std::chrono::milliseconds(
+        exec("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'")
+            .number(0, 0, 0, INT32_MAX));
 }
 
 Connection::~Connection() {

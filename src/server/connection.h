@@ -60,6 +60,9 @@ public:
     void copyIn(const std::string& sql, const std::string& data);
     // The connection was lost (the server stopped, the network failed): it serves no more.
     bool broken() const;
+    // The session's statement timeout, as the connection string, the server or the limits set
+    // it; zero for none.
+    std::chrono::milliseconds statementTimeout() const { return m_statementTimeout; }
 
 private:
     friend class QueryCanceller;
@@ -69,6 +72,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
 
     pg_conn* m_conn = nullptr;
+    std::chrono::milliseconds m_statementTimeout{0};
 };
 
 // A value for COPY's text format: backslash, tab, line feed and carriage return escaped.

@@ -63,12 +63,7 @@ std::vector<PublishedTown> chosenTowns(std::vector<PublishedTown> towns,
 // A keystroke's time on the server: the connection's statement timeout, for all its statements.
 class Deadline {
 public:
-    explicit Deadline(Connection& connection) {
-        const long long limit =
-            connection.exec("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'")
-                .number(0, 0, 0, INT32_MAX);
-        m_limit = std::chrono::milliseconds(limit);
-    }
+    explicit Deadline(const Connection& connection) : m_limit(connection.statementTimeout()) {}
 
     // The statement timeout for the next statement; ends the search when none is left.
     std::string left() const {
@@ -192,10 +187,21 @@ std::vector<TableSearch> plannedTables(Connection& connection, const TownQuery& 
         }
         for (std::uint32_t t = 0; t < towns.size(); ++t) {
             TableQuery tableSearch = tableQuery(query, towns[t], kind);
-            census.push_back({towns[t].key, kind, towns[t].records[static_cast<std::size_t>(kind)],
-                              requiredPieces(tableSearch.pattern, tableSearch.mode),
-                              piecesByWord(tableSearch.pattern, tableSearch.mode),
-                              hasTrigram(tableSearch.pattern, tableSearch.mode)});
+            TableCensusQuery asked{towns[t].key, kind,
+                                   towns[t].records[static_cast<std::size_t>(kind)]};
+            // The universal pattern, and a detailed one of towns alike, is the same from table
+            // to table: its pieces are taken apart once.
+            if (!tables.empty() && tables.back().query.pattern == tableSearch.pattern &&
+                tables.back().query.mode == tableSearch.mode) {
+                asked.pieces = census.back().pieces;
+                asked.words = census.back().words;
+                asked.trigram = census.back().trigram;
+            } else {
+                asked.pieces = requiredPieces(tableSearch.pattern, tableSearch.mode);
+                asked.words = piecesByWord(tableSearch.pattern, tableSearch.mode);
+                asked.trigram = hasTrigram(tableSearch.pattern, tableSearch.mode);
+            }
+            census.push_back(std::move(asked));
             tables.push_back({towns[t], t, kind, std::move(tableSearch), {}});
         }
     }
